@@ -1,0 +1,78 @@
+// The machine's outside: what a host (a window, the headless runner, a capture) sees of the
+// PC and how it feeds it. The intro's own code never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/pc.h"
+
+namespace pc {
+
+constexpr uint64_t DotsPerSecond = 25175000;
+constexpr uint64_t DotsPerFrame = 359200;  // 800 dots x 449 lines
+constexpr uint64_t DotsPerMillisecond = DotsPerSecond / 1000;
+
+// The display as the VGA would scan it out now. Valid while the machine lives; read it only
+// from the presentation thread (inside the callbacks below).
+struct DisplayView {
+  uint8_t Mode;
+  const uint8_t* Graphics;   // 64,000 bytes
+  const uint8_t* Text;       // 4,000 bytes
+  const uint8_t (*Dac)[3];   // 256 entries of 6-bit red, green, blue
+  uint32_t DacVersion;       // changes whenever a DAC entry is written or the mode is set
+  uint8_t CursorColumn;      // counted from 0
+  uint8_t CursorRow;
+};
+DisplayView Display();
+
+// The sample format the sound output produces while it runs (set by the loaded driver).
+struct SoundFormat {
+  uint32_t Rate;
+  uint8_t Channels;      // 1 or 2
+  uint8_t BitsPerSample; // 8 (unsigned) or 16 (signed)
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The machine's clock has moved on to `now` dots since power-on (by a retrace wait or a
+  // delay). A window waits here for the wall clock and shows the newest frame; a capture
+  // records the frames that began meanwhile. Input is handed over with QueueScanCode.
+  virtual void ClockAdvanced(uint64_t now) = 0;
+  // A WaitRetrace has returned; `count` of them have returned since the program began.
+  virtual void RetraceReturned(uint32_t count) { (void)count; }
+  // A line the program wrote to the console.
+  virtual void ConsoleLine(const std::string& text) { (void)text; }
+  // The sound output starts or stops. While it runs, the host (or its audio thread) pulls
+  // samples with PullSound.
+  virtual bool SoundOutputStarted(const SoundFormat& format) { (void)format; return false; }
+  virtual void SoundOutputStopped() {}
+};
+
+// Host to machine. All of these are called on the presentation thread, except PullSound,
+// which an audio thread may call at any time.
+void QueueScanCode(uint8_t code);        // raised as interrupt 9 at the next safe point
+void RequestStop(int exitCode);          // ends the program at the next safe point
+uint64_t Now();                          // the machine's clock, in dots
+uint32_t RetraceCount();
+size_t PullSound(uint8_t* buffer, size_t frames);  // frames in the running SoundFormat
+
+// How a trace reaches its file: each event as one JSON object per line.
+using TraceSink = void (*)(const std::string& jsonLine);
+void SetTraceSink(TraceSink sink);
+
+// The machine's power-on settings for one run.
+struct MachineSettings {
+  std::string Directory = ".";          // DOS's current directory
+  bool Seeded = false;                  // true: Randomize is replaced by this seed
+  uint32_t Seed = 0;
+  uint32_t HeapLimit = pc::HeapLimit;   // lowered by tests to provoke error 203
+};
+
+// Powers the machine on, runs `program` to its end under `host`, and returns its exit code.
+// Whatever way the program ends, the machine is left as a DOS user would find it: keyboard
+// vector back, sound stopped, text mode showing the last screen.
+int RunProgram(void (*program)(), Host& host, const MachineSettings& settings);
+
+}  // namespace pc

@@ -1,0 +1,101 @@
+#include "tools/common/indexed_png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace toolkit {
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& reason) {
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    reason = "cannot open the file";
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    reason = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    reason = "not a readable PNG file";
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    reason = "not an indexed-colour PNG";
+    return false;
+  }
+  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+  image.Width = static_cast<int>(png_get_image_width(png, info));
+  image.Height = static_cast<int>(png_get_image_height(png, info));
+  png_colorp colours = nullptr;
+  int colourCount = 0;
+  png_get_PLTE(png, info, &colours, &colourCount);
+  image.Palette.clear();
+  for (int i = 0; i < colourCount; ++i) {
+    image.Palette.push_back(colours[i].red);
+    image.Palette.push_back(colours[i].green);
+    image.Palette.push_back(colours[i].blue);
+  }
+  png_read_update_info(png, info);
+  image.Pixels.assign(static_cast<size_t>(image.Width) * image.Height, 0);
+  std::vector<png_bytep> rows(image.Height);
+  for (int y = 0; y < image.Height; ++y) rows[y] = &image.Pixels[static_cast<size_t>(y) * image.Width];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& reason) {
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    reason = "cannot create the file";
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    reason = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    reason = "cannot write the PNG file";
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, image.Width, image.Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours(image.Palette.size() / 3);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i].red = image.Palette[3 * i];
+    colours[i].green = image.Palette[3 * i + 1];
+    colours[i].blue = image.Palette[3 * i + 2];
+  }
+  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < image.Height; ++y)
+    png_write_row(png, &image.Pixels[static_cast<size_t>(y) * image.Width]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace toolkit
