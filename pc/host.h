@@ -68,7 +68,9 @@ struct MachineSettings {
   bool Seeded = false;                  // true: Randomize is replaced by this seed
   uint32_t Seed = 0;
   uint32_t HeapLimit = pc::HeapLimit;   // lowered by tests to provoke error 203
+  bool ExpandedMemory = false;          // an expanded-memory manager is installed
 };
+const MachineSettings& Settings();    // those of the run under way
 
 // Powers the machine on, runs `program` to its end under `host`, and returns its exit code.
 // Whatever way the program ends, the machine is left as a DOS user would find it: keyboard
