@@ -62,6 +62,9 @@ size_t PullSound(uint8_t* buffer, size_t frames);  // frames in the running Soun
 using TraceSink = void (*)(const std::string& jsonLine);
 void SetTraceSink(TraceSink sink);
 
+// The host the running program is attached to (nullptr between runs).
+Host* CurrentHost();
+
 // The machine's power-on settings for one run.
 struct MachineSettings {
   std::string Directory = ".";          // DOS's current directory
