@@ -69,6 +69,9 @@ void WriteFixtures(const std::string& folder, const toolkit::IndexedImage& strip
     noMark = WithPixel(noMark, images::StripColumns - 1, y, images::Panel);
   }
   Write(folder + "/strip_no_seam_mark.png", noMark);
+  // A second mark on the bottom row, below the one the drawing puts higher up.
+  Write(folder + "/strip_second_seam_mark.png",
+        WithPixel(strip, images::StripColumns - 1, images::StripRows - 1, images::SeamMark));
   Write(folder + "/picture_foreign_colour.png", WithPixel(picture, 100, 150, 70));
   Write(folder + "/picture_short.png", WithoutLastRow(picture));
 }

@@ -17,13 +17,15 @@ constexpr int Columns = images::PictureColumns;
 constexpr int Rows = images::PictureRows;
 constexpr int Samples = 4;
 
-constexpr double LetterHeight = 32;
-constexpr double LetterPitch = 36;
-constexpr double TopMargin = 2;
+constexpr double LetterHeight = 33;
+constexpr double LetterPitch = 36.25;
+constexpr double TopMargin = 1;
 constexpr double Slant = 0.12;        // columns per row, leaning right
 constexpr double ShadowX = 4;
 constexpr double ShadowY = 3;
-constexpr double Round = 5.5;         // the stroke's radius: half its width
+constexpr double Round = 8.0;         // the pen's radius: half the width of an upright stroke
+constexpr double PenAspect = 1.25;    // the pen is flatter than wide: level strokes come thinner
+constexpr double Bevel = 4.5;         // how far in from the outline the glass curves over
 
 struct Point {
   double X, Y;
@@ -52,29 +54,31 @@ std::vector<Point> Arc(double cx, double cy, double rx, double ry, double from, 
 
 std::vector<Letter> Lettering() {
   const double r = Round, h = LetterHeight, pi = 3.14159265358979;
+  const double top = r / PenAspect, bottom = h - r / PenAspect, middle = h / 2;
   std::vector<Letter> letters;
   {  // K: a stem and an open angle touching it at mid-height
-    double w = 80;
-    letters.push_back({w, {{{{r, r}, {r, h - r}}, r}, {{{w - r - 2, r}, {r + 6, h / 2}, {w - r, h - r}}, r}}});
+    double w = 70;
+    letters.push_back({w, {{{{r, top}, {r, bottom}}, r},
+                           {{{w - r - 1, top}, {r + 8, middle}, {w - r, bottom}}, r}}});
   }
-  {  // A: a round arch on two legs, with a slimmer bar
-    double w = 86;
-    std::vector<Point> arch = {{r, h - r}};
-    for (Point p : Arc(w / 2, h / 2, w / 2 - r, h / 2 - r, pi, 2 * pi)) arch.push_back(p);
-    arch.push_back({w - r, h - r});
-    letters.push_back({w, {{arch, r}, {{{r, h * 0.64}, {w - r, h * 0.64}}, 4.0}}});
+  {  // A: two legs leaning together into a round crown, with a slimmer bar
+    double w = 78, crown = w / 2 - r - 9;
+    std::vector<Point> arch = {{r, bottom}};
+    for (Point p : Arc(w / 2, middle + 1, crown, middle + 1 - top, pi, 2 * pi)) arch.push_back(p);
+    arch.push_back({w - r, bottom});
+    letters.push_back({w, {{arch, r}, {{{r + 4, h * 0.66}, {w - r - 4, h * 0.66}}, 5.0}}});
   }
   {  // L
-    double w = 70;
-    letters.push_back({w, {{{{r, r}, {r, h - r}, {w - r, h - r}}, r}}});
+    double w = 60;
+    letters.push_back({w, {{{{r, top}, {r, bottom}, {w - r, bottom}}, r}}});
   }
   {  // M: two stems and a V hanging between them
-    double w = 104;
-    letters.push_back({w, {{{{r, h - r}, {r, r}, {w / 2, h - r - 4}, {w - r, r}, {w - r, h - r}}, r}}});
+    double w = 96;
+    letters.push_back({w, {{{{r, bottom}, {r, top}, {w / 2, bottom - 5}, {w - r, top}, {w - r, bottom}}, r}}});
   }
   {  // O: one closed ring
-    double w = 86;
-    letters.push_back({w, {{Arc(w / 2, h / 2, w / 2 - r, h / 2 - r, 0, 2 * pi), r}}});
+    double w = 78;
+    letters.push_back({w, {{Arc(w / 2, middle, w / 2 - r, middle - top, 0, 2 * pi), r}}});
   }
   const double centre = (Columns - ShadowX) / 2.0;
   for (size_t i = 0; i < letters.size(); ++i) {
@@ -84,7 +88,11 @@ std::vector<Letter> Lettering() {
   return letters;
 }
 
+// Distance as the flat pen sees it: rows count PenAspect times a column.
 double SegmentDistance(double px, double py, Point a, Point b) {
+  py *= PenAspect;
+  a.Y *= PenAspect;
+  b.Y *= PenAspect;
   double dx = b.X - a.X, dy = b.Y - a.Y;
   double length2 = dx * dx + dy * dy;
   double t = length2 > 0 ? std::clamp(((px - a.X) * dx + (py - a.Y) * dy) / length2, 0.0, 1.0) : 0.0;
@@ -182,7 +190,7 @@ toolkit::IndexedImage DrawPicture(const images::ScenePalette6& palette) {
       const double e = 0.35;
       double gx = (scene.Distance(cx + e, cy) - scene.Distance(cx - e, cy)) / (2 * e);
       double gy = (scene.Distance(cx, cy + e) - scene.Distance(cx, cy - e)) / (2 * e);
-      double q = 1 - std::min(depth, Round) / Round;            // 1 at the outline, 0 on the crest
+      double q = 1 - std::min(depth, Bevel) / Bevel;            // 1 at the outline, 0 on the flat
       double slope = std::min(q / std::sqrt(std::max(1 - q * q, 0.02)), 3.0);
       std::array<double, 3> normal = {gx * slope, gy * slope, 1};
       double nl = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + 1);
@@ -190,7 +198,7 @@ toolkit::IndexedImage DrawPicture(const images::ScenePalette6& palette) {
       double diffuse = std::max(0.0, normal[0] * light[0] + normal[1] * light[1] + normal[2] * light[2]);
       double specular = std::pow(std::max(0.0, normal[0] * half[0] + normal[1] * half[1] + normal[2] * half[2]), 28);
       double v = (cy - letter->Top) / LetterHeight;
-      double tone = 0.02 + 0.70 * diffuse + 0.16 * (1 - v) + 0.85 * specular;
+      double tone = 0.0 + 0.66 * diffuse + 0.26 * (1 - v) + 0.85 * specular;
       if (depth < 1.0) tone -= 0.12;  // a darker lip keeps the outline crisp on the grey
       int index = 66 - static_cast<int>(std::lround(std::clamp(tone, 0.0, 1.0) * 34));
 
@@ -229,6 +237,32 @@ toolkit::IndexedImage DrawPicture(const images::ScenePalette6& palette) {
     }
   }
   picture.Pixels = cleaned;
+
+  // A glint: a little four-pointed star where the light catches the K and the O brightest.
+  for (size_t which : {size_t{0}, scene.Letters.size() - 1}) {
+    const Letter& letter = scene.Letters[which];
+    int bestX = -1, bestY = -1, best = 256;
+    for (int y = static_cast<int>(letter.Top); y < static_cast<int>(letter.Top + LetterHeight); ++y) {
+      for (int x = 0; x < Columns; ++x) {
+        if (isLetter[y * Columns + x] && picture.Pixels[y * Columns + x] < best) {
+          best = picture.Pixels[y * Columns + x];
+          bestX = x;
+          bestY = y;
+        }
+      }
+    }
+    if (bestX < 0) continue;
+    const int arms[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    picture.Pixels[bestY * Columns + bestX] = 32;
+    for (const auto& arm : arms) {
+      for (int step = 1; step <= 2; ++step) {
+        int x = bestX + arm[0] * step, y = bestY + arm[1] * step;
+        if (x < 0 || y < 0 || x >= Columns || y >= Rows || !isLetter[y * Columns + x]) break;
+        uint8_t& pixel = picture.Pixels[y * Columns + x];
+        pixel = std::min<uint8_t>(pixel, static_cast<uint8_t>(step == 1 ? 33 : 36));
+      }
+    }
+  }
   return picture;
 }
 

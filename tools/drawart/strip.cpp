@@ -23,6 +23,10 @@ Knots RandomKnots(Random& random, double spacing, int count, double low, double 
   return knots;
 }
 
+struct Point {
+  double X, Y;
+};
+
 // A loose fibre: a short thin line leaving the tear.
 struct Fibre {
   double X0, Y0, X1, Y1;
@@ -40,24 +44,34 @@ double SegmentDistance(double px, double py, const Fibre& f) {
 toolkit::IndexedImage DrawStrip() {
   Random random(0x4B414C4D4F1994ull);
 
-  // The tear: a slow wander, teeth on top of it, and a fine jitter, so the line is irregular
-  // at every scale but never jumps.
-  Knots wander = RandomKnots(random, 22, Rows / 22 + 3, 2.5, 7.5);
-  wander.Values[3] = 1.0;   // where it bites into the grey side, almost to column 0
-  wander.Values[7] = 9.0;   // and where it reaches furthest into the blue
-  Knots teeth = RandomKnots(random, 5, Rows / 5 + 3, -1.3, 1.3);
-  Knots jitter = RandomKnots(random, 2, Rows / 2 + 3, -0.35, 0.35);
-  Knots rimWidth = RandomKnots(random, 7, Rows / 7 + 3, 0.7, 1.9);
-  Knots shadowLength = RandomKnots(random, 13, Rows / 13 + 3, 3.0, 5.0);
+  // The tear: a slow wander, sharp teeth of uneven length on top of it, and a fine jitter,
+  // so the line is irregular at every scale but never jumps.
+  Knots wander = RandomKnots(random, 24, Rows / 24 + 3, 2.5, 7.0);
+  wander.Values[2] = 1.2;   // where it bites into the grey side, almost to column 0
+  wander.Values[6] = 8.4;   // and where it reaches furthest into the blue
+  std::vector<Point> teeth;
+  for (double y = -4, side = 1; y < Rows + 8; y += random.Between(2.5, 8.0), side = -side) {
+    teeth.push_back({side * random.Between(0.4, 1.7), y});
+  }
+  auto tooth = [&](double y) {
+    size_t k = 1;
+    while (k + 1 < teeth.size() && teeth[k].Y < y) ++k;
+    double f = std::clamp((y - teeth[k - 1].Y) / (teeth[k].Y - teeth[k - 1].Y), 0.0, 1.0);
+    return teeth[k - 1].X + (teeth[k].X - teeth[k - 1].X) * f;
+  };
+  Knots jitter = RandomKnots(random, 1.5, Rows + 4, -0.3, 0.3);
+  Knots rimWidth = RandomKnots(random, 3, Rows / 3 + 3, 0.7, 2.3);
+  Knots shadowLength = RandomKnots(random, 13, Rows / 13 + 3, 4.0, 6.5);
   auto tear = [&](double y) {
-    return std::clamp(wander.At(y) + teeth.At(y) + jitter.At(y), 0.3, 9.8);
+    return std::clamp(wander.At(y) + tooth(y) + jitter.At(y), 0.3, 9.8);
   };
 
   std::vector<Fibre> fibres;
-  for (double y = 3; y < Rows - 3; y += random.Between(4, 11)) {
+  // Torn fibres lean the way the sheet was pulled: mostly down and out.
+  for (double y = 3; y < Rows - 3; y += random.Between(3, 8)) {
     double x = tear(y) - 0.2;
-    double length = random.Between(1.2, 2.6);
-    double angle = random.Between(-0.9, 0.9);
+    double length = random.Between(1.4, 3.0);
+    double angle = random.Between(-0.5, 1.1);
     fibres.push_back({x, y, x + length * std::cos(angle), y + length * std::sin(angle)});
   }
 
@@ -88,7 +102,7 @@ toolkit::IndexedImage DrawStrip() {
               break;
             }
           }
-          shadow += std::pow(std::clamp(1.0 - (sx - std::min(edge, cast)) / length, 0.0, 1.0), 1.3);
+          shadow += std::clamp(1.0 - (sx - std::min(edge, cast)) / length, 0.0, 1.0);
         }
       }
       const double n = Samples * Samples;
