@@ -152,3 +152,38 @@ TEST(FailureExit, ReportsRestoresAndEndsWithTheErrorNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WholeRun, WithEscBeforeTheFirstRetraceTheTimelineIsExact) {
+  CaptureHost host;
+  ScriptedKey esc;
+  ASSERT_TRUE(ParseScriptedKey("esc@0", esc));
+  host.Keys.Add(esc);
+  const RunResult run = RunWithHost(IntroMain, host);
+  EXPECT_EQ(run.ExitCode, 0);
+  const struct { const char* event; int retrace; } expected[] = {
+      {"TextFadeOut", 0}, {"FadeInScene", 64}, {"DropLogo", 128}, {"BounceLogo", 209},
+      {"RevealPanel", 214}, {"RampPicture", 252}, {"RunPages", 340}, {"FadeOutAll", 382},
+      {"SlideLogoOut", 510}, {"ShowCredits", 542}, {"TextFadeIn", 542}, {"Exit", 606}};
+  for (const auto& e : expected) EXPECT_EQ(EventRetrace(run, e.event), e.retrace) << e.event;
+  EXPECT_EQ(EventRetrace(run, "DrawPage"), -1);
+  EXPECT_EQ(EventRetrace(run, "FadeInPage"), -1);  // Esc came first: no page is drawn
+  ASSERT_FALSE(run.Console.empty());
+  EXPECT_EQ(run.Console[0], "KALMO presents ROVURUVA 1994");
+  // The credits stay; the cursor waits under them for the prompt.
+  EXPECT_EQ(pc::Display().CursorColumn, 0);
+  EXPECT_EQ(pc::Display().CursorRow, 21);
+  EXPECT_EQ(pc::VideoMode(), pc::TextMode);
+}
+
+TEST(WholeRun, EndsAfterTheGivenRetracesWhenAskedToStop) {
+  CaptureHost host;
+  host.StopAfter = 500;
+  const RunResult run = RunWithHost(IntroMain, host);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(EventRetrace(run, "Exit"), 500);
+  EXPECT_EQ(pc::VideoMode(), pc::TextMode);  // handed back in text mode
+}
+
+}  // namespace
