@@ -192,13 +192,13 @@ TEST(TextFont, LettersAreDistinctAndInsideTheCell) {
     EXPECT_GT(lit(code), 0) << "code " << code;
     EXPECT_LT(lit(code), 128) << "code " << code;
   }
-  EXPECT_NE(std::memcmp(TextFont['A'], TextFont['B'], 16), 0);
-  EXPECT_NE(std::memcmp(TextFont['O'], TextFont['0'], 16), 0);
+  EXPECT_NE(std::memcmp(TextFont[int{'A'}], TextFont[int{'B'}], 16), 0);
+  EXPECT_NE(std::memcmp(TextFont[int{'O'}], TextFont[int{'0'}], 16), 0);
   // Letters sit on a baseline: nothing of "A" below its descender area, something of "g".
   int lowA = 0, lowG = 0;
   for (int y = 13; y < 16; ++y) {
-    lowA += TextFont['A'][y] != 0;
-    lowG += TextFont['g'][y] != 0;
+    lowA += TextFont[int{'A'}][y] != 0;
+    lowG += TextFont[int{'g'}][y] != 0;
   }
   EXPECT_EQ(lowA, 0);
   EXPECT_GT(lowG, 0);
