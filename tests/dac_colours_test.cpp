@@ -10,10 +10,10 @@ TEST(WidenDacComponent, MapsSixBitsOntoTheFullEightBitRange) {
   struct Case {
     uint8_t SixBit, EightBit;
   } cases[] = {{0, 0}, {1, 4}, {2, 8}, {31, 125}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
-  for (const Case& c : cases) EXPECT_EQ(host::WidenDacComponent(c.SixBit), c.EightBit) << int{c.SixBit};
+  for (const Case& c : cases) EXPECT_EQ(WidenDacComponent(c.SixBit), c.EightBit) << int{c.SixBit};
   for (int v = 1; v < 64; ++v)
-    EXPECT_GT(host::WidenDacComponent(static_cast<uint8_t>(v)),
-              host::WidenDacComponent(static_cast<uint8_t>(v - 1)))
+    EXPECT_GT(WidenDacComponent(static_cast<uint8_t>(v)),
+              WidenDacComponent(static_cast<uint8_t>(v - 1)))
         << "every DAC step must stay a visible step, at " << v;
 }
 
@@ -25,7 +25,7 @@ class DacColoursTest : public ::testing::Test {
   }
   uint8_t dac[256][3] = {};
   pc::DisplayView view{};
-  host::DacColours colours;
+  DacColours colours;
 };
 
 TEST_F(DacColoursTest, BuildsTheTableOnFirstUseEvenAtVersionZero) {

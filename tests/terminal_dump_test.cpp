@@ -25,16 +25,16 @@ class TerminalDumpTest : public ::testing::Test {
 };
 
 TEST_F(TerminalDumpTest, AnEmptyScreenPrintsNothing) {
-  EXPECT_EQ(host::FormatTextScreen(text), "");
+  EXPECT_EQ(FormatTextScreen(text), "");
   Put(3, 3, 0x00, 0x0F);  // code 00h and FFh show nothing on black
   Put(4, 3, 0xFF, 0x0F);
-  EXPECT_EQ(host::FormatTextScreen(text), "");
+  EXPECT_EQ(FormatTextScreen(text), "");
 }
 
 TEST_F(TerminalDumpTest, PrintsFromTheFirstToTheLastRowWithContent) {
   Put(0, 2, 'A', 0x1E);   // yellow on blue
   Put(1, 4, 0xDB, 0x04);  // red full block
-  EXPECT_EQ(host::FormatTextScreen(text),
+  EXPECT_EQ(FormatTextScreen(text),
             "\x1b[0;93;44mA\x1b[0m\n"
             "\n"
             "\x1b[0;37;40m \x1b[0;31;40m\xE2\x96\x88\x1b[0m\n");
@@ -43,7 +43,7 @@ TEST_F(TerminalDumpTest, PrintsFromTheFirstToTheLastRowWithContent) {
 TEST_F(TerminalDumpTest, KeepsInnerSpacesAndColouredBackgroundsButDropsTrailingBlanks) {
   Put(0, 0, 'x', 0x07);
   Put(3, 0, 0x20, 0x20);  // a green space shows
-  EXPECT_EQ(host::FormatTextScreen(text),
+  EXPECT_EQ(FormatTextScreen(text),
             "\x1b[0;37;40mx  \x1b[0;30;42m \x1b[0m\n");
 }
 
@@ -54,10 +54,10 @@ TEST_F(TerminalDumpTest, MapsEachTextColourToItsAnsiCode) {
     Put(0, 0, '#', static_cast<uint8_t>(k | (k & 7) << 4));
     std::string expected = "\x1b[0;" + std::to_string(foreground[k]) + ";" +
                            std::to_string(background[k & 7]) + "m#\x1b[0m\n";
-    EXPECT_EQ(host::FormatTextScreen(text), expected) << "colour " << k;
+    EXPECT_EQ(FormatTextScreen(text), expected) << "colour " << k;
   }
   Put(0, 0, '#', 0x8C);
-  EXPECT_EQ(host::FormatTextScreen(text), "\x1b[0;5;91;40m#\x1b[0m\n");
+  EXPECT_EQ(FormatTextScreen(text), "\x1b[0;5;91;40m#\x1b[0m\n");
 }
 
 TEST_F(TerminalDumpTest, WritesCodePage437AsUtf8) {
@@ -70,7 +70,7 @@ TEST_F(TerminalDumpTest, WritesCodePage437AsUtf8) {
                {0xFE, "\xE2\x96\xA0"}};
   for (const Case& c : cases) {
     Put(0, 0, c.Code, 0x07);
-    EXPECT_EQ(host::FormatTextScreen(text), std::string("\x1b[0;37;40m") + c.Utf8 + "\x1b[0m\n")
+    EXPECT_EQ(FormatTextScreen(text), std::string("\x1b[0;37;40m") + c.Utf8 + "\x1b[0m\n")
         << "code " << std::hex << int{c.Code};
   }
 }
@@ -79,12 +79,12 @@ TEST_F(TerminalDumpTest, DumpWritesTheSameTextToTheStream) {
   Put(5, 10, 'Z', 0x0B);
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  host::DumpTextScreen(text, file);
+  DumpTextScreen(text, file);
   std::rewind(file);
   char buffer[256] = {};
   size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
   std::fclose(file);
-  EXPECT_EQ(std::string(buffer, got), host::FormatTextScreen(text));
+  EXPECT_EQ(std::string(buffer, got), FormatTextScreen(text));
   EXPECT_EQ(std::string(buffer, got), "\x1b[0;37;40m     \x1b[0;96;40mZ\x1b[0m\n");
 }
 

@@ -26,7 +26,7 @@ struct TestFont {
 
 class TextRasterTest : public ::testing::Test {
  protected:
-  TextRasterTest() : picture(host::TextPicturePixels, 0xEE) {
+  TextRasterTest() : picture(TextRasterPixels, 0xEE) {
     for (int i = 0; i < pc::TextBytes; i += 2) {
       text[i] = 0x20;
       text[i + 1] = 0x07;
@@ -43,8 +43,8 @@ class TextRasterTest : public ::testing::Test {
     text[(row * pc::TextColumns + column) * 2] = code;
     text[(row * pc::TextColumns + column) * 2 + 1] = attribute;
   }
-  void Draw(bool blinkOn) { host::RasterizeText(view, blinkOn, font.Glyphs, picture.data()); }
-  uint8_t At(int x, int y) const { return picture[y * host::TextPictureWidth + x]; }
+  void Draw(bool blinkOn) { RasterizeText(view, blinkOn, font.Glyphs, picture.data()); }
+  uint8_t At(int x, int y) const { return picture[y * TextRasterWidth + x]; }
   int CountOf(uint8_t index) const {
     int n = 0;
     for (uint8_t p : picture) n += p == index;
@@ -69,7 +69,7 @@ TEST_F(TextRasterTest, DrawsEachCellAtNineByEightyAndSixteenByTwentyFive) {
     Draw(true);
     EXPECT_EQ(At(c.Column * 9 + 2, c.Row * 16 + 7), 1);
     EXPECT_EQ(CountOf(1), 1);
-    EXPECT_EQ(CountOf(0), host::TextPicturePixels - 1);  // every other dot is background black
+    EXPECT_EQ(CountOf(0), TextRasterPixels - 1);  // every other dot is background black
     Put(c.Column, c.Row, 0x20, 0x07);
   }
 }
@@ -139,21 +139,21 @@ TEST(BlinkPhase, FlipsEverySixteenRetraces) {
     uint32_t Count;
     bool On;
   } cases[] = {{0, true}, {15, true}, {16, false}, {31, false}, {32, true}, {47, true}, {48, false}};
-  for (const Case& c : cases) EXPECT_EQ(host::BlinkPhaseOn(c.Count), c.On) << c.Count;
+  for (const Case& c : cases) EXPECT_EQ(BlinkPhaseOn(c.Count), c.On) << c.Count;
 }
 
 TEST_F(TextRasterTest, ComposesTheGraphicsPageInModeThirteen) {
   for (int i = 0; i < pc::GraphicsBytes; ++i) graphics[i] = static_cast<uint8_t>(i * 7);
-  auto frame = std::make_unique<host::IndexedFrame>();
+  auto frame = std::make_unique<IndexedFrame>();
   view.Mode = pc::GraphicsMode;
-  host::ComposeFrame(view, true, *frame);
+  ComposeFrame(view, true, *frame);
   EXPECT_EQ(frame->Width, 320);
   EXPECT_EQ(frame->Height, 200);
   EXPECT_EQ(std::memcmp(frame->Pixels, graphics, pc::GraphicsBytes), 0);
 
   view.Mode = pc::TextMode;
   Put(0, 0, 0xDB, 0x0A);
-  host::ComposeFrame(view, true, *frame);
+  ComposeFrame(view, true, *frame);
   EXPECT_EQ(frame->Width, 720);
   EXPECT_EQ(frame->Height, 400);
   EXPECT_EQ(frame->Pixels[0], 58);                     // the real font's full block
@@ -192,13 +192,13 @@ TEST(TextFont, LettersAreDistinctAndInsideTheCell) {
     EXPECT_GT(lit(code), 0) << "code " << code;
     EXPECT_LT(lit(code), 128) << "code " << code;
   }
-  EXPECT_NE(std::memcmp(TextFont['A'], TextFont['B'], 16), 0);
-  EXPECT_NE(std::memcmp(TextFont['O'], TextFont['0'], 16), 0);
+  EXPECT_NE(std::memcmp(TextFont[int{'A'}], TextFont[int{'B'}], 16), 0);
+  EXPECT_NE(std::memcmp(TextFont[int{'O'}], TextFont[int{'0'}], 16), 0);
   // Letters sit on a baseline: nothing of "A" below its descender area, something of "g".
   int lowA = 0, lowG = 0;
   for (int y = 13; y < 16; ++y) {
-    lowA += TextFont['A'][y] != 0;
-    lowG += TextFont['g'][y] != 0;
+    lowA += TextFont[int{'A'}][y] != 0;
+    lowG += TextFont[int{'g'}][y] != 0;
   }
   EXPECT_EQ(lowA, 0);
   EXPECT_GT(lowG, 0);

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace host {
-
 // Code 00h shows nothing on the VGA; it maps to a space so that it prints as one.
 inline constexpr char32_t Cp437ToUnicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
@@ -68,4 +66,3 @@ inline size_t EncodeUtf8(char32_t code, char* out) {
   return 4;
 }
 
-}  // namespace host

@@ -1,7 +1,5 @@
 #include "host/common/dac_colours.h"
 
-namespace host {
-
 bool DacColours::Update(const pc::DisplayView& view) {
   if (built_ && view.DacVersion == version_) return false;
   for (int i = 0; i < 256; ++i)
@@ -17,4 +15,3 @@ void DacColours::Convert(const uint8_t* indices, size_t count, uint32_t* out) co
   for (size_t i = 0; i < count; ++i) out[i] = table_[indices[i]];
 }
 
-}  // namespace host

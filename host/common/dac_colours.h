@@ -6,8 +6,6 @@
 
 #include "pc/host.h"
 
-namespace host {
-
 // 0 -> 0, 63 -> 255, rounded to the nearest step in between.
 constexpr uint8_t WidenDacComponent(uint8_t sixBit) {
   return static_cast<uint8_t>((sixBit * 255 + 31) / 63);
@@ -35,4 +33,3 @@ class DacColours {
   bool built_ = false;
 };
 
-}  // namespace host

@@ -3,7 +3,6 @@
 #include "host/common/cp437.h"
 #include "pc/pc.h"
 
-namespace host {
 namespace {
 
 // The VGA counts its colours blue, green, red; ANSI counts red, green, blue.
@@ -67,4 +66,3 @@ void DumpTextScreen(const uint8_t* textMemory, std::FILE* out) {
   std::fflush(out);
 }
 
-}  // namespace host

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-namespace host {
-
 // Renders 80x25 text memory (character, attribute per cell) as lines with ANSI colours and
 // UTF-8 characters. Rows from the first to the last one with something visible are written;
 // the blank rows before and after are left out, blank rows between are kept (as empty lines)
@@ -17,4 +15,3 @@ namespace host {
 std::string FormatTextScreen(const uint8_t* textMemory);
 void DumpTextScreen(const uint8_t* textMemory, std::FILE* out);
 
-}  // namespace host

@@ -4,8 +4,6 @@
 
 #include "host/common/text_font.h"
 
-namespace host {
-
 void RasterizeText(const pc::DisplayView& view, bool blinkOn, uint8_t* out) {
   RasterizeText(view, blinkOn, TextFont, out);
 }
@@ -24,9 +22,9 @@ void RasterizeText(const pc::DisplayView& view, bool blinkOn, const uint8_t (*fo
       // every other character gets a blank gap.
       bool extend = code >= 0xC0 && code <= 0xDF;
       bool cursorHere = blinkOn && column == view.CursorColumn && row == view.CursorRow;
-      uint8_t* top = out + row * TextCellHeight * TextPictureWidth + column * TextCellWidth;
+      uint8_t* top = out + row * TextCellHeight * TextRasterWidth + column * TextCellWidth;
       for (int y = 0; y < TextCellHeight; ++y) {
-        uint8_t* line = top + y * TextPictureWidth;
+        uint8_t* line = top + y * TextRasterWidth;
         if (cursorHere && y >= 14) {
           std::memset(line, foreground, TextCellWidth);
           continue;
@@ -45,10 +43,9 @@ void ComposeFrame(const pc::DisplayView& view, bool blinkOn, IndexedFrame& frame
     frame.Height = GraphicsHeight;
     std::memcpy(frame.Pixels, view.Graphics, pc::GraphicsBytes);
   } else {
-    frame.Width = TextPictureWidth;
-    frame.Height = TextPictureHeight;
+    frame.Width = TextRasterWidth;
+    frame.Height = TextRasterHeight;
     RasterizeText(view, blinkOn, frame.Pixels);
   }
 }
 
-}  // namespace host

@@ -7,13 +7,11 @@
 
 #include "pc/host.h"
 
-namespace host {
-
 constexpr int TextCellWidth = 9;
 constexpr int TextCellHeight = 16;
-constexpr int TextPictureWidth = pc::TextColumns * TextCellWidth;  // 720
-constexpr int TextPictureHeight = pc::TextRows * TextCellHeight;   // 400
-constexpr int TextPicturePixels = TextPictureWidth * TextPictureHeight;
+constexpr int TextRasterWidth = pc::TextColumns * TextCellWidth;  // 720
+constexpr int TextRasterHeight = pc::TextRows * TextCellHeight;   // 400
+constexpr int TextRasterPixels = TextRasterWidth * TextRasterHeight;
 constexpr int GraphicsWidth = 320;
 constexpr int GraphicsHeight = 200;
 
@@ -25,7 +23,7 @@ inline constexpr uint8_t TextColourDacEntry[16] = {0,  1,  2,  3,  4,  5,  20, 7
 // Blinking characters and the cursor share one phase that flips every 16 retraces.
 inline bool BlinkPhaseOn(uint32_t retraceCount) { return (retraceCount / 16) % 2 == 0; }
 
-// Draws the text screen of `view` into `out` (TextPicturePixels bytes, row-major). With
+// Draws the text screen of `view` into `out` (TextRasterPixels bytes, row-major). With
 // `blinkOn` false, the foreground of cells with attribute bit 7 is hidden and the cursor is off.
 void RasterizeText(const pc::DisplayView& view, bool blinkOn, uint8_t* out);
 // The same with another character generator (tests use a made-up one).
@@ -37,8 +35,7 @@ void RasterizeText(const pc::DisplayView& view, bool blinkOn, const uint8_t (*fo
 struct IndexedFrame {
   int Width = 0;
   int Height = 0;
-  uint8_t Pixels[TextPicturePixels];
+  uint8_t Pixels[TextRasterPixels];
 };
 void ComposeFrame(const pc::DisplayView& view, bool blinkOn, IndexedFrame& frame);
 
-}  // namespace host

@@ -8,7 +8,6 @@
 
 #include "host/sdl/sdl_audio.h"
 
-namespace host {
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
@@ -188,8 +187,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
                                              SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
                                              GraphicsHeight);
   host->textTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, TextPictureWidth,
-                                         TextPictureHeight);
+                                         SDL_TEXTUREACCESS_STREAMING, TextRasterWidth,
+                                         TextRasterHeight);
   if (!host->graphicsTexture_ || !host->textTexture_) {
     why = std::string("cannot make the screen textures: ") + SDL_GetError();
     return nullptr;
@@ -441,4 +440,3 @@ void SdlHost::Linger() {
   }
 }
 
-}  // namespace host

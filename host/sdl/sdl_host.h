@@ -12,8 +12,6 @@
 #include "host/common/text_raster.h"
 #include "pc/host.h"
 
-namespace host {
-
 class SdlHost : public pc::Host {
  public:
   // Opens the window. Without a display (no video driver, no window) it returns nullptr and
@@ -79,4 +77,3 @@ class SdlHost : public pc::Host {
 // extended key; 0 for keys without one. The break code is the make code | 80h.
 uint16_t ScanCodeSet1(SDL_Scancode code);
 
-}  // namespace host
