@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
 
   std::string why;
-  std::unique_ptr<host::SdlHost> window = host::SdlHost::Open(why);
+  std::unique_ptr<SdlHost> window = SdlHost::Open(why);
   if (!window) {
     std::fprintf(stderr,
                  "rovuruva: cannot open a window: %s\n"
@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
   else if (!window->WindowClosed()) window->Linger();
 
   // The credits stay in the terminal too, as they would on the DOS screen.
-  if (isatty(STDOUT_FILENO)) host::DumpTextScreen(pc::Display().Text, stdout);
+  if (isatty(STDOUT_FILENO)) DumpTextScreen(pc::Display().Text, stdout);
   return exitCode;
 }

@@ -1,13 +1,8 @@
 #include "host/headless/capture_host.h"
 
+#include "host/common/dac_colours.h"
 #include "host/common/text_raster.h"
 #include "tools/common/indexed_png.h"
-
-namespace {
-
-uint8_t Widen(uint8_t component) { return static_cast<uint8_t>((component * 255 + 31) / 63); }
-
-}  // namespace
 
 bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
   const pc::DisplayView view = pc::Display();
@@ -17,14 +12,14 @@ bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
     image.Height = 200;
     image.Pixels.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
   } else {
-    image.Width = host::TextPictureWidth;
-    image.Height = host::TextPictureHeight;
-    image.Pixels.resize(static_cast<size_t>(host::TextPictureWidth) * host::TextPictureHeight);
-    host::RasterizeText(view, (retrace / 16) % 2 == 0, image.Pixels.data());
+    image.Width = TextRasterWidth;
+    image.Height = TextRasterHeight;
+    image.Pixels.resize(static_cast<size_t>(TextRasterWidth) * TextRasterHeight);
+    RasterizeText(view, (retrace / 16) % 2 == 0, image.Pixels.data());
   }
   image.Palette.resize(256 * 3);
   for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) image.Palette[3 * i + c] = Widen(view.Dac[i][c]);
+    for (int c = 0; c < 3; ++c) image.Palette[3 * i + c] = WidenDacComponent(view.Dac[i][c]);
   return toolkit::WriteIndexedPng(path, image, reason);
 }
 
