@@ -1,5 +1,6 @@
 #include "tools/pixmaps/sources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
