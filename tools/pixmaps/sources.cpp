@@ -1,0 +1,361 @@
+#include "tools/pixmaps/sources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include "tools/common/diagnostics.h"
+
+namespace pixmaps {
+
+namespace {
+
+struct Line {
+  int Number;
+  std::string Text;
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  int number = 1;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back({number++, line});
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The line number just past the end, where "the file ends too early" is reported.
+int EndLine(const std::string& text) {
+  int lines = 1;
+  for (char c : text)
+    if (c == '\n') ++lines;
+  return lines;
+}
+
+bool Blank(const std::string& s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
+
+// A small cursor over one line for the number-and-word formats (metrics, palette).
+struct Scanner {
+  const std::string& Path;
+  const Line& Where;
+  size_t Pos = 0;
+
+  [[noreturn]] void FailHere(const std::string& message) const {
+    toolkit::Fail(Path, Where.Number, static_cast<int>(Pos) + 1, message);
+  }
+  void SkipSpaces() {
+    while (Pos < Where.Text.size() && (Where.Text[Pos] == ' ' || Where.Text[Pos] == '\t')) ++Pos;
+  }
+  bool AtEnd() {
+    SkipSpaces();
+    return Pos >= Where.Text.size() || Where.Text[Pos] == '#';
+  }
+  // Reads an unsigned number in the given base; fails where it should start otherwise.
+  long Number(int base, const char* what) {
+    SkipSpaces();
+    size_t start = Pos;
+    long value = 0;
+    while (Pos < Where.Text.size()) {
+      char c = Where.Text[Pos];
+      int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+                      ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                      : -1;
+      if (digit < 0) break;
+      if (value < 100000) value = value * base + digit;
+      ++Pos;
+    }
+    if (Pos == start) {
+      Pos = start;
+      FailHere(std::string("expected ") + what);
+    }
+    if (Pos < Where.Text.size() && !std::isspace(static_cast<unsigned char>(Where.Text[Pos])) &&
+        Where.Text[Pos] != ':' && Where.Text[Pos] != '-' && Where.Text[Pos] != '#')
+      FailHere(std::string("unexpected character after ") + what);
+    return value;
+  }
+  void Expect(char c, const char* what) {
+    SkipSpaces();
+    if (Pos >= Where.Text.size() || Where.Text[Pos] != c) FailHere(std::string("expected ") + what);
+    ++Pos;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// font_metrics.txt: "number hex-code advance  # name", one glyph a line, in glyph order.
+
+void ReadFontMetrics(const std::string& path, const std::string& text, Font& font) {
+  int next = 1;
+  for (const Line& line : SplitLines(text)) {
+    if (Blank(line.Text) || line.Text[0] == '#') continue;
+    Scanner scan{path, line};
+    size_t numberAt = (scan.SkipSpaces(), scan.Pos);
+    long number = scan.Number(10, "a glyph number");
+    if (number != next) {
+      scan.Pos = numberAt;
+      scan.FailHere("expected glyph " + std::to_string(next) + ", found " + std::to_string(number));
+    }
+    if (next > GlyphCount) scan.FailHere("more than 57 glyphs");
+    size_t codeAt = (scan.SkipSpaces(), scan.Pos);
+    long code = scan.Number(16, "a character code in hexadecimal");
+    if (code < 0x20 || code > 0x7E) {
+      scan.Pos = codeAt;
+      scan.FailHere("the character code must be a printable ASCII character (20 to 7E)");
+    }
+    for (int g = 0; g < next - 1; ++g)
+      if (font.Metrics[g].Character == static_cast<char>(code)) {
+        scan.Pos = codeAt;
+        scan.FailHere("the character is already glyph " + std::to_string(g + 1));
+      }
+    size_t advanceAt = (scan.SkipSpaces(), scan.Pos);
+    long advance = scan.Number(10, "an advance");
+    if (advance > MaxAdvance) {
+      scan.Pos = advanceAt;
+      scan.FailHere("an advance must lie within the 10-column cell (0 to 9)");
+    }
+    if (!scan.AtEnd()) scan.FailHere("unexpected text after the advance");
+    font.Metrics[next - 1] = {static_cast<char>(code), static_cast<int>(advance)};
+    ++next;
+  }
+  if (next <= GlyphCount)
+    toolkit::Fail(path, EndLine(text), 1,
+                  "the file ends after " + std::to_string(next - 1) + " of 57 glyphs");
+}
+
+// ---------------------------------------------------------------------------------------------
+// font.txt: "glyph N 'C'" and 9 rows of '.', 'o', '#' (see the file's header).
+
+void ReadFontPixels(const std::string& path, const std::string& text, Font& font) {
+  int glyph = 0;  // glyphs completed
+  int row = GlyphRows;
+  for (const Line& line : SplitLines(text)) {
+    const std::string& s = line.Text;
+    if (s.empty() || s[0] == ';') continue;
+    if (row == GlyphRows) {
+      const std::string prefix = "glyph ";
+      if (s.compare(0, prefix.size(), prefix) != 0)
+        toolkit::Fail(path, line.Number, 1, "expected a glyph header \"glyph N 'C'\"");
+      if (glyph == GlyphCount) toolkit::Fail(path, line.Number, 1, "more than 57 glyphs");
+      Scanner scan{path, line, prefix.size()};
+      size_t numberAt = (scan.SkipSpaces(), scan.Pos);
+      long number = scan.Number(10, "a glyph number");
+      if (number != glyph + 1) {
+        scan.Pos = numberAt;
+        scan.FailHere("expected glyph " + std::to_string(glyph + 1) + ", found " +
+                      std::to_string(number));
+      }
+      scan.SkipSpaces();
+      size_t quoteAt = scan.Pos;
+      if (quoteAt + 3 != s.size() || s[quoteAt] != '\'' || s[quoteAt + 2] != '\'')
+        scan.FailHere("expected the glyph's character between single quotes to end the line");
+      char character = s[quoteAt + 1];
+      char listed = font.Metrics[glyph].Character;
+      if (character != listed) {
+        scan.Pos = quoteAt + 1;
+        scan.FailHere(std::string("glyph ") + std::to_string(number) + " is '" + listed +
+                      "' in the font metrics, not '" + character + "'");
+      }
+      row = 0;
+      continue;
+    }
+    const int width = glyph == GlyphCount - 1 ? LastGlyphColumns : GlyphColumns;
+    const int advance = font.Metrics[glyph].Advance;
+    for (int c = 0; c < static_cast<int>(s.size()) && c < width; ++c) {
+      uint8_t colour;
+      switch (s[c]) {
+        case '.': colour = FontTransparent; break;
+        case 'o': colour = FontOutline; break;
+        case '#': colour = FontFill; break;
+        default:
+          toolkit::Fail(path, line.Number, c + 1,
+                        std::string("'") + s[c] + "' is not a font pixel (use '.', 'o' or '#')");
+      }
+      if (colour != FontTransparent && c > advance)
+        toolkit::Fail(path, line.Number, c + 1,
+                      "glyph " + std::to_string(glyph + 1) + " is inked in column " +
+                          std::to_string(c) + ", beyond its advance " + std::to_string(advance));
+      font.Cells[glyph][row][c] = colour;
+    }
+    if (static_cast<int>(s.size()) != width)
+      toolkit::Fail(path, line.Number, std::min(static_cast<int>(s.size()), width) + 1,
+                    "glyph " + std::to_string(glyph + 1) + " rows must be " +
+                        std::to_string(width) + " pixels wide, this one has " +
+                        std::to_string(s.size()));
+    for (int c = width; c < GlyphColumns; ++c) font.Cells[glyph][row][c] = FontTransparent;
+    if (++row == GlyphRows) ++glyph;
+  }
+  if (row != GlyphRows)
+    toolkit::Fail(path, EndLine(text), 1,
+                  "the file ends inside glyph " + std::to_string(glyph + 1) + " after " +
+                      std::to_string(row) + " of 9 rows");
+  if (glyph != GlyphCount)
+    toolkit::Fail(path, EndLine(text), 1,
+                  "the file ends after " + std::to_string(glyph) + " of 57 glyphs");
+}
+
+// ---------------------------------------------------------------------------------------------
+// logo.txt: "frame N" and 21 rows of 33 colour characters.
+
+int LogoColourOf(char c) {
+  if (c == '.') return LogoBackground;
+  if (c >= '2' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'e') return 10 + (c - 'a');
+  if (c >= 'g' && c <= 'i') return 16 + (c - 'g');
+  return -1;
+}
+
+char LogoCharOf(uint8_t colour) {
+  if (colour == LogoBackground) return '.';
+  if (colour >= 2 && colour <= 9) return static_cast<char>('0' + colour);
+  if (colour >= 10 && colour <= 14) return static_cast<char>('a' + colour - 10);
+  if (colour >= 16 && colour <= 18) return static_cast<char>('g' + colour - 16);
+  return '?';
+}
+
+std::vector<LogoFrame> ReadLogo(const std::string& path, const std::string& text) {
+  std::vector<LogoFrame> frames;
+  int row = LogoHeight;
+  int headerLine = 0;
+  auto checkExtents = [&](int f) {
+    const LogoFrame& frame = frames[f];
+    int left = LogoWidth, right = -1, top = LogoHeight, bottom = -1;
+    for (int y = 0; y < LogoHeight; ++y)
+      for (int x = 0; x < LogoWidth; ++x)
+        if (frame[y][x] != LogoBackground) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    const EmblemBox& want = EmblemBoxes[f];
+    auto box = [](int l, int r, int t, int b) {
+      return "columns " + std::to_string(l) + "-" + std::to_string(r) + ", rows " +
+             std::to_string(t) + "-" + std::to_string(b);
+    };
+    if (want.Empty) {
+      if (right >= 0)
+        toolkit::Fail(path, headerLine, 1,
+                      "frame " + std::to_string(f) + " must be all background, but its " +
+                          box(left, right, top, bottom) + " are drawn");
+      return;
+    }
+    if (right < 0)
+      toolkit::Fail(path, headerLine, 1, "frame " + std::to_string(f) + " has no emblem");
+    if (left != want.Left || right != want.Right || top != want.Top || bottom != want.Bottom)
+      toolkit::Fail(path, headerLine, 1,
+                    "frame " + std::to_string(f) + " has its emblem in " +
+                        box(left, right, top, bottom) + "; it must fill exactly " +
+                        box(want.Left, want.Right, want.Top, want.Bottom));
+  };
+  for (const Line& line : SplitLines(text)) {
+    const std::string& s = line.Text;
+    if (s.empty() || s[0] == ';') continue;
+    if (row == LogoHeight) {
+      const std::string header = "frame " + std::to_string(frames.size());
+      if (frames.size() == LogoFrames)
+        toolkit::Fail(path, line.Number, 1, "more than 5 frames");
+      if (s != header) toolkit::Fail(path, line.Number, 1, "expected \"" + header + "\"");
+      frames.emplace_back();
+      headerLine = line.Number;
+      row = 0;
+      continue;
+    }
+    LogoFrame& frame = frames.back();
+    for (int x = 0; x < static_cast<int>(s.size()) && x < LogoWidth; ++x) {
+      int colour = LogoColourOf(s[x]);
+      if (colour < 0)
+        toolkit::Fail(path, line.Number, x + 1,
+                      std::string("'") + s[x] +
+                          "' is not a logo colour (use '.' for 1, 2-9, a-e for 10-14, "
+                          "g-i for 16-18)");
+      frame[row][x] = static_cast<uint8_t>(colour);
+    }
+    if (static_cast<int>(s.size()) != LogoWidth)
+      toolkit::Fail(path, line.Number, std::min(static_cast<int>(s.size()), LogoWidth) + 1,
+                    "logo rows must be 33 pixels wide, this one has " + std::to_string(s.size()));
+    if (++row == LogoHeight) checkExtents(static_cast<int>(frames.size()) - 1);
+  }
+  if (row != LogoHeight)
+    toolkit::Fail(path, EndLine(text), 1,
+                  "the file ends inside frame " + std::to_string(frames.size() - 1) + " after " +
+                      std::to_string(row) + " of 21 rows");
+  if (frames.size() != LogoFrames)
+    toolkit::Fail(path, EndLine(text), 1,
+                  "the file ends after " + std::to_string(frames.size()) + " of 5 frames");
+  return frames;
+}
+
+// ---------------------------------------------------------------------------------------------
+// palette.txt: "N: r g b" or "A-B: r g b", entries in order, each given exactly once.
+
+Palette ReadPalette(const std::string& path, const std::string& text) {
+  Palette palette{};
+  std::array<int, 256> givenAt{};  // the line that gave each entry, 0 while not given
+  int next = 0;                    // the lowest entry not given yet
+  for (const Line& line : SplitLines(text)) {
+    if (Blank(line.Text) || line.Text[0] == '#') continue;
+    Scanner scan{path, line};
+    size_t firstAt = (scan.SkipSpaces(), scan.Pos);
+    long first = scan.Number(10, "a palette entry number");
+    long last = first;
+    scan.SkipSpaces();
+    if (scan.Pos < line.Text.size() && line.Text[scan.Pos] == '-') {
+      ++scan.Pos;
+      last = scan.Number(10, "the last entry of the range");
+    }
+    if (last > 255 || first > last) {
+      scan.Pos = firstAt;
+      scan.FailHere("entries run from 0 to 255, a range from low to high");
+    }
+    for (long e = first; e <= last; ++e)
+      if (givenAt[e] != 0) {
+        scan.Pos = firstAt;
+        scan.FailHere("entry " + std::to_string(e) + " is given twice (first on line " +
+                      std::to_string(givenAt[e]) + ")");
+      }
+    if (first != next) {
+      scan.Pos = firstAt;
+      scan.FailHere(first - 1 == next ? "entry " + std::to_string(next) + " is missing"
+                                      : "entries " + std::to_string(next) + "-" +
+                                            std::to_string(first - 1) + " are missing");
+    }
+    scan.Expect(':', "':' after the entry number");
+    std::array<uint8_t, 3> colour{};
+    static const char* const names[3] = {"a red value", "a green value", "a blue value"};
+    for (int i = 0; i < 3; ++i) {
+      size_t valueAt = (scan.SkipSpaces(), scan.Pos);
+      long value = scan.Number(10, names[i]);
+      if (value > 63) {
+        scan.Pos = valueAt;
+        scan.FailHere("a component is 6 bits, 0 to 63, not " + std::to_string(value));
+      }
+      colour[i] = static_cast<uint8_t>(value);
+    }
+    if (!scan.AtEnd()) scan.FailHere("unexpected text after the blue value");
+    for (long e = first; e <= last; ++e) {
+      palette[e] = colour;
+      givenAt[e] = line.Number;
+    }
+    next = static_cast<int>(last) + 1;
+  }
+  if (next != 256)
+    toolkit::Fail(path, EndLine(text), 1,
+                  next == 255 ? "entry 255 is missing"
+                              : "entries " + std::to_string(next) + "-255 are missing");
+  return palette;
+}
+
+}  // namespace pixmaps
