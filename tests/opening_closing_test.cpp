@@ -97,9 +97,12 @@ TEST(Opening, LeavesTheSceneOnScreenAndThePanelImageOffScreen) {
       }
     }
   }
-  // The logo at rest in the corner, frame 0 over its whole box.
+  // The logo at rest in the corner: the picture, drawn later, never covers its emblem.
   for (int r = 0; r < 21; ++r)
-    for (int c = 0; c < 33; ++c) ASSERT_EQ(screen[320 * (175 + r) + c], LogoFrames[33 * r + c]) << c << "," << r;
+    for (int c = 0; c < 33; ++c)
+      if (LogoFrames[33 * r + c] != 1) {
+        ASSERT_EQ(screen[320 * (175 + r) + c], LogoFrames[33 * r + c]) << c << "," << r;
+      }
   // The picture over the grey: its ink where it has ink, the grey elsewhere left of the strip.
   for (int y = 0; y < 184; ++y)
     for (int x = 0; x < 121; ++x) {
@@ -148,8 +151,9 @@ TEST(Opening, TheFallingLogoIsComposedOffScreenAndOnlyShowsOnceItReachesRowZero)
       for (int x = 8; x <= 40; ++x) ASSERT_EQ(GetPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ScreenSurface), 1);
   }, watch);
   EXPECT_EQ(lastRow, 178);
-  // Rows -22, -21, -21, -21, -20: the screen after the fifth copy is the first to show it.
-  EXPECT_EQ(watch.firstVisible, 5);
+  // Rows -22, -21, -21, -21, -20: the fifth frame's copy, made after its retrace wait, is
+  // the first to put the logo on screen, so the sixth retrace is the first to show it.
+  EXPECT_EQ(watch.firstVisible, 6);
 }
 
 TEST(Closing, TheSlideLeavesNoLogoPixelOnTheScreen) {
@@ -172,10 +176,12 @@ TEST(Closing, TheSlideLeavesNoLogoPixelOnTheScreen) {
   const std::vector<int> expected = {2, 4, 6, 8, 9, 10, 11, 12, 12, 12, 12, 12, 12, 12, 12, 11,
                                      10, 9, 8, 6, 4, 2, 0, -3, -6, -9, -12, -16, -20, -24, -28};
   EXPECT_EQ(xs, expected);
-  for (int y = 175; y <= 195; ++y)
-    for (int x = 0; x < 60; ++x) {
+  // The logo's colours are 2-18 (the strip right of column 131 shares 16-18); the picture
+  // behind it (32 and up) has faded to black.
+  for (int y = 175; y <= 196; ++y)
+    for (int x = 0; x < 132; ++x) {
       const uint8_t v = screen[320 * y + x];
-      EXPECT_TRUE(v == 0 || v == 1) << "logo colour " << int(v) << " left at " << x << "," << y;
+      EXPECT_FALSE(v >= 2 && v <= 18) << "logo colour " << int(v) << " left at " << x << "," << y;
     }
 }
 
