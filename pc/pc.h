@@ -14,12 +14,13 @@ namespace pc {
 
 constexpr uint8_t TextMode = 0x03;
 constexpr uint8_t GraphicsMode = 0x13;
-constexpr int GraphicsBytes = 64000;  // segment A000h in mode 13h
+constexpr int GraphicsBytes = 64000;          // what mode 13h shows of segment A000h
+constexpr int GraphicsSegmentBytes = 65536;  // the whole segment: 16-bit offsets wrap inside it
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
 constexpr int TextBytes = TextColumns * TextRows * 2;  // segment B800h in mode 3
 
-extern uint8_t GraphicsMemory[GraphicsBytes];
+extern uint8_t GraphicsMemory[GraphicsSegmentBytes];
 extern uint8_t TextMemory[TextBytes];
 
 // Interrupt 10h, function 0: sets the mode, clears its memory, loads its standard DAC values.

@@ -1,0 +1,57 @@
+#include "host/headless/capture_host.h"
+
+#include "host/common/text_raster.h"
+#include "tools/common/indexed_png.h"
+
+namespace {
+
+uint8_t Widen(uint8_t component) { return static_cast<uint8_t>((component * 255 + 31) / 63); }
+
+}  // namespace
+
+bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
+  const pc::DisplayView view = pc::Display();
+  toolkit::IndexedImage image;
+  if (view.Mode == pc::GraphicsMode) {
+    image.Width = 320;
+    image.Height = 200;
+    image.Pixels.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
+  } else {
+    image.Width = TextRasterWidth;
+    image.Height = TextRasterHeight;
+    image.Pixels.resize(static_cast<size_t>(TextRasterWidth) * TextRasterHeight);
+    RasterizeText(view, (retrace / 16) % 2 == 0, image.Pixels.data());
+  }
+  image.Palette.resize(256 * 3);
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) image.Palette[3 * i + c] = Widen(view.Dac[i][c]);
+  return toolkit::WriteIndexedPng(path, image, reason);
+}
+
+void CaptureHost::AtRetrace(uint32_t count) {
+  auto shot = Shots.find(count);
+  if (shot != Shots.end()) {
+    std::string reason;
+    if (!WriteShot(shot->second, count, reason) && Failure.empty()) Failure = shot->second + ": " + reason;
+  }
+  for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
+  if (StopAfter != 0 && count >= StopAfter) pc::RequestStop(0);
+}
+
+// The first time the clock moves is the program's first safe point: what is due "before the
+// first retrace" happens there.
+void CaptureHost::ClockAdvanced(uint64_t now) {
+  HeadlessHost::ClockAdvanced(now);
+  if (!startHandled_) {
+    startHandled_ = true;
+    AtRetrace(0);
+  }
+}
+
+void CaptureHost::RetraceReturned(uint32_t count) {
+  if (!startHandled_) {
+    startHandled_ = true;
+    AtRetrace(0);
+  }
+  AtRetrace(count);
+}

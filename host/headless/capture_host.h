@@ -1,0 +1,28 @@
+// The capture tool's machine outside: a key script, shots of chosen retraces, a stop after a
+// number of retraces. Everything else as the headless host.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
+
+class CaptureHost : public HeadlessHost {
+ public:
+  KeyScript Keys;
+  std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
+  uint32_t StopAfter = 0;                 // 0: run to the program's end
+  std::string Failure;                    // set when a shot could not be written
+
+  void ClockAdvanced(uint64_t now) override;
+  void RetraceReturned(uint32_t count) override;
+
+ private:
+  void AtRetrace(uint32_t count);
+  bool startHandled_ = false;
+};
+
+// Writes the displayed picture as an 8-bit indexed PNG whose palette is the DAC in force:
+// 320x200 in the graphics mode, the 720x400 raster in text mode. False with a reason if not.
+bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason);

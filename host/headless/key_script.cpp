@@ -1,0 +1,45 @@
+#include "host/headless/key_script.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+constexpr uint8_t BreakBit = 0x80;
+constexpr uint32_t BreakDelay = 4;
+}  // namespace
+
+uint8_t LetterMakeCode(char letter) {
+  static const char Rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  if (lower < 'a' || lower > 'z') return 0;
+  for (int i = 0; i < static_cast<int>(sizeof Rows) - 1; ++i)
+    if (Rows[i] == lower) return static_cast<uint8_t>(0x10 + i);
+  return 0;
+}
+
+bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
+  const size_t at = text.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 >= text.size()) return false;
+  const std::string name = text.substr(0, at);
+  const std::string when = text.substr(at + 1);
+  for (char c : when)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  if (name == "esc") key.MakeCode = 0x01;
+  else if (name == "space") key.MakeCode = 0x39;
+  else if (name == "enter") key.MakeCode = 0x1C;
+  else if (name.size() == 1 && LetterMakeCode(name[0])) key.MakeCode = LetterMakeCode(name[0]);
+  else return false;
+  key.Retrace = static_cast<uint32_t>(std::strtoul(when.c_str(), nullptr, 10));
+  return true;
+}
+
+void KeyScript::Add(const ScriptedKey& key) { keys_.push_back(key); }
+
+std::vector<uint8_t> KeyScript::CodesDueAt(uint32_t retrace) const {
+  std::vector<uint8_t> codes;
+  for (const ScriptedKey& key : keys_) {
+    if (key.Retrace == retrace) codes.push_back(key.MakeCode);
+    if (key.Retrace + BreakDelay == retrace) codes.push_back(static_cast<uint8_t>(key.MakeCode | BreakBit));
+  }
+  return codes;
+}

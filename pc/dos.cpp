@@ -1,0 +1,104 @@
+// DOS: files by name in the current directory with DOS error numbers, the environment and
+// console output.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "pc/machine_state.h"
+
+namespace pc {
+
+namespace {
+
+// DOS hands out handles 5 and up; FILES=20 leaves fifteen for a program.
+constexpr int FirstHandle = 5;
+constexpr int HandleCount = 15;
+FILE* OpenFiles[HandleCount];
+
+uint16_t DosErrorFrom(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return DosFileNotFound;
+    case EMFILE:
+    case ENFILE: return DosTooManyOpenFiles;
+    default: return DosAccessDenied;
+  }
+}
+
+FILE* FileOf(uint16_t handle) {
+  if (handle < FirstHandle || handle >= FirstHandle + HandleCount) return nullptr;
+  return OpenFiles[handle - FirstHandle];
+}
+
+}  // namespace
+
+void ResetDos() {
+  CloseAllFiles();
+}
+
+void CloseAllFiles() {
+  for (FILE*& file : OpenFiles) {
+    if (file) std::fclose(file);
+    file = nullptr;
+  }
+}
+
+uint16_t DosOpen(const char* name, uint16_t& handle) {
+  // A name with a directory in it is not what the program asks for; the current directory
+  // is the run's folder.
+  if (std::strchr(name, '/') || std::strchr(name, '\\')) return DosFileNotFound;
+  int slot = 0;
+  while (slot < HandleCount && OpenFiles[slot]) ++slot;
+  if (slot == HandleCount) return DosTooManyOpenFiles;
+  const std::string path = Settings().Directory + "/" + name;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return DosErrorFrom(errno);
+  if (S_ISDIR(info.st_mode)) return DosAccessDenied;  // DOS will not open a directory
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return DosErrorFrom(errno);
+  OpenFiles[slot] = file;
+  handle = static_cast<uint16_t>(FirstHandle + slot);
+  return 0;
+}
+
+uint16_t DosSeek(uint16_t handle, uint32_t offset) {
+  FILE* file = FileOf(handle);
+  if (!file) return DosInvalidHandle;
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return DosAccessDenied;
+  return 0;
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead) {
+  bytesRead = 0;
+  FILE* file = FileOf(handle);
+  if (!file) return DosInvalidHandle;
+  const size_t got = std::fread(buffer, 1, count, file);
+  if (got < count && std::ferror(file)) {
+    std::clearerr(file);
+    return DosAccessDenied;
+  }
+  std::clearerr(file);
+  bytesRead = static_cast<uint16_t>(got);
+  return 0;
+}
+
+uint16_t DosClose(uint16_t handle) {
+  FILE* file = FileOf(handle);
+  if (!file) return DosInvalidHandle;
+  std::fclose(file);
+  OpenFiles[handle - FirstHandle] = nullptr;
+  return 0;
+}
+
+const char* GetEnvironment(const char* name) { return std::getenv(name); }
+
+void WriteConsoleLine(const char* text) {
+  PutConsoleText(text);
+  PutConsoleText("\r\n");
+  if (Host* host = CurrentHost()) host->ConsoleLine(text);
+}
+
+}  // namespace pc
