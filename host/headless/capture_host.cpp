@@ -17,10 +17,10 @@ bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
     image.Height = 200;
     image.Pixels.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
   } else {
-    image.Width = TextRasterWidth;
-    image.Height = TextRasterHeight;
-    image.Pixels.resize(static_cast<size_t>(TextRasterWidth) * TextRasterHeight);
-    RasterizeText(view, (retrace / 16) % 2 == 0, image.Pixels.data());
+    image.Width = host::TextPictureWidth;
+    image.Height = host::TextPictureHeight;
+    image.Pixels.resize(static_cast<size_t>(host::TextPictureWidth) * host::TextPictureHeight);
+    host::RasterizeText(view, (retrace / 16) % 2 == 0, image.Pixels.data());
   }
   image.Palette.resize(256 * 3);
   for (int i = 0; i < 256; ++i)

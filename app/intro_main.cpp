@@ -1,0 +1,63 @@
+// rovuruva: the intro in a window, with its music, paced by the 70 Hz retrace clock.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "control/startup.h"
+#include "host/common/terminal_dump.h"
+#include "host/sdl/sdl_host.h"
+#include "pc/host.h"
+
+namespace {
+
+constexpr const char* Version = "rovuruva 1.0.0";
+
+void Usage(FILE* out) {
+  std::fputs(
+      "usage: rovuruva [--help | --version]\n"
+      "Run it from the folder that holds ROVURUVA.EXE. Esc ends the presentation.\n"
+      "ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster 1.xx) in the environment turns\n"
+      "the music on; with neither the intro runs silent. Alt+Enter or F11: full screen.\n",
+      out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
+      Usage(stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
+      std::puts(Version);
+      return 0;
+    }
+    std::fprintf(stderr, "rovuruva: takes no arguments\n");
+    Usage(stderr);
+    return 2;
+  }
+
+  std::string why;
+  std::unique_ptr<host::SdlHost> window = host::SdlHost::Open(why);
+  if (!window) {
+    std::fprintf(stderr,
+                 "rovuruva: cannot open a window: %s\n"
+                 "The intro needs a display (X11 or Wayland). Without one, rovuruva-capture\n"
+                 "renders it: for example rovuruva-capture --press esc@900 --shot 400:shot.png\n",
+                 why.c_str());
+    return 1;
+  }
+
+  pc::MachineSettings settings;
+  window->RestartClock();
+  int exitCode = pc::RunProgram(IntroMain, *window, settings);
+  if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
+  else if (!window->WindowClosed()) window->Linger();
+
+  // The credits stay in the terminal too, as they would on the DOS screen.
+  if (isatty(STDOUT_FILENO)) host::DumpTextScreen(pc::Display().Text, stdout);
+  return exitCode;
+}

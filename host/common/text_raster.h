@@ -1,0 +1,44 @@
+// The VGA's text picture: 80x25 cells of 9x16 dots, 720x400 in all, drawn from text memory
+// as palette indices, so a shot of the text screen still goes through the DAC like the real
+// one (the fades at start-up and shutdown are DAC fades).
+#pragma once
+
+#include <cstdint>
+
+#include "pc/host.h"
+
+namespace host {
+
+constexpr int TextCellWidth = 9;
+constexpr int TextCellHeight = 16;
+constexpr int TextPictureWidth = pc::TextColumns * TextCellWidth;  // 720
+constexpr int TextPictureHeight = pc::TextRows * TextCellHeight;   // 400
+constexpr int TextPicturePixels = TextPictureWidth * TextPictureHeight;
+constexpr int GraphicsWidth = 320;
+constexpr int GraphicsHeight = 200;
+
+// The attribute controller's palette after a mode 3 set: text colour k is shown through
+// this DAC entry.
+inline constexpr uint8_t TextColourDacEntry[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                   56, 57, 58, 59, 60, 61, 62, 63};
+
+// Blinking characters and the cursor share one phase that flips every 16 retraces.
+inline bool BlinkPhaseOn(uint32_t retraceCount) { return (retraceCount / 16) % 2 == 0; }
+
+// Draws the text screen of `view` into `out` (TextPicturePixels bytes, row-major). With
+// `blinkOn` false, the foreground of cells with attribute bit 7 is hidden and the cursor is off.
+void RasterizeText(const pc::DisplayView& view, bool blinkOn, uint8_t* out);
+// The same with another character generator (tests use a made-up one).
+void RasterizeText(const pc::DisplayView& view, bool blinkOn, const uint8_t (*font)[16],
+                   uint8_t* out);
+
+// The picture the VGA scans out now, as palette indices: 320x200 in mode 13h, else the text
+// picture.
+struct IndexedFrame {
+  int Width = 0;
+  int Height = 0;
+  uint8_t Pixels[TextPicturePixels];
+};
+void ComposeFrame(const pc::DisplayView& view, bool blinkOn, IndexedFrame& frame);
+
+}  // namespace host

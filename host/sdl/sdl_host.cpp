@@ -1,0 +1,444 @@
+#include "host/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/sdl/sdl_audio.h"
+
+namespace host {
+namespace {
+
+volatile std::sig_atomic_t pendingSignal = 0;
+
+extern "C" void OnStopSignal(int number) { pendingSignal = number; }
+
+using SignalHandler = void (*)(int);
+SignalHandler previousInterrupt = SIG_DFL;
+SignalHandler previousTerminate = SIG_DFL;
+
+constexpr int InitialWidth = 960;
+constexpr int InitialHeight = 720;
+
+// The picture's place in the window: the largest 4:3 rectangle, centred, black around it.
+SDL_Rect PictureRect(int width, int height) {
+  SDL_Rect r;
+  if (width * 3 >= height * 4) {
+    r.h = height;
+    r.w = height * 4 / 3;
+  } else {
+    r.w = width;
+    r.h = width * 3 / 4;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+}  // namespace
+
+uint16_t ScanCodeSet1(SDL_Scancode code) {
+  constexpr uint16_t E0 = 0xE000;
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_1: return 0x02;
+    case SDL_SCANCODE_2: return 0x03;
+    case SDL_SCANCODE_3: return 0x04;
+    case SDL_SCANCODE_4: return 0x05;
+    case SDL_SCANCODE_5: return 0x06;
+    case SDL_SCANCODE_6: return 0x07;
+    case SDL_SCANCODE_7: return 0x08;
+    case SDL_SCANCODE_8: return 0x09;
+    case SDL_SCANCODE_9: return 0x0A;
+    case SDL_SCANCODE_0: return 0x0B;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_Q: return 0x10;
+    case SDL_SCANCODE_W: return 0x11;
+    case SDL_SCANCODE_E: return 0x12;
+    case SDL_SCANCODE_R: return 0x13;
+    case SDL_SCANCODE_T: return 0x14;
+    case SDL_SCANCODE_Y: return 0x15;
+    case SDL_SCANCODE_U: return 0x16;
+    case SDL_SCANCODE_I: return 0x17;
+    case SDL_SCANCODE_O: return 0x18;
+    case SDL_SCANCODE_P: return 0x19;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_A: return 0x1E;
+    case SDL_SCANCODE_S: return 0x1F;
+    case SDL_SCANCODE_D: return 0x20;
+    case SDL_SCANCODE_F: return 0x21;
+    case SDL_SCANCODE_G: return 0x22;
+    case SDL_SCANCODE_H: return 0x23;
+    case SDL_SCANCODE_J: return 0x24;
+    case SDL_SCANCODE_K: return 0x25;
+    case SDL_SCANCODE_L: return 0x26;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_NONUSHASH: return 0x2B;
+    case SDL_SCANCODE_Z: return 0x2C;
+    case SDL_SCANCODE_X: return 0x2D;
+    case SDL_SCANCODE_C: return 0x2E;
+    case SDL_SCANCODE_V: return 0x2F;
+    case SDL_SCANCODE_B: return 0x30;
+    case SDL_SCANCODE_N: return 0x31;
+    case SDL_SCANCODE_M: return 0x32;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F1: return 0x3B;
+    case SDL_SCANCODE_F2: return 0x3C;
+    case SDL_SCANCODE_F3: return 0x3D;
+    case SDL_SCANCODE_F4: return 0x3E;
+    case SDL_SCANCODE_F5: return 0x3F;
+    case SDL_SCANCODE_F6: return 0x40;
+    case SDL_SCANCODE_F7: return 0x41;
+    case SDL_SCANCODE_F8: return 0x42;
+    case SDL_SCANCODE_F9: return 0x43;
+    case SDL_SCANCODE_F10: return 0x44;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_KP_ENTER: return E0 | 0x1C;
+    case SDL_SCANCODE_RCTRL: return E0 | 0x1D;
+    case SDL_SCANCODE_KP_DIVIDE: return E0 | 0x35;
+    case SDL_SCANCODE_PRINTSCREEN: return E0 | 0x37;
+    case SDL_SCANCODE_RALT: return E0 | 0x38;
+    case SDL_SCANCODE_HOME: return E0 | 0x47;
+    case SDL_SCANCODE_UP: return E0 | 0x48;
+    case SDL_SCANCODE_PAGEUP: return E0 | 0x49;
+    case SDL_SCANCODE_LEFT: return E0 | 0x4B;
+    case SDL_SCANCODE_RIGHT: return E0 | 0x4D;
+    case SDL_SCANCODE_END: return E0 | 0x4F;
+    case SDL_SCANCODE_DOWN: return E0 | 0x50;
+    case SDL_SCANCODE_PAGEDOWN: return E0 | 0x51;
+    case SDL_SCANCODE_INSERT: return E0 | 0x52;
+    case SDL_SCANCODE_DELETE: return E0 | 0x53;
+    case SDL_SCANCODE_LGUI: return E0 | 0x5B;
+    case SDL_SCANCODE_RGUI: return E0 | 0x5C;
+    case SDL_SCANCODE_APPLICATION: return E0 | 0x5D;
+    default: return 0;
+  }
+}
+
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
+  // Ctrl+C and kill end the run through our own handlers, not as a window-close event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = std::string("cannot start the video: ") + SDL_GetError();
+    return nullptr;
+  }
+  // With no display at all SDL quietly falls back to drawing into memory; nobody would see
+  // the intro, so that counts as no display unless it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_Quit();
+    why = "there is no display to open a window on";
+    return nullptr;
+  }
+  std::unique_ptr<SdlHost> host(new SdlHost());
+  host->window_ = SDL_CreateWindow("ROVURUVA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   InitialWidth, InitialHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!host->window_) {
+    why = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // No vsync: the machine's 70.086 Hz must not be dragged down to a 60 Hz display.
+  host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->renderer_) {
+    why = std::string("cannot draw into the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  host->targetsWork_ = SDL_RenderTargetSupported(host->renderer_) == SDL_TRUE;
+  host->graphicsTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
+                                             GraphicsHeight);
+  host->textTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, TextPictureWidth,
+                                         TextPictureHeight);
+  if (!host->graphicsTexture_ || !host->textTexture_) {
+    why = std::string("cannot make the screen textures: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(host->graphicsTexture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(host->textTexture_, SDL_ScaleModeNearest);
+
+  pendingSignal = 0;
+  previousInterrupt = std::signal(SIGINT, OnStopSignal);
+  previousTerminate = std::signal(SIGTERM, OnStopSignal);
+
+  host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
+  host->RestartClock();
+  SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(host->renderer_);
+  SDL_RenderPresent(host->renderer_);
+  return host;
+}
+
+SdlHost::~SdlHost() {
+  if (audioOpen_) CloseSdlAudio();
+  if (ticksPerSecond_ != 0) {  // the handlers were installed
+    std::signal(SIGINT, previousInterrupt);
+    std::signal(SIGTERM, previousTerminate);
+  }
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
+  if (textTexture_) SDL_DestroyTexture(textTexture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlHost::RestartClock() {
+  startTicks_ = SDL_GetPerformanceCounter();
+  lastNow_ = 0;
+}
+
+int SdlHost::SignalExitCode() const {
+  if (pendingSignal == SIGINT) return 130;
+  if (pendingSignal == SIGTERM) return 143;
+  return 0;
+}
+
+void SdlHost::CheckSignals() {
+  if (pendingSignal != 0 && !stopRequested_) {
+    stopRequested_ = true;
+    pc::RequestStop(SignalExitCode());
+  }
+}
+
+void SdlHost::HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& keyDown) {
+  SDL_Scancode code = key.keysym.scancode;
+  if (code < 0 || code >= SDL_NUM_SCANCODES) return;
+  bool down = key.type == SDL_KEYDOWN;
+  bool hostKey = code == SDL_SCANCODE_F11 ||
+                 ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+                  (key.keysym.mod & KMOD_ALT));
+  if (down && hostKey) {
+    swallowed_[code] = true;
+    if (!key.repeat) {
+      bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return;
+  }
+  if (!down && swallowed_[code]) {
+    swallowed_[code] = false;
+    return;
+  }
+  // Shift, Ctrl, Alt and the logo keys alone do not count as "a key" (Alt starts Alt+Enter).
+  if (down && !(code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI)) keyDown = true;
+  if (!forwardKeys) return;
+  if (code == SDL_SCANCODE_PAUSE) {
+    // Pause sends its whole make-and-break sequence on the press and nothing on release.
+    if (down)
+      for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) pc::QueueScanCode(b);
+    return;
+  }
+  uint16_t scan = ScanCodeSet1(code);
+  if (scan == 0) return;
+  uint8_t make = static_cast<uint8_t>(scan & 0x7F);
+  uint8_t byte = down ? make : static_cast<uint8_t>(make | 0x80);
+  if (code == SDL_SCANCODE_PRINTSCREEN) {
+    // Print Screen is a fake shift followed by the key, released in reverse order.
+    if (down) {
+      for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x37}) pc::QueueScanCode(b);
+    } else {
+      for (uint8_t b : {0xE0, 0xB7, 0xE0, 0xAA}) pc::QueueScanCode(b);
+    }
+    return;
+  }
+  if (scan & 0xFF00) pc::QueueScanCode(0xE0);
+  pc::QueueScanCode(byte);
+}
+
+bool SdlHost::PumpEvents(bool forwardKeys) {
+  bool keyDown = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        if (!windowClosed_) {
+          windowClosed_ = true;
+          if (forwardKeys && !stopRequested_) {
+            stopRequested_ = true;
+            pc::RequestStop(0);
+          }
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event.key, forwardKeys, keyDown);
+        break;
+      case SDL_AUDIODEVICEREMOVED:
+        // The run goes on silent; the machine keeps producing samples nobody pulls.
+        if (!event.adevice.iscapture && audioOpen_) {
+          CloseSdlAudio();
+          audioOpen_ = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (forwardKeys) CheckSignals();  // after the program's end there is nothing left to stop
+  return keyDown;
+}
+
+bool SdlHost::WaitUntil(uint64_t now) {
+  const unsigned __int128 dueTicks =
+      static_cast<unsigned __int128>(now) * ticksPerSecond_ / pc::DotsPerSecond;
+  const uint64_t due = startTicks_ + static_cast<uint64_t>(dueTicks);
+  const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
+  const uint64_t spinTicks = ticksPerSecond_ / 1000;  // the last millisecond is spun
+  for (;;) {
+    uint64_t wall = SDL_GetPerformanceCounter();
+    if (wall >= due) {
+      uint64_t late = wall - due;
+      // A long stall (a dragged window, a debugger) is not made up by racing: the clock
+      // starts again from here.
+      if (late > ticksPerSecond_) startTicks_ += late;
+      return late <= frameTicks;
+    }
+    uint64_t left = due - wall;
+    if (left > spinTicks) {
+      uint32_t ms = static_cast<uint32_t>((left - spinTicks) * 1000 / ticksPerSecond_);
+      if (ms > 0) SDL_Delay(ms);
+    }
+  }
+}
+
+void SdlHost::ClockAdvanced(uint64_t now) {
+  PumpEvents(true);
+  if (stopRequested_) return;  // ending: let the machine reach its safe point at once
+  bool onTime = WaitUntil(now);
+  lastNow_ = now;
+  PumpEvents(true);
+  retraces_ = pc::RetraceCount();
+  if (onTime) Present(BlinkPhaseOn(retraces_));
+}
+
+void SdlHost::RetraceReturned(uint32_t count) { retraces_ = count; }
+
+void SdlHost::ConsoleLine(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
+  if (audioOpen_) CloseSdlAudio();
+  audioOpen_ = OpenSdlAudio(format);
+  return audioOpen_;
+}
+
+void SdlHost::SoundOutputStopped() {
+  if (audioOpen_) CloseSdlAudio();
+  audioOpen_ = false;
+}
+
+void SdlHost::Present(bool blinkOn) {
+  const pc::DisplayView view = pc::Display();
+  ComposeFrame(view, blinkOn, *frame_);
+  colours_.Update(view);
+  SDL_Texture* source = frame_->Width == GraphicsWidth ? graphicsTexture_ : textTexture_;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < frame_->Height; ++y)
+    colours_.Convert(frame_->Pixels + y * frame_->Width, frame_->Width,
+                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
+  SDL_UnlockTexture(source);
+
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  SDL_Rect picture = PictureRect(outputWidth, outputHeight);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (picture.w > 0 && picture.h > 0) {
+    // Sharp pixels without uneven rows: enlarge by a whole number with nearest neighbour to
+    // at least the picture's size, then shrink the rest of the way smoothly.
+    int factor = std::max((picture.w + frame_->Width - 1) / frame_->Width,
+                          (picture.h + frame_->Height - 1) / frame_->Height);
+    int width = frame_->Width * factor, height = frame_->Height * factor;
+    if (targetsWork_ && (width != scaledWidth_ || height != scaledHeight_ || !scaled_)) {
+      if (scaled_) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  width, height);
+      if (scaled_) {
+        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+        scaledWidth_ = width;
+        scaledHeight_ = height;
+      } else {
+        targetsWork_ = false;  // too big for this renderer: fall back to plain nearest
+      }
+    }
+    if (targetsWork_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+      SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
+    } else {
+      SDL_RenderCopy(renderer_, source, nullptr, &picture);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::Linger() {
+  if (windowClosed_ || pendingSignal != 0) return;
+  // The machine's clock has stopped with the program; the picture goes on at its pace.
+  const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
+  uint64_t due = SDL_GetPerformanceCounter();
+  uint32_t retraces = retraces_;
+  const uint64_t spinTicks = ticksPerSecond_ / 1000;
+  for (;;) {
+    if (PumpEvents(false) || windowClosed_ || pendingSignal != 0) return;
+    Present(BlinkPhaseOn(retraces));
+    ++retraces;
+    due += frameTicks;
+    for (uint64_t wall = SDL_GetPerformanceCounter(); wall < due;
+         wall = SDL_GetPerformanceCounter()) {
+      uint64_t left = due - wall;
+      if (left > spinTicks) SDL_Delay(static_cast<uint32_t>((left - spinTicks) * 1000 / ticksPerSecond_));
+    }
+    uint64_t wall = SDL_GetPerformanceCounter();
+    if (wall > due + frameTicks) due = wall;  // fell behind: do not race to catch up
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+// The desktop window: shows the PC's screen at 4:3, paces the machine's clock to the wall
+// clock, turns keys into scan codes and plays the sound output.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/common/dac_colours.h"
+#include "host/common/text_raster.h"
+#include "pc/host.h"
+
+namespace host {
+
+class SdlHost : public pc::Host {
+ public:
+  // Opens the window. Without a display (no video driver, no window) it returns nullptr and
+  // says why; the caller tells the user that rovuruva-capture renders without one.
+  static std::unique_ptr<SdlHost> Open(std::string& why);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Takes the present moment as the machine's clock 0; call it right before RunProgram.
+  void RestartClock();
+
+  void ClockAdvanced(uint64_t now) override;
+  void RetraceReturned(uint32_t count) override;
+  void ConsoleLine(const std::string& text) override;
+  bool SoundOutputStarted(const pc::SoundFormat& format) override;
+  void SoundOutputStopped() override;
+
+  // After the program has ended: keeps showing its last screen, with the cursor blinking,
+  // until a key is pressed, the window is closed or a signal arrives.
+  void Linger();
+
+  // Whether the user closed the window or a signal asked us to stop.
+  bool WindowClosed() const { return windowClosed_; }
+  // 130 after SIGINT, 143 after SIGTERM, 0 when no signal arrived.
+  int SignalExitCode() const;
+
+ private:
+  SdlHost() = default;
+  // Handles the pending events; returns true when a key went down for the program.
+  bool PumpEvents(bool forwardKeys);
+  void HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& keyDown);
+  void CheckSignals();
+  // Waits until the wall clock reaches the machine's moment `now`; returns false when the
+  // wall clock is more than a frame ahead already (the frame is then not shown).
+  bool WaitUntil(uint64_t now);
+  void Present(bool blinkOn);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphicsTexture_ = nullptr;  // 320x200
+  SDL_Texture* textTexture_ = nullptr;      // 720x400
+  SDL_Texture* scaled_ = nullptr;           // the whole-multiple enlargement
+  int scaledWidth_ = 0, scaledHeight_ = 0;
+  bool targetsWork_ = false;
+
+  uint64_t ticksPerSecond_ = 0;
+  uint64_t startTicks_ = 0;
+  uint64_t lastNow_ = 0;
+  uint32_t retraces_ = 0;
+
+  DacColours colours_;
+  std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
+
+  bool windowClosed_ = false;
+  bool stopRequested_ = false;
+  bool audioOpen_ = false;
+  // Host keys are swallowed with their release as well.
+  bool swallowed_[SDL_NUM_SCANCODES] = {};
+};
+
+// Scan-code set 1 for an SDL key: the make code in the low byte, 0xE0 in bits 8-15 for an
+// extended key; 0 for keys without one. The break code is the make code | 80h.
+uint16_t ScanCodeSet1(SDL_Scancode code);
+
+}  // namespace host
