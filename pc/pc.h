@@ -121,4 +121,23 @@ void Trace(const char* event, const char* field, int32_t value);
 void Trace(const char* event, const char* field1, int32_t value1, const char* field2,
            int32_t value2);
 
+// ---- Expanded memory and the sound card ---------------------------------------------------
+// Bytes of the segment that interrupt vector `number` points into, from `offset` on: how a
+// program looks for a device driver's name behind its interrupt (EMMXXXX0 behind 67h).
+void ReadVectorSegment(uint8_t number, uint16_t offset, uint8_t* bytes, uint16_t count);
+
+// The far calls the music engine makes into a loaded sound-driver image, one per entry of
+// the image's entry table. The card behind them is the one the image describes.
+uint8_t SoundDriverInitialise(const uint8_t* image, uint32_t imageBytes, uint8_t voices,
+                              uint8_t bufferPages, uint16_t& port, uint8_t& irq,
+                              uint8_t& dma);                                // entry 0
+void SoundDriverShutDown();                                                 // entry 1
+uint16_t SoundDriverStartOutput(uint8_t channels, uint8_t flags);           // entry 2
+void SoundDriverStopOutput();                                               // entry 3
+void SoundDriverStartMusic();                                               // entry 20
+void SoundDriverStopMusic();                                                // entry 21
+void SoundDriverUnloadModule();                                             // entry 64
+uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes,
+                               uint16_t& useEms);                           // entry 66
+
 }  // namespace pc

@@ -1,0 +1,38 @@
+// Records the sound output as the machine's clock moves: at every point exactly
+// round(now x rate / 25,175,000) frames have been pulled since the output started, and the
+// file is written in the card's own format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+
+class WavRecorder {
+ public:
+  // The output has started at machine time `now`.
+  void Start(const pc::SoundFormat& format, uint64_t now);
+  // Pulls the frames due by machine time `now`.
+  void Advance(uint64_t now);
+  void Stop(uint64_t now);
+
+  bool Started() const { return started_; }
+  uint64_t Frames() const { return frames_; }
+  const pc::SoundFormat& Format() const { return format_; }
+  const std::vector<uint8_t>& Samples() const { return samples_; }
+
+  // A RIFF WAVE file of the samples so far; false with a reason when it cannot be written.
+  bool Write(const std::string& path, std::string& reason) const;
+
+ private:
+  pc::SoundFormat format_{};
+  bool started_ = false;
+  bool running_ = false;
+  uint64_t startedAt_ = 0;
+  uint64_t frames_ = 0;
+  std::vector<uint8_t> samples_;
+};
+
+// The frames a card at `rate` plays in `dots` of machine time, rounded to the nearest.
+uint64_t FramesDue(uint64_t dots, uint32_t rate);

@@ -1,0 +1,50 @@
+#include "host/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace {
+
+SDL_AudioDeviceID Device = 0;
+size_t FrameBytes = 0;
+Uint8 SilenceByte = 0;
+
+// SDL's audio thread: whole frames from the machine, silence for whatever it could not give.
+void FillAudio(void* userdata, Uint8* stream, int length) {
+  (void)userdata;
+  const size_t frames = static_cast<size_t>(length) / FrameBytes;
+  const size_t got = pc::PullSound(stream, frames);
+  // Nothing from the machine (no card yet): the device's own silence.
+  if (got < frames)
+    std::memset(stream + got * FrameBytes, SilenceByte, static_cast<size_t>(length) - got * FrameBytes);
+}
+
+}  // namespace
+
+// The device is opened in the card's own format; SDL converts to whatever the hardware
+// takes, so the sound is the card's, rate, width and all.
+bool OpenSdlAudio(const pc::SoundFormat& format) {
+  CloseSdlAudio();
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec wanted;
+  SDL_zero(wanted);
+  wanted.freq = static_cast<int>(format.Rate);
+  wanted.format = format.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+  wanted.channels = format.Channels;
+  wanted.samples = 1024;
+  wanted.callback = FillAudio;
+  wanted.userdata = nullptr;
+  FrameBytes = static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
+  SilenceByte = format.BitsPerSample == 8 ? 0x80 : 0;
+  Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (Device == 0) return false;
+  SDL_PauseAudioDevice(Device, 0);
+  return true;
+}
+
+void CloseSdlAudio() {
+  if (Device == 0) return;
+  SDL_CloseAudioDevice(Device);
+  Device = 0;
+}
