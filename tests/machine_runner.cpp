@@ -13,6 +13,8 @@ void RunBody() { (*Body)(); }
 }  // namespace
 
 RunResult RunWithHost(const std::function<void()>& body, CaptureHost& host, pc::MachineSettings settings) {
+  // The intro reads its own file from the folder it runs from.
+  if (settings.Directory == ".") settings.Directory = ROVURUVA_RUN_DIR;
   RunResult result;
   Lines = &result.Trace;
   Body = &body;
