@@ -27,6 +27,8 @@ void Usage(FILE* out) {
       "  --trace FILE      write the presentation's events as JSON lines\n"
       "  --shot N:FILE     write the picture shown when the N-th retrace wait returns (PNG)\n"
       "  --text FILE       write the final text screen as 4,000 raw bytes\n"
+      "  --wav FILE        write the music as the chosen driver plays it, in step with the\n"
+      "                    picture (WAV in the card's own format)\n"
       "  --stop-after N    end the run after N retraces, with exit code 0\n"
       "  --seed N          seed the random generator with N\n",
       out);
@@ -46,7 +48,7 @@ bool ParseNumber(const char* text, uint32_t& value) {
 int main(int argc, char** argv) {
   CaptureHost host;
   pc::MachineSettings settings;
-  std::string tracePath, textPath;
+  std::string tracePath, textPath, wavPath;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -79,6 +81,9 @@ int main(int argc, char** argv) {
       host.Shots[retrace] = colon + 1;
     } else if (option == "--text") {
       textPath = value;
+    } else if (option == "--wav") {
+      wavPath = value;
+      host.RecordSound = true;
     } else if (option == "--stop-after") {
       if (!ParseNumber(value, host.StopAfter) || host.StopAfter == 0) {
         std::fprintf(stderr, "rovuruva-capture: --stop-after takes a number of retraces above 0\n");
@@ -121,6 +126,17 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::fclose(text);
+  }
+  if (!wavPath.empty()) {
+    std::string reason;
+    if (!host.Sound.Started()) {
+      std::fprintf(stderr, "rovuruva-capture: no music played (set ULTRASND or BLASTER)\n");
+      return 2;
+    }
+    if (!host.Sound.Write(wavPath, reason)) {
+      std::fprintf(stderr, "rovuruva-capture: cannot write %s: %s\n", wavPath.c_str(), reason.c_str());
+      return 2;
+    }
   }
   if (!host.Failure.empty()) {
     std::fprintf(stderr, "rovuruva-capture: cannot write shot %s\n", host.Failure.c_str());

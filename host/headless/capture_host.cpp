@@ -37,6 +37,7 @@ void CaptureHost::AtRetrace(uint32_t count) {
 // first retrace" happens there.
 void CaptureHost::ClockAdvanced(uint64_t now) {
   HeadlessHost::ClockAdvanced(now);
+  if (RecordSound) Sound.Advance(now);
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);
@@ -49,4 +50,16 @@ void CaptureHost::RetraceReturned(uint32_t count) {
     AtRetrace(0);
   }
   AtRetrace(count);
+}
+
+// With nobody listening the output is not taken, and the engine runs silent as without a
+// device; a recording pulls it in step with the clock instead.
+bool CaptureHost::SoundOutputStarted(const pc::SoundFormat& format) {
+  if (!RecordSound) return false;
+  Sound.Start(format, pc::Now());
+  return true;
+}
+
+void CaptureHost::SoundOutputStopped() {
+  if (RecordSound) Sound.Stop(pc::Now());
 }

@@ -7,6 +7,7 @@
 
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
+#include "host/headless/wav_recorder.h"
 
 class CaptureHost : public HeadlessHost {
  public:
@@ -14,9 +15,13 @@ class CaptureHost : public HeadlessHost {
   std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
   uint32_t StopAfter = 0;                 // 0: run to the program's end
   std::string Failure;                    // set when a shot could not be written
+  bool RecordSound = false;               // keep what the sound output plays, in step
+  WavRecorder Sound;
 
   void ClockAdvanced(uint64_t now) override;
   void RetraceReturned(uint32_t count) override;
+  bool SoundOutputStarted(const pc::SoundFormat& format) override;
+  void SoundOutputStopped() override;
 
  private:
   void AtRetrace(uint32_t count);
