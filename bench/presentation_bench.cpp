@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t EscAfterPageThirty = 8400;
+constexpr uint32_t EscAfterPageThirty = 8500;  // page 30's swarm arrives at 8459
 
 void FullPresentation(benchmark::State& state) {
   pc::MachineSettings settings;
