@@ -5,8 +5,8 @@
 namespace {
 
 // The engine's copy of the driver signature: bytes 44-57 and 65-85 of an image's text.
-constexpr char SignatureFirst[] = "KALMO SOUNDKIT";
-constexpr char SignatureSecond[] = "DRIVER IMAGE FORMAT 1";
+constexpr char SignatureFirst[] = "KALMO.SOUNDKIT";
+constexpr char SignatureSecond[] = "ROVURUVA.DRIVER.IMAGE";
 constexpr uint16_t SignatureFirstAt = 44;
 constexpr uint16_t SignatureFirstBytes = 14;
 constexpr uint16_t SignatureSecondAt = 65;

@@ -208,9 +208,9 @@ bool MusicPlaying() {
   return Playing;
 }
 
-double MusicPosition() {
+int MusicOrder() {
   std::lock_guard<std::mutex> guard(Lock);
-  return Module ? Module->get_position_seconds() : 0.0;
+  return Module ? Module->get_current_order() : -1;
 }
 
 }  // namespace pc

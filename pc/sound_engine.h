@@ -15,8 +15,8 @@ void ShutDownSound();
 bool CurrentCard(SoundFormat& format, bool& interpolates);
 bool SoundOutputRunning();
 bool MusicPlaying();
-// Where the song stands, in seconds from its first order (0 without a module).
-double MusicPosition();
+// The order the song is playing (-1 without a module).
+int MusicOrder();
 
 // The card's own description behind a driver image's entry table.
 constexpr uint32_t CardDescriptionAt = 444;

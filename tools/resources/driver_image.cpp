@@ -7,8 +7,8 @@ namespace {
 
 // The two stretches of the image text the loader compares with its own copy (bytes 44-57
 // and 65-85); everything else in the text is blank.
-constexpr char SignatureFirst[] = "KALMO SOUNDKIT";          // 14 bytes
-constexpr char SignatureSecond[] = "DRIVER IMAGE FORMAT 1";  // 21 bytes
+constexpr char SignatureFirst[] = "KALMO.SOUNDKIT";          // 14 bytes
+constexpr char SignatureSecond[] = "ROVURUVA.DRIVER.IMAGE";  // 21 bytes
 
 constexpr size_t EntryCount = 69;
 constexpr size_t EntryTableAt = 168;

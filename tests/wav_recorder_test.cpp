@@ -1,0 +1,61 @@
+// The capture's recorder: frames due by the machine's clock, and the file in the card's format.
+#include <gtest/gtest.h>
+
+#include "host/headless/wav_recorder.h"
+#include "tests/music_fixtures.h"
+
+namespace {
+
+TEST(WavRecorder, FramesFollowTheMachineClockRoundedToTheNearest) {
+  struct Case {
+    uint32_t rate;
+    uint64_t dots;
+    uint64_t frames;
+  } const cases[] = {
+      {44100, 0, 0},
+      {44100, pc::DotsPerSecond, 44100},
+      {21739, pc::DotsPerSecond, 21739},
+      {44100, pc::DotsPerFrame, 629},        // 629.22
+      {21739, pc::DotsPerFrame, 310},        // 310.17
+      {21739, 3 * pc::DotsPerFrame, 931},    // 930.52: not 3 x 310
+      {44100, 69 * pc::DotsPerSecond + pc::DotsPerSecond / 10, 3047310},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FramesDue(c.dots, c.rate), c.frames) << c.rate << " Hz at " << c.dots;
+    WavRecorder recorder;
+    recorder.Start(pc::SoundFormat{c.rate, 1, 8}, 1000);
+    // Advancing in uneven steps lands on the same count as one step.
+    recorder.Advance(1000 + c.dots / 3);
+    recorder.Advance(1000 + c.dots / 3);
+    recorder.Stop(1000 + c.dots);
+    EXPECT_EQ(recorder.Frames(), c.frames) << c.rate << " Hz at " << c.dots;
+    EXPECT_EQ(recorder.Samples().size(), c.frames) << c.rate << " Hz at " << c.dots;
+  }
+}
+
+TEST(WavRecorder, TheFileIsInTheCardsOwnFormat) {
+  struct Case {
+    pc::SoundFormat format;
+    uint16_t blockAlign;
+  } const cases[] = {{{44100, 2, 16}, 4}, {{21739, 1, 8}, 1}};
+  for (const Case& c : cases) {
+    WavRecorder recorder;
+    recorder.Start(c.format, 0);
+    recorder.Stop(pc::DotsPerSecond / 10);
+    const std::string path = music_fixtures::MakeTempDir() + "/out.wav";
+    std::string reason;
+    ASSERT_TRUE(recorder.Write(path, reason)) << reason;
+    const std::vector<uint8_t> wav = music_fixtures::ReadBytes(path);
+    ASSERT_EQ(wav.size(), 44u + recorder.Frames() * c.blockAlign);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(music_fixtures::Word(wav, 22), c.format.Channels);
+    EXPECT_EQ(music_fixtures::Dword(wav, 24), c.format.Rate);
+    EXPECT_EQ(music_fixtures::Word(wav, 32), c.blockAlign);
+    EXPECT_EQ(music_fixtures::Word(wav, 34), c.format.BitsPerSample);
+    EXPECT_EQ(music_fixtures::Dword(wav, 40), recorder.Frames() * c.blockAlign);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+  }
+}
+
+}  // namespace
