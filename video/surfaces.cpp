@@ -19,18 +19,19 @@ void ResetSurfaces() {
   VirtualAllocation = nullptr;
 }
 
+namespace {
+
 // The inner step of every effect: a shift-and-add offset in 16 bits, no multiply, no clip.
-void PutPixel(int16_t x, int16_t y, uint8_t colour, Surface surface) {
-  const uint16_t offset = static_cast<uint16_t>((static_cast<uint16_t>(y) << 8) +
-                                                (static_cast<uint16_t>(y) << 6) + static_cast<uint16_t>(x));
-  surface[offset] = colour;
+inline uint16_t PixelOffset(int16_t x, int16_t y) {
+  const uint16_t row = static_cast<uint16_t>(y);
+  return static_cast<uint16_t>((row << 8) + (row << 6) + static_cast<uint16_t>(x));
 }
 
-uint8_t GetPixel(int16_t x, int16_t y, Surface surface) {
-  const uint16_t offset = static_cast<uint16_t>((static_cast<uint16_t>(y) << 8) +
-                                                (static_cast<uint16_t>(y) << 6) + static_cast<uint16_t>(x));
-  return surface[offset];
-}
+}  // namespace
+
+void PutPixel(int16_t x, int16_t y, uint8_t colour, Surface surface) { surface[PixelOffset(x, y)] = colour; }
+
+uint8_t GetPixel(int16_t x, int16_t y, Surface surface) { return surface[PixelOffset(x, y)]; }
 
 void SetUpVirtual() {
   VirtualAllocation = pc::HeapAllocate(SurfaceBytes);
