@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
   }
   if (!wavPath.empty()) {
     std::string reason;
+    // After a run-time error the intro's own exit code says what happened.
+    if (!host.Sound.Started() && exitCode != 0) return exitCode;
     if (!host.Sound.Started()) {
       std::fprintf(stderr, "rovuruva-capture: no music played (set ULTRASND or BLASTER)\n");
       return 2;

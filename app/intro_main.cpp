@@ -55,9 +55,12 @@ int main(int argc, char** argv) {
   window->RestartClock();
   int exitCode = pc::RunProgram(IntroMain, *window, settings);
   if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
-  else if (!window->WindowClosed()) window->Linger();
+  // After the credits the window stays until a key. A run-time error ends at once, as the
+  // program did on DOS: its report is on the terminal already, and the exit code says it.
+  else if (exitCode == 0 && !window->WindowClosed()) window->Linger();
 
-  // The credits stay in the terminal too, as they would on the DOS screen.
-  if (isatty(STDOUT_FILENO)) DumpTextScreen(pc::Display().Text, stdout);
+  // The credits stay in the terminal too, as they would on the DOS screen. Not after an
+  // early end: the report was printed when it happened, and once is enough.
+  if (exitCode == 0 && isatty(STDOUT_FILENO)) DumpTextScreen(pc::Display().Text, stdout);
   return exitCode;
 }

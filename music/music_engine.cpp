@@ -25,6 +25,10 @@ constexpr uint8_t StopMusicEntry = 21;
 constexpr uint8_t UnloadModuleEntry = 64;
 constexpr uint8_t LoadModuleEntry = 66;
 
+constexpr uint8_t EntriesCalled[] = {InitialiseEntry,  ShutDownEntry,     StartOutputEntry,
+                                     StopOutputEntry,  StartMusicEntry,   StopMusicEntry,
+                                     UnloadModuleEntry, LoadModuleEntry};
+
 constexpr uint16_t DosNotEnoughMemory = 8;
 
 // Conventional memory left to the engine by the program, and the paragraphs at which DOS
@@ -118,10 +122,15 @@ uint16_t LoadDriverImage(const char* fileName, uint32_t fileOffset, uint8_t voic
     segment[1] = static_cast<uint8_t>(DriverSegment >> 8);
   }
   DriverLoaded = true;
-  // 5. The driver sets itself up and hands back the card settings it found.
-  if (!EntryReachable(InitialiseEntry)) {
-    DriverLoaded = false;
-    return DriverSignatureMismatch;
+  // 5. The driver sets itself up and hands back the card settings it found. An image whose
+  // table does not reach every entry we call is not taken: a card set up through entry 0
+  // that could not be shut down again through entry 1 would outlive its driver.
+  for (uint8_t entry : EntriesCalled) {
+    if (!EntryReachable(entry)) {
+      DriverLoaded = false;
+      DriverBytes = 0;
+      return DriverEntriesUnreachable;
+    }
   }
   uint16_t foundPort = port;
   uint8_t foundIrq = irq, foundDma = dma;

@@ -23,3 +23,4 @@ void ResetMusicEngine();
 // The engine's status values of its own (the DOS error numbers pass through as they are).
 constexpr uint16_t DriverSignatureMismatch = 10;
 constexpr uint16_t NotAModule = 11;
+constexpr uint16_t DriverEntriesUnreachable = 12;  // the entry table misses an entry we call

@@ -59,6 +59,7 @@ void LoadSoundDriver() {
   MusicStatus = LoadDriverImage(ProgramFileName,
                                 static_cast<uint32_t>(ResourceBase) + DriverOffset, 45, 4096,
                                 SoundPort, SoundIrq, SoundDma);
+  pc::Trace("MusicStatus", "status", MusicStatus);
 }
 
 void LoadMusicModule() {
@@ -68,6 +69,7 @@ void LoadMusicModule() {
   pc::IoCheck(pc::DosOpen(ProgramFileName, file), PC_HERE(SelectionSegment));
   MusicStatus = ReadMusicModule(file, static_cast<uint32_t>(ResourceBase) + ModuleOffset, useEms,
                                 ModuleHeader);
+  pc::Trace("MusicStatus", "status", MusicStatus);
   pc::IoCheck(pc::DosClose(file), PC_HERE(SelectionSegment));
 }
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pc/machine_state.h"
 
@@ -54,11 +56,22 @@ uint16_t DosOpen(const char* name, uint16_t& handle) {
   while (slot < HandleCount && OpenFiles[slot]) ++slot;
   if (slot == HandleCount) return DosTooManyOpenFiles;
   const std::string path = Settings().Directory + "/" + name;
+  // Opened without waiting and looked at before use: DOS will not open a directory, and
+  // anything but a plain file (a pipe, a device put there in its place) is not ours to read;
+  // a pipe would otherwise hold the open up until someone writes to it.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EISDIR ? DosAccessDenied : DosErrorFrom(errno);
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return DosErrorFrom(errno);
-  if (S_ISDIR(info.st_mode)) return DosAccessDenied;  // DOS will not open a directory
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return DosErrorFrom(errno);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return DosAccessDenied;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    return DosErrorFrom(error);
+  }
   OpenFiles[slot] = file;
   handle = static_cast<uint16_t>(FirstHandle + slot);
   return 0;

@@ -77,6 +77,32 @@ void Render(uint8_t* buffer, size_t frames) {
   }
 }
 
+// The module's header names where each of its blocks lies. The player quietly leaves out
+// what it cannot reach, so a module cut short would play in part, or as silence; this card
+// will not load one. Every pattern is walked by its length word, every sample by its length.
+bool ModuleComplete(const uint8_t* module, uint32_t moduleBytes) {
+  constexpr uint32_t HeaderBytes = 157, SampleHeaderBytes = 62;
+  if (moduleBytes < HeaderBytes) return false;
+  auto within = [&](uint64_t offset, uint64_t bytes) { return offset + bytes <= moduleBytes; };
+  const uint32_t orders = Read32(module + 0x76), patterns = Read32(module + 0x7B);
+  const uint32_t samples = Read32(module + 0x80), sampleData = Read32(module + 0x84);
+  const uint32_t orderCount = module[0x7A] + 1u, patternCount = module[0x7F] + 1u;
+  const uint32_t sampleCount = module[0x88] + 1u;
+  if (!within(orders, orderCount) || !within(samples, uint64_t{SampleHeaderBytes} * sampleCount))
+    return false;
+  uint64_t at = patterns;
+  for (uint32_t i = 0; i < patternCount; ++i) {
+    if (!within(at, 2)) return false;
+    const uint32_t length = static_cast<uint32_t>(module[at] | module[at + 1] << 8);
+    if (length < 2 || !within(at, length)) return false;
+    at += length;
+  }
+  uint64_t dataBytes = 0;
+  for (uint32_t i = 0; i < sampleCount; ++i)
+    dataBytes += Read32(module + samples + SampleHeaderBytes * i + 0x2D);
+  return within(sampleData, dataBytes);
+}
+
 void NotifyStopped(bool wasRunning) {
   if (!wasRunning) return;
   if (Host* host = CurrentHost()) host->SoundOutputStopped();
@@ -129,6 +155,7 @@ uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes, uint
   } catch (const std::exception&) {
     return 2;  // not a module this engine can play
   }
+  if (!ModuleComplete(module, moduleBytes)) return 4;  // cut short, or its blocks lie outside it
   std::lock_guard<std::mutex> guard(Lock);
   if (!CardReady) return 3;
   Module = std::move(loaded);

@@ -117,6 +117,45 @@ TEST(LoadDriverImage, WithoutALoadedDriverTheEntriesAreNotCalled) {
   EXPECT_FALSE(running);
 }
 
+// Found by fuzzing: an image whose table reached entry 0 but not entry 1 set the card up and
+// left it running after FreeSoundDriver. Every entry the engine calls must be reachable.
+TEST(LoadDriverImage, AnEntryTableThatMissesAnEntryWeCallIsRefusedAndLeavesNoCard) {
+  struct Case {
+    const char* name;
+    size_t at;  // byte of the image to change
+    std::vector<uint8_t> bytes;
+  } const cases[] = {
+      {"only entry 0 listed", 147, {0}},
+      {"the table ends before entry 66", 147, {65}},
+      {"entry 1 points past the image", 168 + 4 * 1, {0xFF, 0xFF}},
+      {"entry 66 points past the image", 168 + 4 * 66, {0x00, 0xF0}},
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    std::vector<uint8_t> image = BuiltImage(UltrasoundDriverOffset, 12278);
+    std::copy(c.bytes.begin(), c.bytes.end(), image.begin() + static_cast<long>(c.at));
+    WriteBytes(folder.Path + "/DRIVERS.BIN", image);
+    uint16_t status = 0;
+    bool readyAfterLoad = true, readyAfterFree = true;
+    RunOnMachine(
+        [&] {
+          ResetMusicState();
+          uint16_t port = 0xFFFF;
+          uint8_t irq = 0xFF, dma = 0xFF;
+          status = LoadDriverImage("DRIVERS.BIN", 0, 45, 4096, port, irq, dma);
+          pc::SoundFormat format;
+          bool interpolates;
+          readyAfterLoad = pc::CurrentCard(format, interpolates);
+          FreeSoundDriver();
+          readyAfterFree = pc::CurrentCard(format, interpolates);
+        },
+        folder.Settings());
+    EXPECT_EQ(status, DriverEntriesUnreachable) << c.name;
+    EXPECT_FALSE(readyAfterLoad) << c.name;
+    EXPECT_FALSE(readyAfterFree) << c.name;
+  }
+}
+
 TEST(ReadMusicModule, AModuleThatDoesNotLoadGivesAStatus) {
   struct Case {
     const char* name;
@@ -130,6 +169,13 @@ TEST(ReadMusicModule, AModuleThatDoesNotLoadGivesAStatus) {
          b[0] = 'G'; b[1] = 'D'; b[2] = 'M'; b[3] = 0xFE;
          return b;
        }(), 2},
+      // The player takes a song cut inside its sample data and plays the rest as silence;
+      // the card does not.
+      {"the built song cut by one byte", [] {
+         std::vector<uint8_t> b = ReadBytes(BuiltModule());
+         b.pop_back();
+         return b;
+       }(), 4},
   };
   for (const Case& c : cases) {
     Folder folder;

@@ -18,7 +18,15 @@ using SignalHandler = void (*)(int);
 SignalHandler previousInterrupt = SIG_DFL;
 SignalHandler previousTerminate = SIG_DFL;
 
+void RestoreSignals() {
+  std::signal(SIGINT, previousInterrupt);
+  std::signal(SIGTERM, previousTerminate);
+  previousInterrupt = SIG_DFL;
+  previousTerminate = SIG_DFL;
+}
+
 constexpr int InitialWidth = 960;
+constexpr uint32_t MaxSleepMs = 5;
 constexpr int InitialHeight = 720;
 
 // The picture's place in the window: the largest 4:3 rectangle, centred, black around it.
@@ -154,7 +162,13 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   // Ctrl+C and kill end the run through our own handlers, not as a window-close event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
+  // ends the run at its first safe point, with the exit code it should have.
+  pendingSignal = 0;
+  previousInterrupt = std::signal(SIGINT, OnStopSignal);
+  previousTerminate = std::signal(SIGTERM, OnStopSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    RestoreSignals();
     why = std::string("cannot start the video: ") + SDL_GetError();
     return nullptr;
   }
@@ -164,6 +178,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   if (driver && !std::getenv("SDL_VIDEODRIVER") &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     SDL_Quit();
+    RestoreSignals();
     why = "there is no display to open a window on";
     return nullptr;
   }
@@ -196,10 +211,6 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   SDL_SetTextureScaleMode(host->graphicsTexture_, SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(host->textTexture_, SDL_ScaleModeNearest);
 
-  pendingSignal = 0;
-  previousInterrupt = std::signal(SIGINT, OnStopSignal);
-  previousTerminate = std::signal(SIGTERM, OnStopSignal);
-
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
   SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
@@ -210,10 +221,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
 
 SdlHost::~SdlHost() {
   if (audioOpen_) CloseSdlAudio();
-  if (ticksPerSecond_ != 0) {  // the handlers were installed
-    std::signal(SIGINT, previousInterrupt);
-    std::signal(SIGTERM, previousTerminate);
-  }
+  RestoreSignals();
   if (scaled_) SDL_DestroyTexture(scaled_);
   if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
   if (textTexture_) SDL_DestroyTexture(textTexture_);
@@ -333,9 +341,14 @@ bool SdlHost::WaitUntil(uint64_t now) {
       if (late > ticksPerSecond_) startTicks_ += late;
       return late <= frameTicks;
     }
+    // A long wait (the 100 ms delay at start-up) is slept in short slices, so that a signal
+    // or a closed window ends the run at once instead of after the wait.
+    PumpEvents(true);
+    if (stopRequested_) return false;
     uint64_t left = due - wall;
     if (left > spinTicks) {
       uint32_t ms = static_cast<uint32_t>((left - spinTicks) * 1000 / ticksPerSecond_);
+      if (ms > MaxSleepMs) ms = MaxSleepMs;
       if (ms > 0) SDL_Delay(ms);
     }
   }

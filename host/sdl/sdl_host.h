@@ -36,6 +36,8 @@ class SdlHost : public pc::Host {
 
   // Whether the user closed the window or a signal asked us to stop.
   bool WindowClosed() const { return windowClosed_; }
+  // Whether an audio device is open and playing the sound output.
+  bool AudioOpen() const { return audioOpen_; }
   // 130 after SIGINT, 143 after SIGTERM, 0 when no signal arrived.
   int SignalExitCode() const;
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for FUZZ_SECONDS
+# (20 by default; e.g. FUZZ_SECONDS=3600 scripts/ci-fuzz.sh for a long run). Each starts from
+# its seeds in fuzz/corpus/<target> and from what earlier runs found in build-fuzz/corpus/.
+# A finding stops the run with the input saved in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-20}
+targets=(uncrunch resources driver module)
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVURUVA_FUZZ=ON -DROVURUVA_BENCH=OFF >/dev/null
+ninja -C build-fuzz "${targets[@]/%/_fuzz}"
+
+mkdir -p build-fuzz/findings
+status=0
+for target in "${targets[@]}"; do
+  work=build-fuzz/corpus/$target
+  mkdir -p "$work"
+  log=build-fuzz/$target.log
+  if build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix=build-fuzz/findings/${target}- \
+       "$work" fuzz/corpus/$target >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "$target: ${runs:-?} executions in ${seconds} s, no finding"
+  else
+    status=1
+    echo "$target: FINDING (log: $log)"
+    grep -E 'ERROR|SUMMARY|Test unit written' "$log" || tail -20 "$log"
+  fi
+done
+exit $status

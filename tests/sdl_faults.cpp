@@ -1,0 +1,182 @@
+// The window host's ways out and its sound device going wrong, with the whole intro running
+// in it on SDL's stand-in display: a closed window, Ctrl+C or SIGTERM at any stage ends the
+// run at once with the machine handed back; a missing or vanishing audio device leaves the
+// presentation running silent. Built into its own binary because it needs SDL.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "control/keyboard.h"
+#include "control/startup.h"
+#include "host/sdl/sdl_host.h"
+#include "pc/host.h"
+#include "pc/sound_engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Actions keyed by the trace event at which they happen, run on the presentation thread.
+std::map<std::string, std::function<void()>>* Actions = nullptr;
+
+void OnTrace(const std::string& line) {
+  for (auto& [event, action] : *Actions) {
+    if (action && line.find("\"event\": \"" + event + "\"") != std::string::npos) {
+      auto once = std::move(action);
+      action = nullptr;
+      once();
+    }
+  }
+}
+
+struct WindowRun {
+  int ExitCode = -1;
+  int SignalExitCode = -1;
+  bool WindowClosed = false;
+  Clock::time_point Ended;
+  bool TextMode = false, KeyboardVectorBack = false, SoundStopped = false;
+};
+
+// Runs the intro with the Ultrasound named, in a window of SDL's dummy video driver.
+WindowRun RunInWindow(std::map<std::string, std::function<void()>> actions,
+                      std::unique_ptr<SdlHost>* keep = nullptr) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("ULTRASND", "1", 1);
+  unsetenv("BLASTER");
+  WindowRun run;
+  std::string why;
+  std::unique_ptr<SdlHost> window = SdlHost::Open(why);
+  EXPECT_TRUE(window) << why;
+  if (!window) return run;
+  Actions = &actions;
+  pc::SetTraceSink(OnTrace);
+  pc::MachineSettings settings;
+  settings.Directory = ROVURUVA_RUN_DIR;
+  window->RestartClock();
+  run.ExitCode = pc::RunProgram(IntroMain, *window, settings);
+  run.Ended = Clock::now();
+  pc::SetTraceSink(nullptr);
+  Actions = nullptr;
+  run.SignalExitCode = window->SignalExitCode();
+  run.WindowClosed = window->WindowClosed();
+  run.TextMode = pc::VideoMode() == pc::TextMode;
+  run.KeyboardVectorBack = pc::GetInterruptVector(pc::KeyboardInterrupt) != &KeyboardHandler;
+  pc::SoundFormat format;
+  bool interpolates = false;
+  run.SoundStopped = !pc::SoundOutputRunning() && !pc::CurrentCard(format, interpolates);
+  if (keep) *keep = std::move(window);
+  return run;
+}
+
+TEST(WindowEnds, ClosedOrSignalledAtAnyStageTheRunEndsAtOnceWithTheMachineHandedBack) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  enum Action { Close, Interrupt, Terminate };
+  struct Case {
+    const char* stage;  // the event at which it happens
+    int afterMs;        // 0: right then; else that long after, from another thread
+    Action action;
+    int exitCode;
+    double limitMs;
+  } const cases[] = {
+      // 10 ms into the 100 ms delay of the start-up: the wait is cut short, not sat out.
+      {"DetectSoundCard", 10, Interrupt, 130, 50},
+      {"DetectSoundCard", 10, Terminate, 143, 50},
+      {"TextFadeOut", 0, Terminate, 143, 100},
+      {"StartMusicPlayback", 0, Close, 0, 100},  // the music has just started
+      {"FadeInScene", 0, Interrupt, 130, 100},
+      {"FadeInScene", 0, Close, 0, 100},
+      {"FadeInScene", 5, Terminate, 143, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + " " + std::to_string(c.action));
+    Clock::time_point actedAt{};
+    std::thread later;
+    const WindowRun run = RunInWindow(
+        {{c.stage,
+          [&] {
+            if (c.afterMs > 0) {
+              later = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+                actedAt = Clock::now();
+                kill(getpid(), c.action == Interrupt ? SIGINT : SIGTERM);
+              });
+              return;
+            }
+            actedAt = Clock::now();
+            if (c.action == Close) {
+              SDL_Event quit;
+              SDL_zero(quit);
+              quit.type = SDL_QUIT;
+              SDL_PushEvent(&quit);
+            } else {
+              std::raise(c.action == Interrupt ? SIGINT : SIGTERM);
+            }
+          }}});
+    if (later.joinable()) later.join();
+    ASSERT_NE(actedAt, Clock::time_point{}) << "the stage was never reached";
+    const double msToEnd = std::chrono::duration<double, std::milli>(run.Ended - actedAt).count();
+    EXPECT_EQ(run.ExitCode, c.exitCode);
+    EXPECT_EQ(run.SignalExitCode, c.action == Close ? 0 : c.exitCode);
+    EXPECT_EQ(run.WindowClosed, c.action == Close);
+    EXPECT_LT(msToEnd, c.limitMs);  // a limit, not a measurement
+    EXPECT_TRUE(run.TextMode);
+    EXPECT_TRUE(run.KeyboardVectorBack);
+    EXPECT_TRUE(run.SoundStopped);
+  }
+}
+
+TEST(WindowSound, WithoutAnAudioDeviceOrWhenItVanishesThePresentationRunsOnSilent) {
+  struct Case {
+    const char* driver;
+    bool removed;        // the device goes away once the music plays
+    bool openAtStart;    // a device was opened when the music started
+  } const cases[] = {
+      {"nonexistent", false, false},
+      {"dummy", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    std::unique_ptr<SdlHost> window;
+    bool openAtStart = false, openLater = true, playingLater = false;
+    SdlHost* host = nullptr;
+    const WindowRun run = RunInWindow(
+        {{"StartMusicPlayback",
+          [&] {
+            host = static_cast<SdlHost*>(pc::CurrentHost());
+            openAtStart = host->AudioOpen();
+            if (c.removed) {
+              SDL_Event gone;
+              SDL_zero(gone);
+              gone.type = SDL_AUDIODEVICEREMOVED;
+              gone.adevice.which = 1;
+              gone.adevice.iscapture = 0;
+              SDL_PushEvent(&gone);
+            }
+          }},
+         // Two seconds on: the logo falls, the machine still plays its song to nobody.
+         {"DropLogo",
+          [&] {
+            openLater = host && host->AudioOpen();
+            playingLater = pc::MusicPlaying() && pc::SoundOutputRunning();
+            pc::RequestStop(0);
+          }}},
+        &window);
+    EXPECT_EQ(openAtStart, c.openAtStart);
+    EXPECT_FALSE(openLater);
+    EXPECT_TRUE(playingLater);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.SoundStopped);
+  }
+}
+
+}  // namespace
