@@ -56,12 +56,15 @@ function wavData(file) {
   const bytes = readFileSync(file);
   assert.equal(bytes.toString('ascii', 0, 4), 'RIFF');
   let at = 12;
-  let blockAlign = 0;
+  let format = {};
   while (at + 8 <= bytes.length) {
     const id = bytes.toString('ascii', at, at + 4);
     const size = bytes.readUInt32LE(at + 4);
-    if (id === 'fmt ') blockAlign = bytes.readUInt16LE(at + 20);
-    if (id === 'data') return { data: bytes.subarray(at + 8, at + 8 + size), blockAlign };
+    if (id === 'fmt ') {
+      format = { channels: bytes.readUInt16LE(at + 10), rate: bytes.readUInt32LE(at + 12),
+                 blockAlign: bytes.readUInt16LE(at + 20) };
+    }
+    if (id === 'data') return { data: bytes.subarray(at + 8, at + 8 + size), ...format };
     at += 8 + size + (size & 1);
   }
   throw new Error(`${file}: no data chunk`);
@@ -69,8 +72,9 @@ function wavData(file) {
 
 // Runs the native capture for the same run: the shots, the final text screen, the music.
 function captureRun(work, env, retraces, keys) {
-  const args = ['--seed', String(Seed), '--trace', join(work, 'trace.jsonl'),
-                '--text', join(work, 'text.bin'), '--wav', join(work, 'music.wav')];
+  execFileSync('mkdir', ['-p', work]);
+  const args = ['--seed', String(Seed), '--trace', join(work, 'trace.jsonl'), '--text', join(work, 'text.bin')];
+  if (Object.keys(env).length) args.push('--wav', join(work, 'music.wav'));
   for (const key of keys) args.push('--press', key);
   for (const r of retraces) args.push('--shot', `${r}:${join(work, `shot-${r}.png`)}`);
   args.push('--shot', `end:${join(work, 'shot-end.png')}`);
@@ -143,7 +147,6 @@ describe('the intro in a browser, against the capture of the same run', () => {
 
   before(async () => {
     native.dir = join(work, 'gus');
-    execFileSync('mkdir', ['-p', native.dir]);
     exitRetrace = captureRun(native.dir, { ULTRASND: '240,3,3,5,5' }, Frames.map((f) => f.retrace), [`esc@${EscAt}`]);
     const holds = [...Frames.map((f) => f.retrace), EscAt, EscAt + 4].sort((a, b) => a - b);
     ({ page, problems } = await openPage(`seed=${Seed}&card=gus&hold=${holds.join(',')},end`));
@@ -223,4 +226,39 @@ describe('the intro in a browser, against the capture of the same run', () => {
     assert.deepEqual(problems, []);
     await page.close();
   });
+});
+
+// The card the page puts in the environment picks the driver as on DOS; keys scripted in the
+// address are delivered as the capture tool's --press.
+describe('each sound card, keys scripted in the address', () => {
+  const Cards = [
+    { card: 'sb', env: { BLASTER: 'A220 I7 D1 T3' }, channels: 1 },
+    { card: 'none', env: {}, channels: 0 },
+  ];
+  for (const { card, env, channels } of Cards) {
+    it(`runs with card=${card} as the capture does`, async () => {
+      const dir = join(work, card);
+      const keys = ['space@20', 'esc@90'];
+      captureRun(dir, env, [], keys);
+      const { page, problems } = await openPage(`seed=${Seed}&card=${card}&press=${keys.join(',')}&hold=end`);
+      await page.click('#start');
+      await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
+      comparePicture(await page.evaluate(() => window.rovuruva.canvasBase64()),
+                     join(dir, 'shot-end.png'), join(work, `web-end-${card}.png`));
+      const text = await page.evaluate(() => window.rovuruva.textMemoryBase64());
+      assert.ok(Buffer.from(text, 'base64').equals(readFileSync(join(dir, 'text.bin'))));
+      const audio = await page.evaluate(() => window.rovuruva.audio);
+      if (channels === 0) {
+        assert.deepEqual([audio.started, audio.posted, audio.contextRate], [false, 0, 0]);
+      } else {
+        const wav = wavData(join(dir, 'music.wav'));
+        assert.deepEqual([audio.rate, audio.channels, audio.contextRate], [wav.rate, channels, wav.rate]);
+        assert.equal(audio.totalFrames, wav.data.length / wav.blockAlign);
+        assert.equal(audio.checksum, fnv1a(wav.data));
+        await page.waitForFunction(() => window.rovuruva.audio.played > 0);
+      }
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
 });
