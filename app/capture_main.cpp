@@ -25,7 +25,8 @@ void Usage(FILE* out) {
       "  --press KEY@N     deliver KEY (esc, space, enter or a letter) right after the N-th\n"
       "                    retrace (0: before the first); released 4 retraces later\n"
       "  --trace FILE      write the presentation's events as JSON lines\n"
-      "  --shot N:FILE     write the picture shown when the N-th retrace wait returns (PNG)\n"
+      "  --shot N:FILE     write the picture shown when the N-th retrace wait returns (PNG);\n"
+      "                    end:FILE the one left on the screen when the program has ended\n"
       "  --text FILE       write the final text screen as 4,000 raw bytes\n"
       "  --wav FILE        write the music as the chosen driver plays it, in step with the\n"
       "                    picture (WAV in the card's own format)\n"
@@ -48,7 +49,7 @@ bool ParseNumber(const char* text, uint32_t& value) {
 int main(int argc, char** argv) {
   CaptureHost host;
   pc::MachineSettings settings;
-  std::string tracePath, textPath, wavPath;
+  std::string tracePath, textPath, wavPath, endShotPath;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -74,11 +75,14 @@ int main(int argc, char** argv) {
     } else if (option == "--shot") {
       const char* colon = std::strchr(value, ':');
       uint32_t retrace = 0;
-      if (!colon || !ParseNumber(std::string(value, colon).c_str(), retrace) || !colon[1]) {
-        std::fprintf(stderr, "rovuruva-capture: --shot takes N:FILE.png, not '%s'\n", value);
+      if (colon && colon[1] && std::string(value, colon) == "end") {
+        endShotPath = colon + 1;
+      } else if (!colon || !ParseNumber(std::string(value, colon).c_str(), retrace) || !colon[1]) {
+        std::fprintf(stderr, "rovuruva-capture: --shot takes N:FILE.png or end:FILE.png, not '%s'\n", value);
         return 2;
+      } else {
+        host.Shots[retrace] = colon + 1;
       }
-      host.Shots[retrace] = colon + 1;
     } else if (option == "--text") {
       textPath = value;
     } else if (option == "--wav") {
@@ -126,6 +130,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::fclose(text);
+  }
+  if (!endShotPath.empty()) {
+    // The screen the program leaves behind, as a window keeps showing it after the end.
+    std::string reason;
+    if (!WriteShot(endShotPath, pc::RetraceCount(), reason)) {
+      std::fprintf(stderr, "rovuruva-capture: cannot write shot %s: %s\n", endShotPath.c_str(), reason.c_str());
+      return 2;
+    }
   }
   if (!wavPath.empty()) {
     std::string reason;

@@ -36,6 +36,9 @@ void ApplyCardToModule() {
   Module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
                            CardInterpolates ? 0 : 1);
   Module->set_repeat_count(-1);  // after the last order the song starts again at the first
+  // No dither: the card's samples are the mixer's own, the same on every run and every build
+  // (the library seeds its dither noise afresh each time).
+  Module->ctl_set_integer("dither", 0);
 }
 
 void Silence(uint8_t* buffer, size_t frames) {

@@ -1,0 +1,165 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "host/common/dac_colours.h"
+
+// The page's side of the host, in web/rovuruva-page.js (window.rovuruvaPage).
+EM_JS(int, PageTakeScanCode, (), { return window.rovuruvaPage.takeScanCode(); });
+EM_JS(void, PageDraw, (const uint32_t* pixels, int width, int height, uint32_t retrace), {
+  window.rovuruvaPage.draw(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+                           retrace);
+});
+EM_JS(void, PageSoundStarted, (uint32_t rate, int channels), {
+  window.rovuruvaPage.soundStarted(rate, channels);
+});
+EM_JS(void, PageSound, (const float* samples, int frames, int channels, uint32_t checksum,
+                        double total), {
+  window.rovuruvaPage.sound(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * channels),
+                            channels, checksum, total);
+});
+EM_JS(void, PageSoundStopped, (), { window.rovuruvaPage.soundStopped(); });
+EM_JS(void, PageConsoleLine, (const char* text), {
+  window.rovuruvaPage.consoleLine(UTF8ToString(text));
+});
+EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(retrace); });
+EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
+
+namespace {
+
+constexpr double FrameMs = 1000.0 * pc::DotsPerFrame / pc::DotsPerSecond;
+// Never keep the browser waiting longer than this, even when the machine runs late.
+constexpr double LongestTurnMs = 50;
+
+}  // namespace
+
+WebHost::WebHost() { pixels_.resize(TextRasterPixels); }
+
+void WebHost::RestartClock() {
+  startMs_ = emscripten_get_now();
+  lastYieldMs_ = startMs_;
+}
+
+void WebHost::TakePageKeys() {
+  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode())
+    pc::QueueScanCode(static_cast<uint8_t>(code));
+}
+
+bool WebHost::WaitUntil(uint64_t now) {
+  const double due = startMs_ + 1000.0 * static_cast<double>(now) / pc::DotsPerSecond;
+  for (;;) {
+    const double wall = emscripten_get_now();
+    if (wall >= due) {
+      const double late = wall - due;
+      // A long stall (a hidden tab, a debugger) is not made up by racing: the clock starts
+      // again from here.
+      if (late > 1000) startMs_ += late;
+      if (wall - lastYieldMs_ > LongestTurnMs) {
+        emscripten_sleep(0);
+        lastYieldMs_ = emscripten_get_now();
+      }
+      return late <= FrameMs;
+    }
+    // The browser's timers are coarse; sleeping to the whole millisecond before `due` and
+    // then taking short turns keeps the clock within a millisecond or two.
+    const double left = due - wall;
+    emscripten_sleep(left > 2 ? static_cast<unsigned>(left - 1) : 0);
+    lastYieldMs_ = emscripten_get_now();
+  }
+}
+
+void WebHost::SendSound(size_t frames) {
+  if (frames == 0) return;
+  PageSound(sound_.Chunk().data(), static_cast<int>(frames), sound_.Format().Channels,
+            sound_.Checksum(), static_cast<double>(sound_.Frames()));
+}
+
+void WebHost::ClockAdvanced(uint64_t now) {
+  TakePageKeys();
+  const bool onTime = WaitUntil(now);
+  TakePageKeys();
+  SendSound(sound_.Advance(now));
+  if (!startHandled_) {
+    startHandled_ = true;
+    AtRetrace(0);
+  }
+  if (onTime) Present(pc::RetraceCount());
+}
+
+void WebHost::RetraceReturned(uint32_t count) {
+  if (!startHandled_) {
+    startHandled_ = true;
+    AtRetrace(0);
+  }
+  AtRetrace(count);
+}
+
+void WebHost::AtRetrace(uint32_t count) {
+  retraces_ = count;
+  PageRetrace(count);
+  HoldIfAsked(count);
+  for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
+}
+
+void WebHost::HoldIfAsked(uint32_t count) {
+  if (!PageHolds(count)) return;
+  Present(count);
+  const double heldFrom = emscripten_get_now();
+  while (PageHolds(count)) emscripten_sleep(10);
+  // The machine's clock stood still meanwhile; so does its place on the wall clock.
+  const double held = emscripten_get_now() - heldFrom;
+  startMs_ += held;
+  lastYieldMs_ = emscripten_get_now();
+  // Keys pressed while the machine stood at this retrace belong to it, as a scripted key
+  // for this retrace would: a held run with keys pressed meanwhile stays frame for frame
+  // the same as a capture with those keys scripted.
+  TakePageKeys();
+}
+
+void WebHost::ConsoleLine(const std::string& text) { PageConsoleLine(text.c_str()); }
+
+bool WebHost::SoundOutputStarted(const pc::SoundFormat& format) {
+  sound_.Start(format, pc::Now());
+  PageSoundStarted(format.Rate, format.Channels);
+  return true;
+}
+
+void WebHost::SoundOutputStopped() {
+  SendSound(sound_.Stop(pc::Now()));
+  PageSoundStopped();
+}
+
+void WebHost::Present(uint32_t retrace) {
+  const pc::DisplayView view = pc::Display();
+  ComposeFrame(view, BlinkPhaseOn(retrace), *frame_);
+  if (!dacBuilt_ || view.DacVersion != dacVersion_) {
+    // The canvas takes red, green, blue, alpha in memory order.
+    for (int i = 0; i < 256; ++i)
+      rgba_[i] = 0xFF000000u | uint32_t{WidenDacComponent(view.Dac[i][2] & 63)} << 16 |
+                 uint32_t{WidenDacComponent(view.Dac[i][1] & 63)} << 8 |
+                 WidenDacComponent(view.Dac[i][0] & 63);
+    dacVersion_ = view.DacVersion;
+    dacBuilt_ = true;
+  }
+  const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
+  for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
+  PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+}
+
+void WebHost::Linger() {
+  // The machine's clock has stopped with the program; the picture goes on at its pace.
+  uint32_t retrace = retraces_;
+  double due = emscripten_get_now();
+  for (;;) {
+    PageRetrace(retrace);
+    HoldIfAsked(retrace);
+    Present(retrace);
+    ++retrace;
+    due += FrameMs;
+    const double wall = emscripten_get_now();
+    if (wall > due + FrameMs) due = wall;  // fell behind: do not race to catch up
+    emscripten_sleep(due > wall ? static_cast<unsigned>(due - wall) : 0);
+  }
+}

@@ -1,0 +1,57 @@
+// The browser page as the machine's outside: draws the screen into the page's canvas, paces
+// the machine's clock to the wall clock by giving the browser its turn while it waits (the
+// one blocking run is suspended and resumed by ASYNCIFY), takes the page's keys and feeds
+// the sound output to Web Audio. The page's glue (web/rovuruva-page.js) does the browser side.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/text_raster.h"
+#include "host/headless/key_script.h"
+#include "host/web/web_sound.h"
+#include "pc/host.h"
+
+class WebHost : public pc::Host {
+ public:
+  WebHost();
+  // Keys delivered by retrace, as a capture delivers them: a test run and its capture match.
+  KeyScript Keys;
+
+  // Takes the present moment as the machine's clock 0; call it right before RunProgram.
+  void RestartClock();
+
+  void ClockAdvanced(uint64_t now) override;
+  void RetraceReturned(uint32_t count) override;
+  void ConsoleLine(const std::string& text) override;
+  bool SoundOutputStarted(const pc::SoundFormat& format) override;
+  void SoundOutputStopped() override;
+
+  // After the program has ended: the last screen stays, its cursor blinking at the
+  // retrace's pace, for as long as the page is open.
+  [[noreturn]] void Linger();
+
+ private:
+  void AtRetrace(uint32_t count);
+  void TakePageKeys();
+  // Gives the browser its turn until the wall clock reaches the machine's moment `now`;
+  // false when the wall clock is more than a frame ahead already (the frame is not shown).
+  bool WaitUntil(uint64_t now);
+  // Holds the run while the page asks to (a test reading the canvas at a chosen retrace).
+  void HoldIfAsked(uint32_t count);
+  void Present(uint32_t retrace);
+  void SendSound(size_t frames);
+
+  double startMs_ = 0;
+  double lastYieldMs_ = 0;
+  uint32_t retraces_ = 0;
+  bool startHandled_ = false;
+  SoundStream sound_;
+  std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
+  std::vector<uint32_t> pixels_;
+  uint32_t rgba_[256] = {};
+  uint32_t dacVersion_ = 0;
+  bool dacBuilt_ = false;
+};

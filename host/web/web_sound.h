@@ -1,0 +1,43 @@
+// The sound output as the page plays it: pulled from the machine in step with its clock, the
+// same number of frames at every moment as a capture records, and handed over as floats for
+// Web Audio. A checksum of the card's own bytes lets a test compare the stream with a
+// capture's recording of the same run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pc/host.h"
+
+// The card's samples (8-bit unsigned or 16-bit signed, interleaved) as floats in [-1, 1).
+void CardSamplesToFloat(const uint8_t* raw, size_t frames, const pc::SoundFormat& format, float* out);
+
+// FNV-1a over bytes, carried on from `hash` (start with FnvStart).
+constexpr uint32_t FnvStart = 2166136261u;
+uint32_t FnvAdd(uint32_t hash, const uint8_t* bytes, size_t count);
+
+class SoundStream {
+ public:
+  // The output has started at machine time `now`.
+  void Start(const pc::SoundFormat& format, uint64_t now);
+  // Pulls the frames due by machine time `now`; returns how many, now in Chunk().
+  size_t Advance(uint64_t now);
+  // The output stops at `now`: returns the last frames due, as Advance.
+  size_t Stop(uint64_t now);
+
+  bool Running() const { return running_; }
+  const pc::SoundFormat& Format() const { return format_; }
+  const std::vector<float>& Chunk() const { return chunk_; }  // Channels floats a frame
+  uint64_t Frames() const { return frames_; }
+  uint32_t Checksum() const { return checksum_; }
+
+ private:
+  pc::SoundFormat format_{};
+  bool running_ = false;
+  uint64_t startedAt_ = 0;
+  uint64_t frames_ = 0;
+  uint32_t checksum_ = FnvStart;
+  std::vector<uint8_t> raw_;
+  std::vector<float> chunk_;
+};

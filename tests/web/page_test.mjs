@@ -1,0 +1,264 @@
+// The intro's page in a real browser (Debian's chromium, driven by playwright-core), checked
+// against the native capture tool's run with the same seed and the same keys:
+//   node --test tests/web/page_test.mjs
+// Environment: ROVURUVA_SITE (the built page, build-web/site), ROVURUVA_CAPTURE (the native
+// build/intro/rovuruva-capture), ROVURUVA_NODE_MODULES (where playwright-core and pngjs are).
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { serve } from './serve.mjs';
+
+const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
+const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
+const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
+const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
+const require = createRequire(join(modules, 'noop.js'));
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const Seed = 1;
+const EscAt = 1500;  // Esc goes down right after this retrace, up 4 later, as --press esc@N
+// Frames compared with the capture, by retrace, in the order the run reaches them.
+const Frames = [
+  { retrace: 30, what: 'the DOS screen fading out (text mode)' },
+  { retrace: 100, what: 'the scene fading in' },
+  { retrace: 180, what: 'the logo falling' },
+  { retrace: 240, what: 'the panel sliding in' },
+  { retrace: 300, what: 'the lettering picture rising' },
+  { retrace: 400, what: 'page 1 fading in' },
+  { retrace: 500, what: 'page 2 fading in' },
+  { retrace: 1100, what: 'a page held with the swarm' },
+  { retrace: 1530, what: 'everything fading out after Esc' },
+  { retrace: 1600, what: 'the logo sliding out' },
+  { retrace: 1690, what: 'the credits fading in (text mode)' },
+];
+
+function whichChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+function fnv1a(bytes) {
+  let hash = 2166136261;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
+  return hash >>> 0;
+}
+
+function wavData(file) {
+  const bytes = readFileSync(file);
+  assert.equal(bytes.toString('ascii', 0, 4), 'RIFF');
+  let at = 12;
+  let format = {};
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('ascii', at, at + 4);
+    const size = bytes.readUInt32LE(at + 4);
+    if (id === 'fmt ') {
+      format = { channels: bytes.readUInt16LE(at + 10), rate: bytes.readUInt32LE(at + 12),
+                 blockAlign: bytes.readUInt16LE(at + 20) };
+    }
+    if (id === 'data') return { data: bytes.subarray(at + 8, at + 8 + size), ...format };
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file}: no data chunk`);
+}
+
+// Runs the native capture for the same run: the shots, the final text screen, the music.
+function captureRun(work, env, retraces, keys) {
+  execFileSync('mkdir', ['-p', work]);
+  const args = ['--seed', String(Seed), '--trace', join(work, 'trace.jsonl'), '--text', join(work, 'text.bin')];
+  if (Object.keys(env).length) args.push('--wav', join(work, 'music.wav'));
+  for (const key of keys) args.push('--press', key);
+  for (const r of retraces) args.push('--shot', `${r}:${join(work, `shot-${r}.png`)}`);
+  args.push('--shot', `end:${join(work, 'shot-end.png')}`);
+  execFileSync(capture, args, { cwd: dirname(capture), env: { PATH: process.env.PATH, ...env } });
+  const trace = readFileSync(join(work, 'trace.jsonl'), 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+  return trace.find((e) => e.event === 'Exit').retrace;
+}
+
+function comparePicture(canvas, pngFile, saveAs) {
+  const expected = PNG.sync.read(readFileSync(pngFile));
+  const got = Buffer.from(canvas.rgba, 'base64');
+  assert.deepEqual([canvas.width, canvas.height], [expected.width, expected.height], 'picture size');
+  let wrong = 0;
+  let first = null;
+  for (let i = 0; i < got.length; i += 4) {
+    if (got[i] !== expected.data[i] || got[i + 1] !== expected.data[i + 1] || got[i + 2] !== expected.data[i + 2]) {
+      if (!first) first = { x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width) };
+      wrong++;
+    }
+  }
+  if (wrong) {
+    const png = new PNG({ width: canvas.width, height: canvas.height });
+    got.copy(png.data);
+    writeFileSync(saveAs, PNG.sync.write(png));
+  }
+  assert.equal(wrong, 0, `${wrong} pixels differ, the first at ${JSON.stringify(first)}; the canvas is in ${saveAs}`);
+}
+
+let server;
+let browser;
+let work;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'rovuruva-web-'));
+  server = await serve(site);
+  browser = await chromium.launch({
+    executablePath: whichChromium(),
+    chromiumSandbox: false,
+    args: ['--autoplay-policy=no-user-gesture-required'],  // a fresh profile of its own
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
+});
+
+async function openPage(query) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?${query}`);
+  await page.waitForFunction(() => ['ready', 'failed'].includes(window.rovuruva?.state));
+  assert.equal(await page.evaluate(() => window.rovuruva.state), 'ready', 'the page got ready');
+  return { page, problems };
+}
+
+async function heldAt(page, retrace) {
+  await page.waitForFunction((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed',
+                             retrace, { timeout: 60000, polling: 20 });
+  assert.equal(await page.evaluate(() => window.rovuruva.heldAt), retrace, `held at retrace ${retrace}`);
+}
+
+describe('the intro in a browser, against the capture of the same run', () => {
+  let exitRetrace;
+  let page;
+  let problems;
+  const native = {};
+
+  before(async () => {
+    native.dir = join(work, 'gus');
+    exitRetrace = captureRun(native.dir, { ULTRASND: '240,3,3,5,5' }, Frames.map((f) => f.retrace), [`esc@${EscAt}`]);
+    const holds = [...Frames.map((f) => f.retrace), EscAt, EscAt + 4].sort((a, b) => a - b);
+    ({ page, problems } = await openPage(`seed=${Seed}&card=gus&hold=${holds.join(',')},end`));
+  });
+
+  it('waits behind its click-to-start screen until clicked', async () => {
+    const before = await page.evaluate(() => ({
+      frames: window.rovuruva.frames,
+      overlay: !document.getElementById('start').hidden,
+      wording: document.getElementById('start-line').textContent,
+    }));
+    assert.equal(before.frames, 0);
+    assert.ok(before.overlay);
+    assert.match(before.wording, /click/i);
+    await page.click('#start');
+    await page.waitForFunction(() => window.rovuruva.frames > 0);
+    const timing = await page.evaluate(() => window.rovuruva.timing);
+    console.log(`# ready ${timing.navigationToReadyMs.toFixed(0)} ms after navigation; first frame ` +
+                `${timing.startToFirstFrameMs.toFixed(1)} ms after the click`);
+    assert.equal(await page.evaluate(() => document.getElementById('start').hidden), true);
+  });
+
+  it('draws the capture tool\'s frames at the same retraces, Esc pressed on the page\'s keyboard', async () => {
+    const plan = [...Frames.map((f) => ({ ...f, kind: 'frame' })),
+                  { retrace: EscAt, kind: 'down' }, { retrace: EscAt + 4, kind: 'up' }]
+      .sort((a, b) => a.retrace - b.retrace);
+    for (const step of plan) {
+      await heldAt(page, step.retrace);
+      if (step.kind === 'frame') {
+        const canvas = await page.evaluate(() => window.rovuruva.canvasBase64());
+        comparePicture(canvas, join(native.dir, `shot-${step.retrace}.png`), join(work, `web-${step.retrace}.png`));
+      } else if (step.kind === 'down') {
+        await page.keyboard.down('Escape');
+      } else {
+        await page.keyboard.up('Escape');
+      }
+      assert.equal(await page.evaluate(() => window.rovuruva.release()), true);
+    }
+  });
+
+  it('ends on the credits screen and keeps it on the canvas', async () => {
+    await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
+    const end = await page.evaluate(() => ({ ...window.rovuruva, text: window.rovuruva.textMemoryBase64() }));
+    assert.equal(end.state, 'ended');
+    assert.equal(end.exitCode, 0);
+    assert.equal(end.retrace, exitRetrace, 'the run ended at the same retrace as the capture');
+    assert.ok(Buffer.from(end.text, 'base64').equals(readFileSync(join(native.dir, 'text.bin'))),
+              'the final text screen is the capture\'s');
+    comparePicture(await page.evaluate(() => window.rovuruva.canvasBase64()),
+                   join(native.dir, 'shot-end.png'), join(work, 'web-end.png'));
+    assert.equal(await page.evaluate(() => window.rovuruva.release()), true);
+    // The screen stays, the cursor blinking on at the retrace's pace.
+    await page.waitForFunction((r) => window.rovuruva.retrace > r + 20, exitRetrace);
+    const later = await page.evaluate(() => ({ state: window.rovuruva.state, w: window.rovuruva.canvasBase64().width }));
+    assert.deepEqual(later, { state: 'ended', w: 720 });
+  });
+
+  it('played the capture\'s music through Web Audio', async () => {
+    const audio = await page.evaluate(() => window.rovuruva.audio);
+    const wav = wavData(join(native.dir, 'music.wav'));
+    console.log(`# audio: ${JSON.stringify(audio)}`);
+    assert.equal(audio.started, true);
+    assert.deepEqual([audio.rate, audio.channels, audio.contextRate], [44100, 2, 44100]);
+    assert.equal(audio.totalFrames, wav.data.length / wav.blockAlign, 'frames made in step with the clock');
+    assert.equal(audio.checksum, fnv1a(wav.data), 'the same samples as the capture recorded');
+    assert.ok(audio.played > 44100, `the worklet played ${audio.played} frames`);
+    assert.ok(audio.rms > 0.01 && audio.peak <= 1, `level: rms ${audio.rms}, peak ${audio.peak}`);
+  });
+
+  it('shows the picture at 4:3 with sharp pixels and no page errors', async () => {
+    const look = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return { ratio: box.width / box.height, rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+    });
+    assert.ok(Math.abs(look.ratio - 4 / 3) < 0.01, `ratio ${look.ratio}`);
+    assert.equal(look.rendering, 'pixelated');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+// The card the page puts in the environment picks the driver as on DOS; keys scripted in the
+// address are delivered as the capture tool's --press.
+describe('each sound card, keys scripted in the address', () => {
+  const Cards = [
+    { card: 'sb', env: { BLASTER: 'A220 I7 D1 T3' }, channels: 1 },
+    { card: 'none', env: {}, channels: 0 },
+  ];
+  for (const { card, env, channels } of Cards) {
+    it(`runs with card=${card} as the capture does`, async () => {
+      const dir = join(work, card);
+      const keys = ['space@20', 'esc@90'];
+      captureRun(dir, env, [], keys);
+      const { page, problems } = await openPage(`seed=${Seed}&card=${card}&press=${keys.join(',')}&hold=end`);
+      await page.click('#start');
+      await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
+      comparePicture(await page.evaluate(() => window.rovuruva.canvasBase64()),
+                     join(dir, 'shot-end.png'), join(work, `web-end-${card}.png`));
+      const text = await page.evaluate(() => window.rovuruva.textMemoryBase64());
+      assert.ok(Buffer.from(text, 'base64').equals(readFileSync(join(dir, 'text.bin'))));
+      const audio = await page.evaluate(() => window.rovuruva.audio);
+      if (channels === 0) {
+        assert.deepEqual([audio.started, audio.posted, audio.contextRate], [false, 0, 0]);
+      } else {
+        const wav = wavData(join(dir, 'music.wav'));
+        assert.deepEqual([audio.rate, audio.channels, audio.contextRate], [wav.rate, channels, wav.rate]);
+        assert.equal(audio.totalFrames, wav.data.length / wav.blockAlign);
+        assert.equal(audio.checksum, fnv1a(wav.data));
+        await page.waitForFunction(() => window.rovuruva.audio.played > 0);
+      }
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});

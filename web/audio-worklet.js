@@ -1,0 +1,73 @@
+// Plays the chunks the intro posts, in order, keeping a little queued so that the browser's
+// timers never leave the card with nothing to play. Reports what it played to the page.
+class ChunkPlayer extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const rate = sampleRate;
+    this.startFrames = Math.round(rate * (options.processorOptions.startMs / 1000));
+    this.mostFrames = Math.round(rate * (options.processorOptions.mostMs / 1000));
+    this.chunks = [];       // { data: Float32Array, channels, at }
+    this.queued = 0;        // frames
+    this.playing = false;
+    this.played = 0;
+    this.peak = 0;
+    this.squares = 0;
+    this.underruns = 0;
+    this.sinceReport = 0;
+    this.port.onmessage = (event) => {
+      const { data, channels } = event.data;
+      this.chunks.push({ data, channels, at: 0 });
+      this.queued += data.length / channels;
+      // More queued than the page ever needs (a stalled output): the oldest goes.
+      while (this.queued > this.mostFrames && this.chunks.length > 1) {
+        const old = this.chunks.shift();
+        this.queued -= (old.data.length - old.at) / old.channels;
+      }
+    };
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0];
+    const left = out[0];
+    const right = out.length > 1 ? out[1] : null;
+    const frames = left.length;
+    if (!this.playing && this.queued >= this.startFrames) this.playing = true;
+    let i = 0;
+    while (this.playing && i < frames) {
+      const chunk = this.chunks[0];
+      if (!chunk) {
+        this.playing = false;  // ran dry: wait for a little to be queued again
+        this.underruns++;
+        break;
+      }
+      const { data, channels } = chunk;
+      while (i < frames && chunk.at < data.length) {
+        const l = data[chunk.at];
+        const r = channels === 2 ? data[chunk.at + 1] : l;
+        chunk.at += channels;
+        left[i] = l;
+        if (right) right[i] = r;
+        const m = Math.max(Math.abs(l), Math.abs(r));
+        if (m > this.peak) this.peak = m;
+        this.squares += (l * l + r * r) / 2;
+        this.played++;
+        this.queued--;
+        i++;
+      }
+      if (chunk.at >= data.length) this.chunks.shift();
+    }
+    for (; i < frames; i++) {
+      left[i] = 0;
+      if (right) right[i] = 0;
+    }
+    this.sinceReport += frames;
+    if (this.sinceReport >= sampleRate / 10) {
+      this.sinceReport = 0;
+      this.port.postMessage({ played: this.played, peak: this.peak, squares: this.squares,
+                              queued: this.queued, underruns: this.underruns });
+    }
+    return true;
+  }
+}
+
+registerProcessor('rovuruva-chunk-player', ChunkPlayer);

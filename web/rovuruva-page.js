@@ -1,0 +1,242 @@
+// The page around the intro: fetches ROVURUVA.EXE beside the page into the machine's folder,
+// shows the click-to-start screen (browsers let sound start only after a gesture), hands the
+// page's keys to the machine, draws its frames into the canvas and plays its sound through an
+// AudioWorklet.
+//
+// The address may carry, for unattended runs: seed=N (the random generator's seed),
+// press=KEY@N,... (keys by retrace, as rovuruva-capture --press), hold=N,...,end (stop at
+// those retraces, or at the first frame after the end, until window.rovuruva.release()),
+// card=gus|sb|none (the sound card in the environment; gus unless said).
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const seedText = params.get('seed');
+  const options = {
+    seeded: seedText !== null && /^\d+$/.test(seedText),
+    seed: seedText !== null && /^\d+$/.test(seedText) ? Number(seedText) >>> 0 : 0,
+    press: params.get('press') || '',
+    card: ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus',
+    holds: new Set((params.get('hold') || '').split(',').filter((s) => s !== '')),
+  };
+  // Sound is queued this far ahead before the output starts (and again after running dry).
+  const AudioStartMs = 120;
+  const AudioMostMs = 400;
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+  const startScreen = document.getElementById('start');
+  const startLine = document.getElementById('start-line');
+  let image = null;
+
+  // What the page and its tests can see of the run.
+  const hook = {
+    state: 'loading',   // loading, ready, running, ended, failed
+    retrace: 0,
+    heldAt: -1,
+    frames: 0,
+    exitCode: null,
+    consoleLines: [],
+    timing: { navigationToReadyMs: null, startToFirstFrameMs: null, navigationToFirstFrameMs: null },
+    audio: { started: false, rate: 0, channels: 0, contextRate: 0, contextState: '',
+             posted: 0, checksum: 0, totalFrames: 0, played: 0, peak: 0, rms: 0,
+             underruns: 0, queued: 0 },
+    release() {
+      if (hook.heldAt === -1) return false;
+      options.holds.delete(hook.heldAt === -2 ? 'end' : String(hook.heldAt));
+      hook.heldAt = -1;
+      return true;
+    },
+    canvasBase64() {
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      return { width: canvas.width, height: canvas.height, rgba: toBase64(data) };
+    },
+    textMemoryBase64() {
+      const at = Module._rovuruva_text_memory();
+      return toBase64(HEAPU8.subarray(at, at + 4000));
+    },
+  };
+  window.rovuruva = hook;
+
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  // --- Keys: scan codes wait here until the machine's next safe point takes them.
+  const scanCodes = [];
+  let codeBuffer = 0;
+  let codeText = 0;
+  let startKey = null;  // the key that started the run: its release is not the program's
+  function keyEvent(event, down) {
+    if (hook.state !== 'running' && hook.state !== 'ended') {
+      if (down && hook.state === 'ready') {
+        startKey = event.code;
+        event.preventDefault();
+        start();
+      }
+      return;
+    }
+    if (!down && event.code === startKey) {
+      startKey = null;
+      return;
+    }
+    if (down && event.code === startKey) return;  // its repeats neither
+    // A direct call: ccall would wait for the suspended run to go on first.
+    stringToUTF8(event.code, codeText, 64);
+    const count = Module._rovuruva_scan_code(codeText, down ? 1 : 0, codeBuffer);
+    if (count === 0) return;
+    const browserKey = event.ctrlKey || event.metaKey || ['F5', 'F11', 'F12'].includes(event.code);
+    if (!browserKey) event.preventDefault();
+    if (hook.state !== 'running') return;
+    for (let i = 0; i < count; i++) scanCodes.push(HEAPU8[codeBuffer + i]);
+  }
+  window.addEventListener('keydown', (event) => keyEvent(event, true));
+  window.addEventListener('keyup', (event) => keyEvent(event, false));
+  startScreen.addEventListener('click', () => { if (hook.state === 'ready') start(); });
+  canvas.addEventListener('dblclick', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.getElementById('stage').requestFullscreen().catch(() => {});
+  });
+
+  // --- Sound: a context at the card's own rate (the browser converts to the device's), and
+  // a worklet playing the chunks in order. Chunks made before the worklet is ready wait.
+  let audioContext = null;
+  let player = null;
+  let waiting = [];
+  function openAudio(rate) {
+    if (audioContext && (rate === 0 || audioContext.sampleRate === rate)) return;
+    if (audioContext) audioContext.close();
+    player = null;
+    try {
+      audioContext = rate ? new AudioContext({ sampleRate: rate }) : new AudioContext();
+    } catch (error) {
+      audioContext = new AudioContext();
+    }
+    const opened = audioContext;
+    hook.audio.contextRate = opened.sampleRate;
+    opened.onstatechange = () => { hook.audio.contextState = opened.state; };
+    opened.resume();
+    if (!opened.audioWorklet) return;  // no worklets: the run goes on silent
+    opened.audioWorklet.addModule('audio-worklet.js').then(() => {
+      if (opened !== audioContext) return;
+      const node = new AudioWorkletNode(opened, 'rovuruva-chunk-player', {
+        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+        processorOptions: { startMs: AudioStartMs, mostMs: AudioMostMs },
+      });
+      node.port.onmessage = (event) => {
+        const report = event.data;
+        hook.audio.played = report.played;
+        hook.audio.peak = report.peak;
+        hook.audio.rms = report.played ? Math.sqrt(report.squares / report.played) : 0;
+        hook.audio.underruns = report.underruns;
+        hook.audio.queued = report.queued;
+      };
+      node.connect(opened.destination);
+      player = node;
+      for (const message of waiting) player.port.postMessage(message, [message.data.buffer]);
+      waiting = [];
+    }).catch((error) => console.warn('rovuruva: no sound:', error));
+  }
+
+  // --- What the machine calls (through EM_JS in host/web).
+  window.rovuruvaPage = {
+    takeScanCode() { return scanCodes.length ? scanCodes.shift() : -1; },
+    draw(pixels, width, height, retrace) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        image = null;
+      }
+      if (!image) image = context.createImageData(width, height);
+      image.data.set(pixels);
+      context.putImageData(image, 0, 0);
+      if (hook.frames++ === 0) {
+        const now = performance.now();
+        hook.timing.startToFirstFrameMs = now - startedAt;
+        hook.timing.navigationToFirstFrameMs = now;
+      }
+      hook.retrace = retrace;
+    },
+    retrace(count) { hook.retrace = count; },
+    holds(count) {
+      const asked = hook.state === 'ended' ? options.holds.has('end') : options.holds.has(String(count));
+      hook.heldAt = asked ? (hook.state === 'ended' ? -2 : count) : -1;
+      return asked ? 1 : 0;
+    },
+    soundStarted(rate, channels) {
+      Object.assign(hook.audio, { started: true, rate, channels });
+      openAudio(rate);
+    },
+    sound(samples, channels, checksum, total) {
+      hook.audio.posted += samples.length / channels;
+      hook.audio.checksum = checksum >>> 0;
+      hook.audio.totalFrames = total;
+      const message = { data: samples.slice(), channels };
+      if (player) player.port.postMessage(message, [message.data.buffer]);
+      else if (audioContext) waiting.push(message);
+    },
+    soundStopped() {},
+    consoleLine(text) {
+      hook.consoleLines.push(text);
+      console.log(text);
+    },
+    ended(exitCode) {
+      hook.exitCode = exitCode;
+      hook.state = 'ended';
+    },
+  };
+
+  // --- Loading: the program and ROVURUVA.EXE, side by side.
+  let startedAt = 0;
+  let resource = null;
+  let runtimeReady = false;
+  function maybeReady() {
+    if (!resource || !runtimeReady) return;
+    FS.mkdir('/intro');
+    FS.writeFile('/intro/ROVURUVA.EXE', resource);
+    codeBuffer = Module._malloc(8);
+    codeText = Module._malloc(64);
+    hook.state = 'ready';
+    hook.timing.navigationToReadyMs = performance.now();
+    startLine.textContent = 'Click here or press any key to start.';
+    startScreen.focus();
+  }
+  function fail(message) {
+    hook.state = 'failed';
+    startLine.textContent = message;
+  }
+
+  function start() {
+    hook.state = 'running';
+    startScreen.hidden = true;
+    canvas.focus();
+    startedAt = performance.now();
+    // The gesture that starts the run unlocks the sound: the context is made now, at the
+    // default rate, and remade at the card's rate when the music starts.
+    if (options.card !== 'none' && window.AudioContext) openAudio(0);
+    Module.ccall('rovuruva_run', null, ['number', 'number', 'string', 'string'],
+                 [options.seeded ? 1 : 0, options.seed, options.card, options.press],
+                 { async: true });
+  }
+
+  window.Module = {
+    onRuntimeInitialized() { runtimeReady = true; maybeReady(); },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => fail('The intro stopped: ' + what),
+  };
+  fetch('ROVURUVA.EXE')
+    .then((response) => {
+      if (!response.ok) throw new Error('ROVURUVA.EXE: ' + response.status);
+      return response.arrayBuffer();
+    })
+    .then((buffer) => { resource = new Uint8Array(buffer); maybeReady(); })
+    .catch((error) => fail('Cannot fetch the intro: ' + error.message));
+  const script = document.createElement('script');
+  script.src = 'rovuruva.js';
+  script.onerror = () => fail('Cannot load rovuruva.js');
+  document.body.appendChild(script);
+})();
