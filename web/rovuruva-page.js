@@ -96,6 +96,12 @@
   window.addEventListener('keydown', (event) => keyEvent(event, true));
   window.addEventListener('keyup', (event) => keyEvent(event, false));
   startScreen.addEventListener('click', () => { if (hook.state === 'ready') start(); });
+  // A browser that holds back a context made after the first gesture lets it go at the next.
+  for (const type of ['pointerdown', 'keydown']) {
+    window.addEventListener(type, () => {
+      if (audioContext && audioContext.state === 'suspended') audioContext.resume();
+    }, true);
+  }
   canvas.addEventListener('dblclick', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.getElementById('stage').requestFullscreen().catch(() => {});

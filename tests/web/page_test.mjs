@@ -113,7 +113,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: whichChromium(),
     chromiumSandbox: false,
-    args: ['--autoplay-policy=no-user-gesture-required'],  // a fresh profile of its own
+    // A fresh profile of its own, and the browser's own autoplay rules: the click starts the sound.
   });
 });
 
