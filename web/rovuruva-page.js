@@ -96,6 +96,12 @@
   window.addEventListener('keydown', (event) => keyEvent(event, true));
   window.addEventListener('keyup', (event) => keyEvent(event, false));
   startScreen.addEventListener('click', () => { if (hook.state === 'ready') start(); });
+  // A browser that holds back a context made after the first gesture lets it go at the next.
+  for (const type of ['pointerdown', 'keydown']) {
+    window.addEventListener(type, () => {
+      if (audioContext && audioContext.state === 'suspended') audioContext.resume();
+    }, true);
+  }
   canvas.addEventListener('dblclick', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.getElementById('stage').requestFullscreen().catch(() => {});
@@ -119,7 +125,11 @@
     hook.audio.contextRate = opened.sampleRate;
     opened.onstatechange = () => { hook.audio.contextState = opened.state; };
     opened.resume();
-    if (!opened.audioWorklet) return;  // no worklets: the run goes on silent
+    if (!opened.audioWorklet) {
+      // No worklets (a page not served from localhost or https): the run goes on silent.
+      console.warn('rovuruva: no AudioWorklet here, so no sound');
+      return;
+    }
     opened.audioWorklet.addModule('audio-worklet.js').then(() => {
       if (opened !== audioContext) return;
       const node = new AudioWorkletNode(opened, 'rovuruva-chunk-player', {
@@ -176,7 +186,7 @@
       hook.audio.totalFrames = total;
       const message = { data: samples.slice(), channels };
       if (player) player.port.postMessage(message, [message.data.buffer]);
-      else if (audioContext) waiting.push(message);
+      else if (audioContext && waiting.length < 64) waiting.push(message);  // a second's worth at most
     },
     soundStopped() {},
     consoleLine(text) {

@@ -113,7 +113,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: whichChromium(),
     chromiumSandbox: false,
-    args: ['--autoplay-policy=no-user-gesture-required'],  // a fresh profile of its own
+    // A fresh profile of its own, and the browser's own autoplay rules: the click starts the sound.
   });
 });
 
@@ -232,17 +232,20 @@ describe('the intro in a browser, against the capture of the same run', () => {
 // address are delivered as the capture tool's --press.
 describe('each sound card, keys scripted in the address', () => {
   const Cards = [
-    { card: 'sb', env: { BLASTER: 'A220 I7 D1 T3' }, channels: 1 },
-    { card: 'none', env: {}, channels: 0 },
+    { card: 'sb', env: { BLASTER: 'A220 I7 D1 T3' }, channels: 1, start: 'click' },
+    // Started with Esc: the key that starts the run is not the program's, or it would end early.
+    { card: 'none', env: {}, channels: 0, start: 'Escape' },
   ];
-  for (const { card, env, channels } of Cards) {
-    it(`runs with card=${card} as the capture does`, async () => {
+  for (const { card, env, channels, start } of Cards) {
+    it(`runs with card=${card} as the capture does, started by ${start}`, async () => {
       const dir = join(work, card);
       const keys = ['space@20', 'esc@90'];
-      captureRun(dir, env, [], keys);
+      const exitRetrace = captureRun(dir, env, [], keys);
       const { page, problems } = await openPage(`seed=${Seed}&card=${card}&press=${keys.join(',')}&hold=end`);
-      await page.click('#start');
+      if (start === 'click') await page.click('#start');
+      else await page.keyboard.press(start);
       await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
+      assert.equal(await page.evaluate(() => window.rovuruva.retrace), exitRetrace);
       comparePicture(await page.evaluate(() => window.rovuruva.canvasBase64()),
                      join(dir, 'shot-end.png'), join(work, `web-end-${card}.png`));
       const text = await page.evaluate(() => window.rovuruva.textMemoryBase64());
