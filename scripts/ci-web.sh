@@ -11,6 +11,7 @@ if ! command -v chromium >/dev/null; then
     echo "ci-web: install first: sudo apt-get install --no-install-recommends chromium" >&2
     exit 1
   fi
+  apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium
 fi
 node_dir=build-web/node
