@@ -34,8 +34,8 @@ void RestoreSignals() {
 }
 
 constexpr int InitialWidth = 960;
-constexpr uint32_t MaxSleepMs = 5;
 constexpr int InitialHeight = 720;
+constexpr uint32_t MaxSleepMs = 5;  // the longest sleep between looks at signals and events
 
 // The picture's place in the window: the largest 4:3 rectangle, centred, black around it.
 SDL_Rect PictureRect(int width, int height) {
