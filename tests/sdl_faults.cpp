@@ -38,6 +38,13 @@ void OnTrace(const std::string& line) {
   }
 }
 
+// A sanitizer build, slower by a few times, may widen the limits (ROVURUVA_EXIT_LIMIT_MS
+// being what 100 ms becomes); the normal build is held to them as written.
+double LimitScale() {
+  const char* limit = std::getenv("ROVURUVA_EXIT_LIMIT_MS");
+  return limit && std::atof(limit) > 0 ? std::atof(limit) / 100.0 : 1.0;
+}
+
 struct WindowRun {
   int ExitCode = -1;
   int SignalExitCode = -1;
@@ -127,7 +134,7 @@ TEST(WindowEnds, ClosedOrSignalledAtAnyStageTheRunEndsAtOnceWithTheMachineHanded
     EXPECT_EQ(run.ExitCode, c.exitCode);
     EXPECT_EQ(run.SignalExitCode, c.action == Close ? 0 : c.exitCode);
     EXPECT_EQ(run.WindowClosed, c.action == Close);
-    EXPECT_LT(msToEnd, c.limitMs);  // a limit, not a measurement
+    EXPECT_LT(msToEnd, c.limitMs * LimitScale());  // a limit, not a measurement
     EXPECT_TRUE(run.TextMode);
     EXPECT_TRUE(run.KeyboardVectorBack);
     EXPECT_TRUE(run.SoundStopped);

@@ -32,7 +32,11 @@ bool OpenSdlAudio(const pc::SoundFormat& format) {
   wanted.freq = static_cast<int>(format.Rate);
   wanted.format = format.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
   wanted.channels = format.Channels;
-  wanted.samples = 1024;
+  // About 10 ms a buffer. SDL closes a device only after the buffer under way and two more
+  // buffers' time to drain: 1,024 frames of the Sound Blaster's 21.7 kHz made that 140 ms,
+  // too long for a Ctrl+C to feel instant.
+  wanted.samples = 256;
+  while (wanted.samples * 100u < format.Rate) wanted.samples = static_cast<Uint16>(wanted.samples * 2);
   wanted.callback = FillAudio;
   wanted.userdata = nullptr;
   FrameBytes = static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);

@@ -5,20 +5,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "host/sdl/sdl_audio.h"
 
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
+// While the window is still being opened (making the renderer alone can take 70 ms) there
+// is no machine yet and nothing of ours to put back: a signal then ends the process at once.
+volatile std::sig_atomic_t exitAtOnce = 0;
 
-extern "C" void OnStopSignal(int number) { pendingSignal = number; }
+extern "C" void OnStopSignal(int number) {
+  pendingSignal = number;
+  if (exitAtOnce) _exit(number == SIGINT ? 130 : 143);
+}
 
 using SignalHandler = void (*)(int);
 SignalHandler previousInterrupt = SIG_DFL;
 SignalHandler previousTerminate = SIG_DFL;
 
 void RestoreSignals() {
+  exitAtOnce = 0;
   std::signal(SIGINT, previousInterrupt);
   std::signal(SIGTERM, previousTerminate);
   previousInterrupt = SIG_DFL;
@@ -26,8 +34,8 @@ void RestoreSignals() {
 }
 
 constexpr int InitialWidth = 960;
-constexpr uint32_t MaxSleepMs = 5;
 constexpr int InitialHeight = 720;
+constexpr uint32_t MaxSleepMs = 5;  // the longest sleep between looks at signals and events
 
 // The picture's place in the window: the largest 4:3 rectangle, centred, black around it.
 SDL_Rect PictureRect(int width, int height) {
@@ -165,6 +173,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
   pendingSignal = 0;
+  exitAtOnce = 1;
   previousInterrupt = std::signal(SIGINT, OnStopSignal);
   previousTerminate = std::signal(SIGTERM, OnStopSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -211,6 +220,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   SDL_SetTextureScaleMode(host->graphicsTexture_, SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(host->textTexture_, SDL_ScaleModeNearest);
 
+  exitAtOnce = 0;  // from here a signal is seen at the machine's next safe point
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
   SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);

@@ -310,7 +310,8 @@ Screen ParseSource(const std::string& text, const std::string& fileName) {
   static const char* const sectionNames[4] = {"", "[text]", "[foreground]", "[background]"};
   for (int named = Text; named <= Background; ++named)
     if (!seen[named])
-      toolkit::Fail(fileName, lineNumber, 1, std::string("the section ") + sectionNames[named] + " is missing");
+      toolkit::Fail(fileName, lineNumber < 1 ? 1 : lineNumber, 1,  // an empty file: line 1
+                    std::string("the section ") + sectionNames[named] + " is missing");
 
   Screen screen = BlankScreen();
   int lastLine = 0, lastColumn = 0;

@@ -305,7 +305,7 @@ Source ReadPages(const std::string& file, const Metrics& metrics) {
       toolkit::Fail(file, lineNo, tokens[0].column, "expected a page record, a |text line| or the notice");
     }
   }
-  const int endLine = static_cast<int>(rows.size());
+  const int endLine = rows.empty() ? 1 : static_cast<int>(rows.size());  // lines count from 1
   if (!source.pages.empty()) {
     const Page& last = source.pages.back();
     if (static_cast<int>(last.lines.size()) != last.lineCount)

@@ -6,6 +6,7 @@
 #include "tools/common/diagnostics.h"
 #include "tools/resources/dos_executable.h"
 #include "tools/resources/driver_image.h"
+#include "tools/resources/module_check.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   std::string module = toolkit::ReadFile(argv[1]);
   if (module.size() < 157 || module.compare(0, 4, "GDM\xFE") != 0)
     toolkit::Fail(argv[1], "not a GDM module");
+  const std::string damage = resources::ModuleDamage(module);
+  if (!damage.empty()) toolkit::Fail(argv[1], damage);
   std::vector<uint8_t> exe = resources::BuildLoadImage();
   for (const resources::CardModel* card : {&resources::UltrasoundCard(), &resources::BlasterCard()}) {
     std::vector<uint8_t> image = resources::BuildDriverImage(*card);

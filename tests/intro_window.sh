@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The real rovuruva at its ways out: without a display it says what it needs and how to
+# render without one; under a display (Xvfb) Ctrl+C and SIGTERM at several moments end it
+# within 100 ms with exit code 130 or 143; with no usable audio device it runs on silent.
+# Usage: intro_window.sh BUILD_INTRO_DIR
+set -uo pipefail
+set -m  # background jobs keep SIGINT, as a program started from a terminal has it
+intro=$(cd "$1" && pwd)
+bin=$intro/rovuruva
+# The limit on the time from the signal to the end of the process. A sanitizer build runs
+# two to three times slower and may ask for more; the normal build is held to 100 ms.
+limit_ms=${ROVURUVA_EXIT_LIMIT_MS:-100}
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# In a sanitizer build: the X, D-Bus and GL libraries a real window loads keep blocks for the
+# life of the process, and the leak scan at exit takes longer than the limit measured here.
+# Our own code's leaks are checked by every other test of that build, the window host's
+# included (on SDL's dummy drivers).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+trap 'kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+
+# 1. No display at all.
+out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" 2>&1)
+rc=$?
+[ "$rc" -ne 0 ] || fail "no display: exit code 0"
+grep -q "needs a display" <<<"$out" || fail "no display: no word of the display: $out"
+grep -q "rovuruva-capture" <<<"$out" || fail "no display: no word of rovuruva-capture: $out"
+echo "no display: exit $rc"
+
+# 2. A display of our own.
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed: the signal cases need a display"
+  exit 1
+fi
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
+export ULTRASND=1
+
+# Starts the intro, waits `delay` seconds, sends `signal`, and checks code and time to exit.
+signal_case() {
+  local signal=$1 delay=$2 audio=$3 expected=$4
+  (cd "$intro" && SDL_AUDIODRIVER=$audio exec "$bin") >"$work/out" 2>&1 &
+  local pid=$!
+  sleep "$delay"
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    fail "$signal at ${delay}s ($audio audio): ended by itself with $? before the signal: $(cat "$work/out")"
+    return
+  fi
+  local t0 t1 rc
+  t0=$(now_ms)
+  kill -s "$signal" "$pid"
+  wait "$pid"
+  rc=$?
+  t1=$(now_ms)
+  echo "$signal at ${delay}s ($audio audio): exit $rc after $((t1 - t0)) ms"
+  [ "$rc" -eq "$expected" ] || fail "$signal at ${delay}s: exit $rc, not $expected: $(cat "$work/out")"
+  [ $((t1 - t0)) -lt "$limit_ms" ] || fail "$signal at ${delay}s: $((t1 - t0)) ms to exit (limit $limit_ms)"
+  if grep -qiE "runtime error|segmentation|abort|sanitizer" "$work/out"; then
+    fail "$signal at ${delay}s: $(cat "$work/out")"
+  fi
+}
+
+# Moments: opening the window, the 100 ms delay, the text fade, the opening with music, the
+# page cycle.
+for delay in 0.02 0.15 0.6 2.5 5.5; do
+  signal_case INT "$delay" dummy 130
+  signal_case TERM "$delay" dummy 143
+done
+# No audio device to be had: the run goes on (still running after 2.5 s) and ends normally.
+signal_case TERM 2.5 nonexistent 143
+
+# Without its file the intro ends by itself with error 2 and the report, once, on the terminal
+# (a pseudo-terminal, when `script` is there to make one: the credits dump must not repeat it).
+mkdir -p "$work/elsewhere"
+if command -v script >/dev/null; then
+  (cd "$work/elsewhere" && SDL_AUDIODRIVER=dummy timeout 20 script -qec "$bin" /dev/null) >"$work/out" 2>&1
+else
+  (cd "$work/elsewhere" && SDL_AUDIODRIVER=dummy timeout 20 "$bin") >"$work/out" 2>&1
+fi
+rc=$?
+echo "no ROVURUVA.EXE: exit $rc"
+[ "$rc" -eq 2 ] || fail "no ROVURUVA.EXE: exit $rc, not 2: $(cat "$work/out")"
+reports=$(grep -c "Runtime error 002 at 1C4E:" "$work/out")
+[ "$reports" -eq 1 ] || fail "no ROVURUVA.EXE: the report printed $reports times: $(cat "$work/out")"
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
