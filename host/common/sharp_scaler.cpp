@@ -46,98 +46,109 @@ ScaleTaps MakeScaleTaps(int source, int output, int factor) {
   return taps;
 }
 
-void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight) {
+void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
+                            int channels, int factorX, int factorY) {
   if (sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && outputWidth == outputWidth_ &&
-      outputHeight == outputHeight_)
+      outputHeight == outputHeight_ && channels == channels_ && factorX == factorX_ && factorY == factorY_)
     return;
   sourceWidth_ = sourceWidth;
   sourceHeight_ = sourceHeight;
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
-  across_ = MakeScaleTaps(sourceWidth, outputWidth);
-  down_ = MakeScaleTaps(sourceHeight, outputHeight);
+  channels_ = channels;
+  factorX_ = factorX;
+  factorY_ = factorY;
+  across_ = MakeScaleTaps(sourceWidth, outputWidth, factorX);
+  down_ = MakeScaleTaps(sourceHeight, outputHeight, factorY);
   colourRow_.resize(sourceWidth);
-  narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * 4);
+  narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
+  sum_.resize(outputWidth);  // four rows of 8-bit values
+}
+
+// Every source row through the colours and across to the output width, one plane per
+// channel, as 16-bit values holding value x 256.
+template <int Channels>
+void SharpScaler::Narrow(const uint8_t* indices, const uint32_t* colours) {
+  const int width = outputWidth_;
+  const size_t plane = static_cast<size_t>(sourceHeight_) * width;
+  for (int y = 0; y < sourceHeight_; ++y) {
+    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
+    for (int x = 0; x < sourceWidth_; ++x) colourRow_[x] = colours[row[x]];
+    uint16_t* out = narrowed_.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t* source = colourRow_.data() + across_.First[x];
+      const int count = across_.Count[x];
+      if (count == 1) {
+        const uint32_t p = source[0];
+        for (int c = 0; c < Channels; ++c) out[c * plane + x] = static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) << 8);
+        continue;
+      }
+      const uint16_t* weights = across_.Weights.data() + across_.Offset[x];
+      uint32_t sum[Channels] = {};
+      for (int t = 0; t < count; ++t) {
+        const uint32_t p = source[t], w = weights[t];
+        for (int c = 0; c < Channels; ++c) sum[c] += ((p >> (8 * c)) & 0xFF) * w;
+      }
+      for (int c = 0; c < Channels; ++c) out[c * plane + x] = static_cast<uint16_t>(sum[c]);
+    }
+  }
 }
 
 namespace {
 
-// One row of packed colours scaled across into four 16-bit channels (value x 256).
-void ScaleAcross(const uint32_t* row, const ScaleTaps& taps, int width, uint16_t* out) {
-  for (int x = 0; x < width; ++x) {
-    const uint32_t* source = row + taps.First[x];
-    const uint16_t* weights = taps.Weights.data() + taps.Offset[x];
-    const int count = taps.Count[x];
-    if (count == 1) {
-      const uint32_t p = source[0];
-      out[0] = static_cast<uint16_t>((p & 0xFF) << 8);
-      out[1] = static_cast<uint16_t>(((p >> 8) & 0xFF) << 8);
-      out[2] = static_cast<uint16_t>(((p >> 16) & 0xFF) << 8);
-      out[3] = static_cast<uint16_t>((p >> 24) << 8);
-    } else {
-      uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-      for (int t = 0; t < count; ++t) {
-        const uint32_t p = source[t], w = weights[t];
-        c0 += (p & 0xFF) * w;
-        c1 += ((p >> 8) & 0xFF) * w;
-        c2 += ((p >> 16) & 0xFF) * w;
-        c3 += (p >> 24) * w;
-      }
-      out[0] = static_cast<uint16_t>(c0);
-      out[1] = static_cast<uint16_t>(c1);
-      out[2] = static_cast<uint16_t>(c2);
-      out[3] = static_cast<uint16_t>(c3);
+// One output row of one channel mixed down from the narrowed rows it covers. The one- and
+// two-row cases are the common ones, and simple enough for the compiler to do many pixels
+// at once.
+template <typename Out>
+void MixDown(const uint16_t* first, int width, const uint16_t* weights, int count, Out* out) {
+  if (count == 1) {
+    for (int i = 0; i < width; ++i) out[i] = static_cast<Out>((first[i] + 128u) >> 8);
+  } else if (count == 2) {
+    const uint32_t wa = weights[0], wb = weights[1];
+    const uint16_t* second = first + width;
+    for (int i = 0; i < width; ++i) out[i] = static_cast<Out>((first[i] * wa + second[i] * wb + 32768u) >> 16);
+  } else {
+    for (int i = 0; i < width; ++i) {
+      uint32_t sum = 32768u;
+      for (int t = 0; t < count; ++t) sum += first[static_cast<size_t>(t) * width + i] * uint32_t{weights[t]};
+      out[i] = static_cast<Out>(sum >> 16);
     }
-    out += 4;
-  }
-}
-
-// Output rows from one or two narrowed rows: the common cases, kept simple enough for the
-// compiler to do many channels at once.
-void ScaleDownOne(const uint16_t* a, int values, uint32_t* out) {
-  for (int i = 0; i < values; i += 4) {
-    const uint32_t c0 = (a[i] + 128u) >> 8, c1 = (a[i + 1] + 128u) >> 8;
-    const uint32_t c2 = (a[i + 2] + 128u) >> 8, c3 = (a[i + 3] + 128u) >> 8;
-    out[i / 4] = c0 | c1 << 8 | c2 << 16 | c3 << 24;
-  }
-}
-
-void ScaleDownTwo(const uint16_t* a, uint32_t wa, const uint16_t* b, uint32_t wb, int values,
-                  uint32_t* out) {
-  for (int i = 0; i < values; i += 4) {
-    const uint32_t c0 = (a[i] * wa + b[i] * wb + 32768u) >> 16;
-    const uint32_t c1 = (a[i + 1] * wa + b[i + 1] * wb + 32768u) >> 16;
-    const uint32_t c2 = (a[i + 2] * wa + b[i + 2] * wb + 32768u) >> 16;
-    const uint32_t c3 = (a[i + 3] * wa + b[i + 3] * wb + 32768u) >> 16;
-    out[i / 4] = c0 | c1 << 8 | c2 << 16 | c3 << 24;
   }
 }
 
 }  // namespace
 
 void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
-  const int values = outputWidth_ * 4;
-  for (int y = 0; y < sourceHeight_; ++y) {
-    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
-    for (int x = 0; x < sourceWidth_; ++x) colourRow_[x] = colours[row[x]];
-    ScaleAcross(colourRow_.data(), across_, outputWidth_, narrowed_.data() + static_cast<size_t>(y) * values);
-  }
+  Narrow<4>(indices, colours);
+  const int width = outputWidth_;
+  const size_t plane = static_cast<size_t>(sourceHeight_) * width;
+  uint8_t* sums = reinterpret_cast<uint8_t*>(sum_.data());
   for (int y = 0; y < outputHeight_; ++y) {
+    const size_t first = static_cast<size_t>(down_.First[y]) * width;
+    for (int c = 0; c < 4; ++c)
+      MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],
+              down_.Count[y], sums + static_cast<size_t>(c) * width);
     uint32_t* line = out + static_cast<size_t>(y) * outPitch;
-    const uint16_t* first = narrowed_.data() + static_cast<size_t>(down_.First[y]) * values;
-    const uint16_t* weights = down_.Weights.data() + down_.Offset[y];
-    const int count = down_.Count[y];
-    if (count == 1) {
-      ScaleDownOne(first, values, line);
-    } else if (count == 2) {
-      ScaleDownTwo(first, weights[0], first + values, weights[1], values, line);
-    } else {
-      for (int i = 0; i < values; i += 4) {
-        uint32_t c[4] = {32768u, 32768u, 32768u, 32768u};
-        for (int t = 0; t < count; ++t)
-          for (int k = 0; k < 4; ++k) c[k] += first[t * values + i + k] * uint32_t{weights[t]};
-        line[i / 4] = (c[0] >> 16) | (c[1] >> 16) << 8 | (c[2] >> 16) << 16 | (c[3] >> 16) << 24;
-      }
-    }
+    const uint8_t *c0 = sums, *c1 = sums + width, *c2 = sums + 2 * width, *c3 = sums + 3 * width;
+    for (int x = 0; x < width; ++x)
+      line[x] = uint32_t{c0[x]} | uint32_t{c1[x]} << 8 | uint32_t{c2[x]} << 16 | uint32_t{c3[x]} << 24;
+  }
+}
+
+void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
+                              const int* pitches) {
+  switch (channels_) {
+    case 1: Narrow<1>(indices, colours); break;
+    case 2: Narrow<2>(indices, colours); break;
+    case 3: Narrow<3>(indices, colours); break;
+    default: Narrow<4>(indices, colours); break;
+  }
+  const int width = outputWidth_;
+  const size_t plane = static_cast<size_t>(sourceHeight_) * width;
+  for (int y = 0; y < outputHeight_; ++y) {
+    const size_t first = static_cast<size_t>(down_.First[y]) * width;
+    for (int c = 0; c < channels_; ++c)
+      MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],
+              down_.Count[y], planes[c] + static_cast<size_t>(y) * pitches[c]);
   }
 }
