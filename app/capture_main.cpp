@@ -1,8 +1,12 @@
 // rovuruva-capture: the intro on the headless machine, for shots, traces and recordings.
 // Run it from the folder that holds ROVURUVA.EXE, as the intro itself.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "control/startup.h"
@@ -30,9 +34,46 @@ void Usage(FILE* out) {
       "  --text FILE       write the final text screen as 4,000 raw bytes\n"
       "  --wav FILE        write the music as the chosen driver plays it, in step with the\n"
       "                    picture (WAV in the card's own format)\n"
+      "  --video FILE      record the whole run, picture and sound, through ffmpeg: H.264 and\n"
+      "                    AAC in MP4 (one frame per retrace, 25,175,000/359,200 a second)\n"
+      "  --lossless        with --video: lossless H.264 and FLAC in Matroska, exact to the pixel\n"
+      "  --size WxH        with --video: the 4:3 frame size (default 1280x960)\n"
       "  --stop-after N    end the run after N retraces, with exit code 0\n"
       "  --seed N          seed the random generator with N\n",
       out);
+}
+
+// "1280x960" (or with a multiplication sign): even sides, 4:3, 320x240 at least.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t at = text.find('x');
+  size_t skip = 1;
+  if (at == std::string::npos) {
+    at = text.find("\u00d7");
+    skip = std::strlen("\u00d7");
+  }
+  if (at == std::string::npos || at == 0) return false;
+  const std::string w = text.substr(0, at), h = text.substr(at + skip);
+  if (w.empty() || h.empty() || w.size() > 5 || h.size() > 5) return false;
+  for (char c : w + h)
+    if (c < '0' || c > '9') return false;
+  width = std::atoi(w.c_str());
+  height = std::atoi(h.c_str());
+  return width % 2 == 0 && height % 2 == 0 && width * 3 == height * 4 && width >= 320;
+}
+
+// The first of the two runs: the same intro with the same keys and seed, headless and fast,
+// for its sound track and its length. Returns the machine time at which it ended.
+uint64_t RecordSoundTrack(const CaptureHost& script, const pc::MachineSettings& settings,
+                          const std::string& wavPath, std::string& reason) {
+  CaptureHost run;
+  run.Keys = script.Keys;
+  run.StopAfter = script.StopAfter;
+  run.RecordSound = true;
+  pc::RunProgram(IntroMain, run, settings);
+  const uint64_t end = pc::Now();
+  // The track lasts as long as the picture, closing frame and all.
+  if (!run.Sound.WriteRun(wavPath, VideoFramesOfRun(end) * pc::DotsPerFrame, reason)) return 0;
+  return end;
 }
 
 bool ParseNumber(const char* text, uint32_t& value) {
@@ -50,12 +91,17 @@ int main(int argc, char** argv) {
   CaptureHost host;
   pc::MachineSettings settings;
   std::string tracePath, textPath, wavPath, endShotPath;
+  VideoOptions video;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool hasValue = i + 1 < argc;
     if (option == "--help") {
       Usage(stdout);
       return 0;
+    }
+    if (option == "--lossless") {
+      video.Lossless = true;
+      continue;
     }
     if (!hasValue) {
       std::fprintf(stderr, "rovuruva-capture: %s needs a value\n", option.c_str());
@@ -88,6 +134,14 @@ int main(int argc, char** argv) {
     } else if (option == "--wav") {
       wavPath = value;
       host.RecordSound = true;
+    } else if (option == "--video") {
+      video.Path = value;
+    } else if (option == "--size") {
+      if (!ParseSize(value, video.Width, video.Height)) {
+        std::fprintf(stderr, "rovuruva-capture: --size takes a 4:3 size with even sides, 320x240 or "
+                             "more, such as 1280x960, not '%s'\n", value);
+        return 2;
+      }
     } else if (option == "--stop-after") {
       if (!ParseNumber(value, host.StopAfter) || host.StopAfter == 0) {
         std::fprintf(stderr, "rovuruva-capture: --stop-after takes a number of retraces above 0\n");
@@ -106,6 +160,57 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (video.Lossless && video.Path.empty()) {
+    std::fprintf(stderr, "rovuruva-capture: --lossless goes with --video FILE\n");
+    return 2;
+  }
+
+  // The video takes two runs of the same presentation: the sound track first, then the
+  // picture, fed to ffmpeg as it is made, with the track as its second input. The seed is
+  // fixed for both, so the swarm is the same.
+  VideoRecorder recorder;
+  std::string trackPath;
+  uint64_t runEnd = 0;
+  if (!video.Path.empty()) {
+    video.Ffmpeg = FindOnPath("ffmpeg");
+    if (video.Ffmpeg.empty()) {
+      std::fprintf(stderr,
+                   "rovuruva-capture: --video needs ffmpeg, and there is none on PATH.\n"
+                   "On Debian: apt-get install ffmpeg\n");
+      return 2;
+    }
+    if (!settings.Seeded) {
+      settings.Seed = std::random_device{}();
+      settings.Seeded = true;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/rovuruva-sound-XXXXXX.wav";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemps(buffer.data(), 4);
+    if (fd < 0) {
+      std::fprintf(stderr, "rovuruva-capture: cannot make a temporary file for the sound track\n");
+      return 2;
+    }
+    close(fd);
+    trackPath = buffer.data();
+    std::string reason;
+    runEnd = RecordSoundTrack(host, settings, trackPath, reason);
+    if (runEnd == 0) {
+      std::fprintf(stderr, "rovuruva-capture: cannot write the sound track: %s\n", reason.c_str());
+      std::filesystem::remove(trackPath);
+      return 2;
+    }
+    video.AudioPath = trackPath;
+    video.ExpectedFrames = VideoFramesOfRun(runEnd);
+    if (!recorder.Start(video, reason)) {
+      std::fprintf(stderr, "rovuruva-capture: %s\n", reason.c_str());
+      std::filesystem::remove(trackPath);
+      return 2;
+    }
+    host.Video = &recorder;
+  }
+
   if (!tracePath.empty()) {
     TraceFile = std::fopen(tracePath.c_str(), "w");
     if (!TraceFile) {
@@ -116,6 +221,25 @@ int main(int argc, char** argv) {
   }
 
   const int exitCode = pc::RunProgram(IntroMain, host, settings);
+
+  if (host.Video) {
+    host.Video = nullptr;
+    std::string reason;
+    const bool sameRun = pc::Now() == runEnd;
+    const bool written = recorder.Finish(reason);
+    std::filesystem::remove(trackPath);
+    if (!written) {
+      std::fprintf(stderr, "rovuruva-capture: cannot write %s: %s\n", video.Path.c_str(), reason.c_str());
+      return 2;
+    }
+    if (!sameRun || recorder.Frames() != video.ExpectedFrames) {
+      std::fprintf(stderr, "rovuruva-capture: the picture's run differed from the sound's "
+                           "(%llu frames, %llu expected)\n",
+                   static_cast<unsigned long long>(recorder.Frames()),
+                   static_cast<unsigned long long>(video.ExpectedFrames));
+      return 2;
+    }
+  }
 
   for (const std::string& line : host.ConsoleLines()) std::printf("%s\n", line.c_str());
   if (TraceFile) {

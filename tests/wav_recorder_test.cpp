@@ -58,4 +58,40 @@ TEST(WavRecorder, TheFileIsInTheCardsOwnFormat) {
   }
 }
 
+TEST(WavRecorder, TheRunsTrackIsSilentAroundTheMusicAndAsLongAsTheRun) {
+  struct Case {
+    bool Started;
+    pc::SoundFormat Format;
+    uint64_t StartDots, StopDots, EndDots;
+  } const cases[] = {
+      {true, {44100, 2, 16}, 64 * pc::DotsPerFrame, 541 * pc::DotsPerFrame, 626 * pc::DotsPerFrame},
+      {true, {21739, 1, 8}, 64 * pc::DotsPerFrame, 541 * pc::DotsPerFrame, 626 * pc::DotsPerFrame},
+      {false, {44100, 2, 16}, 0, 0, pc::DotsPerSecond / 2},  // silent run: a silent track
+  };
+  for (const Case& c : cases) {
+    WavRecorder recorder;
+    if (c.Started) {
+      recorder.Start(c.Format, c.StartDots);
+      recorder.Stop(c.StopDots);
+    }
+    const std::string path = music_fixtures::MakeTempDir() + "/run.wav";
+    std::string reason;
+    ASSERT_TRUE(recorder.WriteRun(path, c.EndDots, reason)) << reason;
+    const std::vector<uint8_t> wav = music_fixtures::ReadBytes(path);
+    const uint16_t block = static_cast<uint16_t>(c.Format.Channels * c.Format.BitsPerSample / 8);
+    const uint8_t silence = c.Format.BitsPerSample == 8 ? 0x80 : 0;
+    const uint64_t frames = FramesDue(c.EndDots, c.Format.Rate);
+    ASSERT_EQ(wav.size(), 44u + frames * block) << c.Format.Rate;
+    EXPECT_EQ(music_fixtures::Dword(wav, 24), c.Format.Rate);
+    EXPECT_EQ(music_fixtures::Dword(wav, 40), frames * block);
+    const size_t before = FramesDue(c.StartDots, c.Format.Rate) * block;
+    const size_t music = recorder.Samples().size();
+    for (size_t i = 0; i < before; ++i) ASSERT_EQ(wav[44 + i], silence) << "before the music, at " << i;
+    for (size_t i = 44 + before + music; i < wav.size(); ++i) ASSERT_EQ(wav[i], silence) << "after, at " << i;
+    EXPECT_TRUE(std::equal(recorder.Samples().begin(), recorder.Samples().end(), wav.begin() + 44 + before))
+        << "the music sits where the output started";
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+  }
+}
+
 }  // namespace

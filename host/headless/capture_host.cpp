@@ -38,6 +38,7 @@ void CaptureHost::AtRetrace(uint32_t count) {
 void CaptureHost::ClockAdvanced(uint64_t now) {
   HeadlessHost::ClockAdvanced(now);
   if (RecordSound) Sound.Advance(now);
+  if (Video) Video->Advance(now);
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);

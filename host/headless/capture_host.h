@@ -7,6 +7,7 @@
 
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
+#include "host/headless/video_recorder.h"
 #include "host/headless/wav_recorder.h"
 
 class CaptureHost : public HeadlessHost {
@@ -17,6 +18,7 @@ class CaptureHost : public HeadlessHost {
   std::string Failure;                    // set when a shot could not be written
   bool RecordSound = false;               // keep what the sound output plays, in step
   WavRecorder Sound;
+  VideoRecorder* Video = nullptr;         // set: every frame boundary the clock crosses is recorded
 
   void ClockAdvanced(uint64_t now) override;
   void RetraceReturned(uint32_t count) override;

@@ -21,9 +21,15 @@ class WavRecorder {
   uint64_t Frames() const { return frames_; }
   const pc::SoundFormat& Format() const { return format_; }
   const std::vector<uint8_t>& Samples() const { return samples_; }
+  uint64_t StartedAt() const { return startedAt_; }
 
   // A RIFF WAVE file of the samples so far; false with a reason when it cannot be written.
   bool Write(const std::string& path, std::string& reason) const;
+  // The sound track of a whole run from power-on to machine time `endDots`: silence before
+  // the output started and after it stopped, so the track lasts exactly as long as the run
+  // (to the nearest frame of the card). A run that never started the output gets a silent
+  // track at 44.1 kHz, 16-bit stereo.
+  bool WriteRun(const std::string& path, uint64_t endDots, std::string& reason) const;
 
  private:
   pc::SoundFormat format_{};

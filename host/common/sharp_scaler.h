@@ -1,0 +1,57 @@
+// Sharp scaling of the PC's picture onto a 4:3 output: every source pixel is first enlarged
+// by a whole number (nearest neighbour) to the next multiple at or above the output size, and
+// only the remainder is shrunk smoothly (area average). Square-edged pixels stay square-edged
+// without uneven rows or columns, and both the 320x200 and the 720x400 picture fill the frame.
+// The window and the video capture share it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One axis: which source pixels make up each output pixel, and in what shares of 256.
+struct ScaleTaps {
+  int Factor = 1;                 // the whole-number enlargement
+  std::vector<uint16_t> First;    // per output pixel: the first source pixel it covers
+  std::vector<uint8_t> Count;     // per output pixel: how many source pixels
+  std::vector<uint16_t> Weights;  // per output pixel, Count entries; each group sums to 256
+  std::vector<uint32_t> Offset;   // per output pixel: where its weights start
+  int MaxCount = 0;
+};
+
+// The taps for `source` pixels onto `output` (output >= 1, source >= 1), with the enlargement
+// `factor` (0: the smallest whole number that reaches `output`).
+ScaleTaps MakeScaleTaps(int source, int output, int factor = 0);
+
+// Scales pictures of palette indices through a table of 256 packed colours (up to four 8-bit
+// channels in a 32-bit word, lowest byte first, whatever they mean: XRGB for a window,
+// Y'CbCr for a video) into packed 32-bit pixels or into one plane per channel. Holds its
+// working rows, so a frame allocates nothing once the sizes have been seen.
+class SharpScaler {
+ public:
+  // Sets the sizes and how many channels count; cheap when they are the ones in force.
+  // `factorX` and `factorY` force the enlargement (0: the smallest that reaches the output),
+  // so that a half-size chroma plane covers exactly the areas of its 2x2 luma blocks.
+  void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
+                 int channels = 4, int factorX = 0, int factorY = 0);
+  // Four channels packed: `out` has `outPitch` pixels a row.
+  void Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch);
+  // One plane per channel: `planes[c]` has `pitches[c]` bytes a row.
+  void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
+                   const int* pitches);
+
+  int OutputWidth() const { return outputWidth_; }
+  int OutputHeight() const { return outputHeight_; }
+  int FactorX() const { return across_.Factor; }
+  int FactorY() const { return down_.Factor; }
+
+ private:
+  template <int Channels>
+  void Narrow(const uint8_t* indices, const uint32_t* colours);
+
+  int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
+  int channels_ = 0, factorX_ = -1, factorY_ = -1;
+  ScaleTaps across_, down_;
+  std::vector<uint32_t> colourRow_;   // one source row through the colour table
+  std::vector<uint16_t> narrowed_;    // every source row scaled across: channels x 256
+  std::vector<uint32_t> sum_;         // one output row being mixed down
+};

@@ -1,0 +1,96 @@
+#include "host/common/video_frame.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "host/common/dac_colours.h"
+
+namespace {
+
+uint8_t Clamp8(double value) {
+  const long rounded = std::lround(value);
+  return static_cast<uint8_t>(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
+}
+
+// BT.709 Y'CbCr in the limited range, packed as Y | Cb << 8 | Cr << 16: the scaler mixes
+// the three like any colour channels, which is exact because the matrix is linear.
+uint32_t PackYCbCr(uint8_t red, uint8_t green, uint8_t blue) {
+  const double r = red / 255.0, g = green / 255.0, b = blue / 255.0;
+  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const uint8_t luma = Clamp8(16 + 219 * y);
+  const uint8_t cb = Clamp8(128 + 224 * (b - y) / 1.8556);
+  const uint8_t cr = Clamp8(128 + 224 * (r - y) / 1.5748);
+  return uint32_t{luma} | uint32_t{cb} << 8 | uint32_t{cr} << 16;
+}
+
+}  // namespace
+
+VideoFrameConverter::VideoFrameConverter(int width, int height, VideoPixels pixels)
+    : width_(width), height_(height), pixels_(pixels) {
+  const size_t pixelCount = static_cast<size_t>(width) * height;
+  frame_.resize(pixels == VideoPixels::Bgr0 ? pixelCount * 4 : pixelCount * 3 / 2);
+  lastMemory_.reserve(pc::GraphicsBytes);
+}
+
+bool VideoFrameConverter::SameAsLast(const pc::DisplayView& view, bool blinkOn) const {
+  if (!haveLast_ || view.Mode != lastMode_ || view.DacVersion != lastDacVersion_) return false;
+  if (view.Mode == pc::GraphicsMode)
+    return std::memcmp(view.Graphics, lastMemory_.data(), pc::GraphicsBytes) == 0;
+  return blinkOn == lastBlink_ && view.CursorColumn == lastCursorColumn_ &&
+         view.CursorRow == lastCursorRow_ && std::memcmp(view.Text, lastMemory_.data(), pc::TextBytes) == 0;
+}
+
+void VideoFrameConverter::Remember(const pc::DisplayView& view, bool blinkOn) {
+  haveLast_ = true;
+  lastMode_ = view.Mode;
+  lastDacVersion_ = view.DacVersion;
+  lastBlink_ = blinkOn;
+  lastCursorColumn_ = view.CursorColumn;
+  lastCursorRow_ = view.CursorRow;
+  if (view.Mode == pc::GraphicsMode) lastMemory_.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
+  else lastMemory_.assign(view.Text, view.Text + pc::TextBytes);
+}
+
+void VideoFrameConverter::BuildColours(const pc::DisplayView& view) {
+  if (coloursBuilt_ && view.DacVersion == coloursVersion_) return;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t r = WidenDacComponent(view.Dac[i][0] & 63);
+    const uint8_t g = WidenDacComponent(view.Dac[i][1] & 63);
+    const uint8_t b = WidenDacComponent(view.Dac[i][2] & 63);
+    if (pixels_ == VideoPixels::Bgr0) {
+      colours_[i] = PackColour(r, g, b);
+    } else {
+      const uint32_t ycc = PackYCbCr(r, g, b);
+      colours_[i] = ycc & 0xFF;
+      chroma_[i] = ycc >> 8;
+    }
+  }
+  coloursVersion_ = view.DacVersion;
+  coloursBuilt_ = true;
+}
+
+const uint8_t* VideoFrameConverter::Convert(const pc::DisplayView& view, bool blinkOn) {
+  if (SameAsLast(view, blinkOn)) return frame_.data();
+  Remember(view, blinkOn);
+  ++conversions_;
+  BuildColours(view);
+  ComposeFrame(view, blinkOn, *indexed_);
+  if (pixels_ == VideoPixels::Bgr0) {
+    // 0xFFRRGGBB in memory order is blue, green, red, pad.
+    scaler_.Configure(indexed_->Width, indexed_->Height, width_, height_);
+    scaler_.Scale(indexed_->Pixels, colours_, reinterpret_cast<uint32_t*>(frame_.data()), width_);
+    return frame_.data();
+  }
+  // Luma at full size; Cb and Cr at half size from the same enlargement, so that each chroma
+  // sample averages exactly the area of its 2x2 luma block.
+  scaler_.Configure(indexed_->Width, indexed_->Height, width_, height_, 1);
+  chromaScaler_.Configure(indexed_->Width, indexed_->Height, width_ / 2, height_ / 2, 2,
+                          scaler_.FactorX(), scaler_.FactorY());
+  uint8_t* luma = frame_.data();
+  uint8_t* chroma[2] = {luma + static_cast<size_t>(width_) * height_,
+                        luma + static_cast<size_t>(width_) * height_ + static_cast<size_t>(width_ / 2) * (height_ / 2)};
+  const int lumaPitch = width_, chromaPitch[2] = {width_ / 2, width_ / 2};
+  scaler_.ScalePlanes(indexed_->Pixels, colours_, &luma, &lumaPitch);
+  chromaScaler_.ScalePlanes(indexed_->Pixels, chroma_, chroma, chromaPitch);
+  return frame_.data();
+}

@@ -1,0 +1,117 @@
+// Sharp scaling: whole-number enlargement first, a smooth shrink only for the remainder.
+#include "host/common/sharp_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+struct Size {
+  int SourceWidth, SourceHeight, Width, Height;
+};
+// Both pictures of the PC onto the 4:3 sizes a window or a video uses.
+const Size Sizes[] = {{320, 200, 1280, 960}, {720, 400, 1280, 960}, {320, 200, 320, 240},
+                      {720, 400, 320, 240},  {320, 200, 640, 480},  {720, 400, 533, 400},
+                      {320, 200, 1920, 1440}, {720, 400, 960, 720}};
+
+TEST(ScaleTaps, EveryOutputPixelIsMadeOfTheSourcePixelsItCovers) {
+  for (const Size& size : Sizes) {
+    for (const auto& [source, output] : {std::pair{size.SourceWidth, size.Width},
+                                         std::pair{size.SourceHeight, size.Height}}) {
+      const ScaleTaps taps = MakeScaleTaps(source, output);
+      EXPECT_GE(taps.Factor * source, output);
+      EXPECT_LT((taps.Factor - 1) * source, output) << "the smallest whole multiple that reaches";
+      int previousLast = -1;
+      for (int j = 0; j < output; ++j) {
+        const int count = taps.Count[j];
+        ASSERT_GE(count, 1);
+        const auto* w = taps.Weights.data() + taps.Offset[j];
+        EXPECT_EQ(std::accumulate(w, w + count, 0), 256) << source << "->" << output << " at " << j;
+        // Output pixels walk through the source in order, without gaps.
+        EXPECT_GE(taps.First[j], previousLast) << source << "->" << output << " at " << j;
+        EXPECT_LE(taps.First[j], previousLast + 1) << source << "->" << output << " at " << j;
+        previousLast = taps.First[j] + count - 1;
+        EXPECT_LT(previousLast, source);
+      }
+      EXPECT_EQ(previousLast, source - 1) << source << "->" << output;
+    }
+  }
+}
+
+TEST(ScaleTaps, SharesFollowTheCoveredArea) {
+  struct Case {
+    int Source, Output, At, First;
+    std::vector<uint16_t> Weights;
+  } const cases[] = {
+      {320, 1280, 5, 1, {256}},       // x4 exactly: plain copies
+      {200, 960, 4, 0, {205, 51}},    // x5 = 1000 rows onto 960: row 4 is 0.8 of source row 0
+      {200, 960, 480, 100, {256}},    // the middle falls on a source edge
+      {720, 1280, 8, 4, {228, 28}},   // x2 = 1440 onto 1280: [9, 10.125) is 8/9 of pixel 4
+      {720, 320, 0, 0, {114, 114, 28}},  // shrink only: 2.25 source pixels each
+  };
+  for (const Case& c : cases) {
+    const ScaleTaps taps = MakeScaleTaps(c.Source, c.Output);
+    ASSERT_EQ(taps.Count[c.At], c.Weights.size()) << c.Source << "->" << c.Output << " at " << c.At;
+    EXPECT_EQ(taps.First[c.At], c.First) << c.Source << "->" << c.Output << " at " << c.At;
+    for (size_t t = 0; t < c.Weights.size(); ++t)
+      EXPECT_EQ(taps.Weights[taps.Offset[c.At] + t], c.Weights[t])
+          << c.Source << "->" << c.Output << " at " << c.At << " tap " << t;
+  }
+}
+
+class SharpScalerTest : public ::testing::Test {
+ protected:
+  SharpScalerTest() {
+    for (int i = 0; i < 256; ++i)
+      colours[i] = static_cast<uint32_t>(i) | static_cast<uint32_t>(255 - i) << 8 |
+                   static_cast<uint32_t>(i * 7 % 256) << 16 | 0xFF000000u;
+  }
+  std::vector<uint32_t> Run(const Size& size, const std::vector<uint8_t>& indices) {
+    scaler.Configure(size.SourceWidth, size.SourceHeight, size.Width, size.Height);
+    std::vector<uint32_t> out(static_cast<size_t>(size.Width) * size.Height, 0xDEADBEEF);
+    scaler.Scale(indices.data(), colours, out.data(), size.Width);
+    return out;
+  }
+  uint32_t colours[256];
+  SharpScaler scaler;
+};
+
+TEST_F(SharpScalerTest, AnEvenColourStaysExactlyThatColourAtEverySize) {
+  for (const Size& size : Sizes) {
+    const std::vector<uint8_t> picture(static_cast<size_t>(size.SourceWidth) * size.SourceHeight, 77);
+    const std::vector<uint32_t> out = Run(size, picture);
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], colours[77]) << size.SourceWidth << "->" << size.Width << " at " << i;
+  }
+}
+
+TEST_F(SharpScalerTest, WholeMultiplesArePlainCopiesOfEachPixel) {
+  const Size size{320, 200, 640, 400};
+  std::vector<uint8_t> picture(320 * 200);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 31 + i / 320);
+  const std::vector<uint32_t> out = Run(size, picture);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(out[y * 640 + x], colours[picture[(y / 2) * 320 + x / 2]]) << x << "," << y;
+}
+
+TEST_F(SharpScalerTest, AnEdgeBlursByAtMostOnePixelAndMixesInProportion) {
+  // Left half colour 10, right half colour 200, split at source column 100 and row 1.
+  const Size size{320, 200, 1280, 960};
+  std::vector<uint8_t> picture(320 * 200, 10);
+  for (int y = 1; y < 200; ++y)
+    for (int x = 100; x < 320; ++x) picture[y * 320 + x] = 200;
+  const std::vector<uint32_t> out = Run(size, picture);
+  auto red = [&](int x, int y) { return static_cast<int>(out[y * 1280 + x] & 0xFF); };
+  // Across, x4 is exact: the edge stays sharp.
+  EXPECT_EQ(red(399, 600), 10);
+  EXPECT_EQ(red(400, 600), 200);
+  // Down, row 4 of the output holds 0.8 of source row 0 and 0.2 of row 1: one mixed row.
+  EXPECT_EQ(red(400, 3), 10);
+  EXPECT_EQ(red(400, 4), (10 * 205 + 200 * 51 + 128) / 256);
+  EXPECT_EQ(red(400, 5), 200);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// rovuruva-capture --video end to end: a short run (Esc before the first retrace) recorded at a
+// small size, then read back with ffprobe and ffmpeg and held against the machine's own clock,
+// the trace and the tool's shots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/startup.h"
+#include "host/common/dac_colours.h"
+#include "host/common/sharp_scaler.h"
+#include "host/headless/video_recorder.h"
+#include "tests/machine_runner.h"
+#include "tests/music_fixtures.h"
+#include "tools/common/indexed_png.h"
+
+namespace {
+
+constexpr int Width = 320, Height = 240;
+constexpr uint32_t Seed = 7;
+// The logo falls a little further every retrace: a frame off by one either way would show
+// the other of these two shots.
+constexpr uint32_t LaterShot = 183;
+
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return text;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  pclose(pipe);
+  return text;
+}
+
+// ffprobe's "key=value" lines for one stream.
+std::map<std::string, std::string> Probe(const std::string& file, const std::string& stream) {
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(Output("ffprobe -v error -count_frames -select_streams " + stream +
+                                  " -show_entries stream=codec_name,r_frame_rate,nb_read_frames,width,"
+                                  "height,duration:stream_tags=DURATION -of default=nw=1 '" + file + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return fields;
+}
+
+// A stream's length in seconds, from the stream or (Matroska) from its DURATION tag.
+double Seconds(const std::map<std::string, std::string>& stream) {
+  auto it = stream.find("duration");
+  if (it != stream.end() && it->second != "N/A") return std::atof(it->second.c_str());
+  it = stream.find("TAG:DURATION");
+  if (it == stream.end()) return -1;
+  int h = 0, m = 0;
+  double s = 0;
+  std::sscanf(it->second.c_str(), "%d:%d:%lf", &h, &m, &s);
+  return h * 3600 + m * 60 + s;
+}
+
+// Frame n (from 0) of the video as 8-bit RGB.
+std::vector<uint8_t> DecodedFrame(const std::string& file, int n) {
+  const std::string text = Output("ffmpeg -v error -i '" + file + "' -vf 'select=eq(n\\," + std::to_string(n) +
+                                  ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// A shot as the video should show it: through its palette and the shared sharp scaler.
+std::vector<uint8_t> ScaledShot(const std::string& path) {
+  toolkit::IndexedImage image;
+  std::string reason;
+  if (!toolkit::ReadIndexedPng(path, image, reason)) return {};
+  uint32_t colours[256] = {};
+  for (size_t i = 0; i < image.Palette.size() / 3; ++i)
+    colours[i] = PackColour(image.Palette[3 * i], image.Palette[3 * i + 1], image.Palette[3 * i + 2]);
+  SharpScaler scaler;
+  scaler.Configure(image.Width, image.Height, Width, Height);
+  std::vector<uint32_t> packed(Width * Height);
+  scaler.Scale(image.Pixels.data(), colours, packed.data(), Width);
+  std::vector<uint8_t> rgb;
+  for (uint32_t p : packed) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+  return rgb;
+}
+
+double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1e9;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int{a[i]} - int{b[i]});
+  return sum / a.size();
+}
+
+// Where the machine's clock stood when each retrace wait returned.
+class ClockWatch : public CaptureHost {
+ public:
+  std::map<uint32_t, uint64_t> At;
+  void RetraceReturned(uint32_t count) override {
+    At[count] = pc::Now();
+    CaptureHost::RetraceReturned(count);
+  }
+};
+
+struct Recording {
+  const char* Name;
+  bool Lossless;
+  const char* File;
+  const char* VideoCodec;
+  const char* AudioCodec;
+  double MaxMeanDifference;  // per colour component, against the scaled shot
+};
+
+class VideoCapture : public ::testing::TestWithParam<Recording> {};
+
+TEST_P(VideoCapture, MatchesTheMachinesClockTheTraceAndTheShots) {
+  const Recording& r = GetParam();
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+
+  // The same run on the machine here: where it ends and where the later shot falls.
+  ClockWatch watch;
+  watch.Keys.Add(ScriptedKey{0x01, 0});
+  pc::MachineSettings settings;
+  settings.Seeded = true;
+  settings.Seed = Seed;
+  const RunResult run = RunWithHost(IntroMain, watch, settings);
+  const uint64_t endDots = pc::Now();
+  const int exitRetrace = EventRetrace(run, "Exit");
+  ASSERT_GT(exitRetrace, 0);
+  const uint64_t frames = VideoFramesOfRun(endDots);
+  // Cross-check with the trace: every retrace is a frame, the 100 ms wait adds 7 more, the
+  // bounce's four 30 ms waits 2 each and its 60 ms one 4; one closing frame ends it.
+  EXPECT_EQ(frames, static_cast<uint64_t>(exitRetrace) + 7 + 4 * 2 + 4 + 1);
+  ASSERT_TRUE(watch.At.count(LaterShot));
+  const int laterFrame = static_cast<int>(watch.At[LaterShot] / pc::DotsPerFrame) - 1;
+  EXPECT_EQ(laterFrame, static_cast<int>(LaterShot) + 7 - 1);  // before the bounce
+
+  const std::string dir = music_fixtures::MakeTempDir();
+  const std::string video = dir + "/" + r.File, first = dir + "/first.png", later = dir + "/later.png",
+                    next = dir + "/next.png";
+  const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
+                              "./rovuruva-capture --press esc@0 --seed " + std::to_string(Seed) +
+                              " --size 320x240 --video '" + video + "'" + (r.Lossless ? " --lossless" : "") +
+                              " --shot 0:'" + first + "' --shot " + std::to_string(LaterShot) + ":'" + later + "' --shot " +
+                              std::to_string(LaterShot + 1) + ":'" + next + "' 2>'" + dir + "/stderr.txt' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // The progress line ends with the frames done of the expected total.
+  std::ifstream progress(dir + "/stderr.txt");
+  const std::string said((std::istreambuf_iterator<char>(progress)), std::istreambuf_iterator<char>());
+  const std::string done = "frame " + std::to_string(frames) + " of " + std::to_string(frames) + ",";
+  EXPECT_NE(said.find(done), std::string::npos) << said;
+
+  const auto picture = Probe(video, "v:0");
+  const auto sound = Probe(video, "a:0");
+  EXPECT_EQ(picture.at("codec_name"), r.VideoCodec);
+  EXPECT_EQ(sound.at("codec_name"), r.AudioCodec);
+  EXPECT_EQ(picture.at("width"), "320");
+  EXPECT_EQ(picture.at("height"), "240");
+  EXPECT_EQ(picture.at("nb_read_frames"), std::to_string(frames));
+  // MP4 keeps the exact fraction; Matroska counts in milliseconds, so only very nearly.
+  const std::string rate = picture.at("r_frame_rate");
+  if (!r.Lossless) {
+    EXPECT_EQ(rate, "125875/1796");
+  } else {
+    int num = 0, den = 1;
+    std::sscanf(rate.c_str(), "%d/%d", &num, &den);
+    EXPECT_NEAR(double(num) / den, 125875.0 / 1796, 0.002) << rate;
+  }
+  const double frameSeconds = 1796.0 / 125875;
+  EXPECT_NEAR(Seconds(picture), frames * frameSeconds, frameSeconds / 2);
+  EXPECT_NEAR(Seconds(sound), Seconds(picture), frameSeconds);
+
+  // The pictures: frame 0 is the notice as shot before the first retrace, and the two later
+  // shots land on their own frames.
+  const std::vector<uint8_t> firstShot = ScaledShot(first), laterShot = ScaledShot(later),
+                             nextShot = ScaledShot(next);
+  ASSERT_EQ(firstShot.size(), size_t{Width * Height * 3});
+  ASSERT_EQ(laterShot.size(), size_t{Width * Height * 3});
+  ASSERT_GT(MeanDifference(laterShot, nextShot), 0.1) << "the two later shots must differ";
+  const std::vector<uint8_t> frame0 = DecodedFrame(video, 0), frameLater = DecodedFrame(video, laterFrame),
+                             frameNext = DecodedFrame(video, laterFrame + 1);
+  EXPECT_LE(MeanDifference(frame0, firstShot), r.MaxMeanDifference);
+  EXPECT_LE(MeanDifference(frameLater, laterShot), r.MaxMeanDifference);
+  EXPECT_LE(MeanDifference(frameNext, nextShot), r.MaxMeanDifference);
+  EXPECT_LT(MeanDifference(frameLater, laterShot), MeanDifference(frameLater, nextShot));
+  EXPECT_LT(MeanDifference(frameNext, nextShot), MeanDifference(frameNext, laterShot));
+  if (r.Lossless) {
+    EXPECT_EQ(frame0, firstShot);
+    EXPECT_EQ(frameLater, laterShot);
+    EXPECT_EQ(frameNext, nextShot);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, VideoCapture,
+    ::testing::Values(Recording{"Shareable", false, "run.mp4", "h264", "aac", 3.0},
+                      Recording{"Lossless", true, "run.mkv", "h264", "flac", 0.0}),
+    [](const ::testing::TestParamInfo<Recording>& info) { return std::string(info.param.Name); });
+
+}  // namespace
