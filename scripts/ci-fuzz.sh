@@ -11,7 +11,9 @@ targets=(uncrunch resources driver module)
 # clang 14 with its libFuzzer and sanitizer runtimes.
 if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "ok installed"; then
   if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
   else
     echo "ci-fuzz: needs clang and libclang-rt-14-dev: sudo apt-get install clang libclang-rt-14-dev" >&2
     exit 1
