@@ -32,9 +32,9 @@ run() {  # name, width, height, extra environment...
   xdotool windowsize "$window" "$width" "$height"
   sleep "$seconds"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" Escape
+  xdotool key --window "$window" Escape 2>/dev/null || true
   sleep 6   # the fade, the slide and the credits' fade-in
-  xdotool key --window "$window" space
+  xdotool key --window "$window" space 2>/dev/null || true
   wait "$pid" || true
   awk -v name="$name" -v start="$start" '
     /renderer/ { renderer = $3; sub(",", "", renderer) }

@@ -62,9 +62,10 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   across_ = MakeScaleTaps(sourceWidth, outputWidth, factorX);
   down_ = MakeScaleTaps(sourceHeight, outputHeight, factorY);
   PadTaps();
+  lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
+  rowsValid_ = false;
   colourRow_.resize(sourceWidth);
   narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
-  sum_.resize(outputWidth);  // four rows of 8-bit values
 }
 
 // Every source row through the colours and across to the output width, one plane per
@@ -80,6 +81,7 @@ void SharpScaler::Narrow(const uint8_t* indices, const uint32_t* colours) {
   uint32_t* colourRow = colourRow_.data();
   uint16_t* narrowed = narrowed_.data();
   for (int y = 0; y < sourceHeight; ++y) {
+    if (!RowChanged(indices, y)) continue;
     const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth;
     for (int x = 0; x < sourceWidth; ++x) colourRow[x] = colours[row[x]];
     uint16_t* out = narrowed + static_cast<size_t>(y) * width;
@@ -146,6 +148,24 @@ void SharpScaler::PadTaps() {
   }
 }
 
+// Whether source row `y` must be narrowed again: a row whose indices and colours are those it
+// had last time keeps its narrowed values (the logo falling, a page holding, the dots moving
+// through a few rows leave most rows as they were).
+bool SharpScaler::RowChanged(const uint8_t* indices, int y) {
+  uint8_t* last = lastIndices_.data() + static_cast<size_t>(y) * sourceWidth_;
+  const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
+  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0) return false;
+  std::memcpy(last, row, sourceWidth_);
+  return true;
+}
+
+void SharpScaler::CheckColours(const uint32_t* colours) {
+  if (!rowsValid_ || std::memcmp(colours, lastColours_, sizeof lastColours_) != 0) {
+    std::memcpy(lastColours_, colours, sizeof lastColours_);
+    rowsValid_ = false;
+  }
+}
+
 // Four channels at once, two to a 32-bit word: with the shares of one output pixel adding up
 // to 256, each 16-bit half holds its channel's sum without spilling into the other.
 template <int Taps>
@@ -157,6 +177,7 @@ void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colou
   uint32_t* colourRow = colourRow_.data();
   uint16_t* narrowed = narrowed_.data();
   for (int y = 0; y < sourceHeight; ++y) {
+    if (!RowChanged(indices, y)) continue;
     const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth;
     for (int x = 0; x < sourceWidth; ++x) colourRow[x] = colours[row[x]];
     uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
@@ -177,6 +198,7 @@ void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colou
 }
 
 void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) {
+  CheckColours(colours);
   switch (across_.MaxCount) {
     case 1: NarrowPackedRows<1>(indices, colours); break;
     case 2: NarrowPackedRows<2>(indices, colours); break;
@@ -188,6 +210,7 @@ void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) 
 
 void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
   NarrowPacked(indices, colours);
+  rowsValid_ = true;
   const int height = outputHeight_, values = outputWidth_ * 4;
   const uint16_t* narrowed = narrowed_.data();
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
@@ -199,12 +222,14 @@ void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                               const int* pitches) {
+  CheckColours(colours);
   switch (channels_) {
     case 1: Narrow<1>(indices, colours); break;
     case 2: Narrow<2>(indices, colours); break;
     case 3: Narrow<3>(indices, colours); break;
     default: Narrow<4>(indices, colours); break;
   }
+  rowsValid_ = true;
   const int width = outputWidth_;
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
   for (int y = 0; y < outputHeight_; ++y) {
