@@ -114,4 +114,53 @@ TEST_F(SharpScalerTest, AnEdgeBlursByAtMostOnePixelAndMixesInProportion) {
   EXPECT_EQ(red(400, 5), 200);
 }
 
+TEST_F(SharpScalerTest, ASecondFrameComesOutAsIfScaledAfresh) {
+  // The scaler keeps rows that did not change; whatever changes between frames (a row, the
+  // colours, the mode's size) must still show, in both the packed and the planar form.
+  struct Change {
+    const char* What;
+    Size To;
+    bool NewColours;
+    int Row;  // -1: none
+  } const changes[] = {{"one row", {320, 200, 533, 400}, false, 117},
+                       {"the colours", {320, 200, 533, 400}, true, -1},
+                       {"the mode", {720, 400, 533, 400}, false, 3},
+                       {"nothing", {320, 200, 533, 400}, false, -1}};
+  for (const Change& c : changes) {
+    std::vector<uint8_t> picture(720 * 400);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 13 + i / 97);
+    SharpScaler kept;
+    kept.Configure(320, 200, 533, 400);
+    std::vector<uint32_t> out(533 * 400);
+    kept.Scale(picture.data(), colours, out.data(), 533);
+    uint32_t next[256];
+    for (int i = 0; i < 256; ++i) next[i] = c.NewColours ? colours[255 - i] : colours[i];
+    if (c.Row >= 0)
+      for (int x = 0; x < c.To.SourceWidth; ++x) picture[c.Row * c.To.SourceWidth + x] ^= 0x5A;
+    kept.Configure(c.To.SourceWidth, c.To.SourceHeight, c.To.Width, c.To.Height);
+    kept.Scale(picture.data(), next, out.data(), 533);
+    SharpScaler fresh;
+    fresh.Configure(c.To.SourceWidth, c.To.SourceHeight, c.To.Width, c.To.Height);
+    std::vector<uint32_t> expected(533 * 400);
+    fresh.Scale(picture.data(), next, expected.data(), 533);
+    EXPECT_EQ(out, expected) << c.What;
+
+    // Planar, one channel: the same rows again, then the change.
+    SharpScaler plane;
+    std::vector<uint8_t> luma(533 * 400), freshLuma(533 * 400);
+    uint8_t* planes[1] = {luma.data()};
+    const int pitch[1] = {533};
+    plane.Configure(c.To.SourceWidth, c.To.SourceHeight, 533, 400, 1);
+    plane.ScalePlanes(picture.data(), colours, planes, pitch);
+    if (c.Row >= 0)
+      for (int x = 0; x < c.To.SourceWidth; ++x) picture[c.Row * c.To.SourceWidth + x] ^= 0x33;
+    plane.ScalePlanes(picture.data(), next, planes, pitch);
+    SharpScaler freshPlane;
+    uint8_t* freshPlanes[1] = {freshLuma.data()};
+    freshPlane.Configure(c.To.SourceWidth, c.To.SourceHeight, 533, 400, 1);
+    freshPlane.ScalePlanes(picture.data(), next, freshPlanes, pitch);
+    EXPECT_EQ(luma, freshLuma) << c.What << ", planar";
+  }
+}
+
 }  // namespace

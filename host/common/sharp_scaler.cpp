@@ -1,6 +1,7 @@
 #include "host/common/sharp_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 ScaleTaps MakeScaleTaps(int source, int output, int factor) {
   ScaleTaps taps;
@@ -60,30 +61,39 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   factorY_ = factorY;
   across_ = MakeScaleTaps(sourceWidth, outputWidth, factorX);
   down_ = MakeScaleTaps(sourceHeight, outputHeight, factorY);
+  PadTaps();
+  lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
+  rowsValid_ = false;
   colourRow_.resize(sourceWidth);
   narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
-  sum_.resize(outputWidth);  // four rows of 8-bit values
 }
 
 // Every source row through the colours and across to the output width, one plane per
 // channel, as 16-bit values holding value x 256.
 template <int Channels>
 void SharpScaler::Narrow(const uint8_t* indices, const uint32_t* colours) {
-  const int width = outputWidth_;
-  const size_t plane = static_cast<size_t>(sourceHeight_) * width;
-  for (int y = 0; y < sourceHeight_; ++y) {
-    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
-    for (int x = 0; x < sourceWidth_; ++x) colourRow_[x] = colours[row[x]];
-    uint16_t* out = narrowed_.data() + static_cast<size_t>(y) * width;
+  const int width = outputWidth_, sourceWidth = sourceWidth_, sourceHeight = sourceHeight_;
+  const size_t plane = static_cast<size_t>(sourceHeight) * width;
+  const uint16_t* firsts = across_.First.data();
+  const uint8_t* counts = across_.Count.data();
+  const uint32_t* offsets = across_.Offset.data();
+  const uint16_t* allWeights = across_.Weights.data();
+  uint32_t* colourRow = colourRow_.data();
+  uint16_t* narrowed = narrowed_.data();
+  for (int y = 0; y < sourceHeight; ++y) {
+    if (!RowChanged(indices, y)) continue;
+    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth;
+    for (int x = 0; x < sourceWidth; ++x) colourRow[x] = colours[row[x]];
+    uint16_t* out = narrowed + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      const uint32_t* source = colourRow_.data() + across_.First[x];
-      const int count = across_.Count[x];
+      const uint32_t* source = colourRow + firsts[x];
+      const int count = counts[x];
       if (count == 1) {
         const uint32_t p = source[0];
         for (int c = 0; c < Channels; ++c) out[c * plane + x] = static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) << 8);
         continue;
       }
-      const uint16_t* weights = across_.Weights.data() + across_.Offset[x];
+      const uint16_t* weights = allWeights + offsets[x];
       uint32_t sum[Channels] = {};
       for (int t = 0; t < count; ++t) {
         const uint32_t p = source[t], w = weights[t];
@@ -118,31 +128,108 @@ void MixDown(const uint16_t* first, int width, const uint16_t* weights, int coun
 
 }  // namespace
 
-void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
-  Narrow<4>(indices, colours);
-  const int width = outputWidth_;
-  const size_t plane = static_cast<size_t>(sourceHeight_) * width;
-  uint8_t* sums = reinterpret_cast<uint8_t*>(sum_.data());
-  for (int y = 0; y < outputHeight_; ++y) {
-    const size_t first = static_cast<size_t>(down_.First[y]) * width;
-    for (int c = 0; c < 4; ++c)
-      MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],
-              down_.Count[y], sums + static_cast<size_t>(c) * width);
-    uint32_t* line = out + static_cast<size_t>(y) * outPitch;
-    const uint8_t *c0 = sums, *c1 = sums + width, *c2 = sums + 2 * width, *c3 = sums + 3 * width;
-    for (int x = 0; x < width; ++x)
-      line[x] = uint32_t{c0[x]} | uint32_t{c1[x]} << 8 | uint32_t{c2[x]} << 16 | uint32_t{c3[x]} << 24;
+// Every output pixel of a row with the same number of taps (the most any has, shares of 0
+// filling in), so that the loop below runs without a branch per pixel.
+void SharpScaler::PadTaps() {
+  const int taps = across_.MaxCount, source = sourceWidth_;
+  paddedFirst_.resize(outputWidth_);
+  paddedWeights_.assign(static_cast<size_t>(outputWidth_) * taps, 0);
+  for (int x = 0; x < outputWidth_; ++x) {
+    const int count = across_.Count[x];
+    int first = across_.First[x];
+    int lead = 0;
+    if (first + taps > source) {
+      lead = first + taps - source;
+      first = source - taps;
+    }
+    paddedFirst_[x] = static_cast<uint16_t>(first);
+    for (int t = 0; t < count; ++t)
+      paddedWeights_[static_cast<size_t>(x) * taps + lead + t] = across_.Weights[across_.Offset[x] + t];
   }
+}
+
+// Whether source row `y` must be narrowed again: a row whose indices and colours are those it
+// had last time keeps its narrowed values (the logo falling, a page holding, the dots moving
+// through a few rows leave most rows as they were).
+bool SharpScaler::RowChanged(const uint8_t* indices, int y) {
+  uint8_t* last = lastIndices_.data() + static_cast<size_t>(y) * sourceWidth_;
+  const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
+  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0) return false;
+  std::memcpy(last, row, sourceWidth_);
+  return true;
+}
+
+void SharpScaler::CheckColours(const uint32_t* colours) {
+  if (!rowsValid_ || std::memcmp(colours, lastColours_, sizeof lastColours_) != 0) {
+    std::memcpy(lastColours_, colours, sizeof lastColours_);
+    rowsValid_ = false;
+  }
+}
+
+// Four channels at once, two to a 32-bit word: with the shares of one output pixel adding up
+// to 256, each 16-bit half holds its channel's sum without spilling into the other.
+template <int Taps>
+void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
+  // Locals, so that the stores below cannot make the compiler fetch the tables again.
+  const int width = outputWidth_, sourceWidth = sourceWidth_, sourceHeight = sourceHeight_;
+  const uint16_t* firsts = paddedFirst_.data();
+  const uint16_t* weights = paddedWeights_.data();
+  uint32_t* colourRow = colourRow_.data();
+  uint16_t* narrowed = narrowed_.data();
+  for (int y = 0; y < sourceHeight; ++y) {
+    if (!RowChanged(indices, y)) continue;
+    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth;
+    for (int x = 0; x < sourceWidth; ++x) colourRow[x] = colours[row[x]];
+    uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t* source = colourRow + firsts[x];
+      const uint16_t* w = weights + static_cast<size_t>(x) * Taps;
+      uint32_t even = 0, odd = 0;
+      for (int t = 0; t < Taps; ++t) {
+        even += (source[t] & 0x00FF00FFu) * w[t];
+        odd += ((source[t] >> 8) & 0x00FF00FFu) * w[t];
+      }
+      // Back in channel order, so that mixing down gives the output's bytes as they lie.
+      const uint64_t channels = (even & 0xFFFFu) | uint64_t{odd & 0xFFFFu} << 16 |
+                                uint64_t{even >> 16} << 32 | uint64_t{odd >> 16} << 48;
+      std::memcpy(out + 4 * x, &channels, sizeof channels);
+    }
+  }
+}
+
+void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) {
+  CheckColours(colours);
+  switch (across_.MaxCount) {
+    case 1: NarrowPackedRows<1>(indices, colours); break;
+    case 2: NarrowPackedRows<2>(indices, colours); break;
+    case 3: NarrowPackedRows<3>(indices, colours); break;
+    case 4: NarrowPackedRows<4>(indices, colours); break;
+    default: NarrowPackedRows<8>(indices, colours); break;  // shrinking below half: unused here
+  }
+}
+
+void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
+  NarrowPacked(indices, colours);
+  rowsValid_ = true;
+  const int height = outputHeight_, values = outputWidth_ * 4;
+  const uint16_t* narrowed = narrowed_.data();
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
+  for (int y = 0; y < height; ++y)
+    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
+            down_.Weights.data() + down_.Offset[y], down_.Count[y],
+            reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch));
 }
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                               const int* pitches) {
+  CheckColours(colours);
   switch (channels_) {
     case 1: Narrow<1>(indices, colours); break;
     case 2: Narrow<2>(indices, colours); break;
     case 3: Narrow<3>(indices, colours); break;
     default: Narrow<4>(indices, colours); break;
   }
+  rowsValid_ = true;
   const int width = outputWidth_;
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
   for (int y = 0; y < outputHeight_; ++y) {

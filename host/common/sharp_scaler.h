@@ -47,11 +47,22 @@ class SharpScaler {
  private:
   template <int Channels>
   void Narrow(const uint8_t* indices, const uint32_t* colours);
+  void NarrowPacked(const uint8_t* indices, const uint32_t* colours);
+  template <int Taps>
+  void NarrowPackedRows(const uint8_t* indices, const uint32_t* colours);
+  void PadTaps();
+  bool RowChanged(const uint8_t* indices, int y);
+  void CheckColours(const uint32_t* colours);
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   int channels_ = 0, factorX_ = -1, factorY_ = -1;
   ScaleTaps across_, down_;
+  std::vector<uint16_t> paddedFirst_;   // across, every pixel with MaxCount taps
+  std::vector<uint16_t> paddedWeights_;
   std::vector<uint32_t> colourRow_;   // one source row through the colour table
   std::vector<uint16_t> narrowed_;    // every source row scaled across: channels x 256
-  std::vector<uint32_t> sum_;         // one output row being mixed down
+  // What the narrowed rows were made from: rows that have not changed are not made again.
+  std::vector<uint8_t> lastIndices_;
+  uint32_t lastColours_[256] = {};
+  bool rowsValid_ = false;
 };

@@ -29,26 +29,6 @@ VideoFrameConverter::VideoFrameConverter(int width, int height, VideoPixels pixe
     : width_(width), height_(height), pixels_(pixels) {
   const size_t pixelCount = static_cast<size_t>(width) * height;
   frame_.resize(pixels == VideoPixels::Bgr0 ? pixelCount * 4 : pixelCount * 3 / 2);
-  lastMemory_.reserve(pc::GraphicsBytes);
-}
-
-bool VideoFrameConverter::SameAsLast(const pc::DisplayView& view, bool blinkOn) const {
-  if (!haveLast_ || view.Mode != lastMode_ || view.DacVersion != lastDacVersion_) return false;
-  if (view.Mode == pc::GraphicsMode)
-    return std::memcmp(view.Graphics, lastMemory_.data(), pc::GraphicsBytes) == 0;
-  return blinkOn == lastBlink_ && view.CursorColumn == lastCursorColumn_ &&
-         view.CursorRow == lastCursorRow_ && std::memcmp(view.Text, lastMemory_.data(), pc::TextBytes) == 0;
-}
-
-void VideoFrameConverter::Remember(const pc::DisplayView& view, bool blinkOn) {
-  haveLast_ = true;
-  lastMode_ = view.Mode;
-  lastDacVersion_ = view.DacVersion;
-  lastBlink_ = blinkOn;
-  lastCursorColumn_ = view.CursorColumn;
-  lastCursorRow_ = view.CursorRow;
-  if (view.Mode == pc::GraphicsMode) lastMemory_.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
-  else lastMemory_.assign(view.Text, view.Text + pc::TextBytes);
 }
 
 void VideoFrameConverter::BuildColours(const pc::DisplayView& view) {
@@ -70,8 +50,8 @@ void VideoFrameConverter::BuildColours(const pc::DisplayView& view) {
 }
 
 const uint8_t* VideoFrameConverter::Convert(const pc::DisplayView& view, bool blinkOn) {
-  if (SameAsLast(view, blinkOn)) return frame_.data();
-  Remember(view, blinkOn);
+  if (last_.SameAsLast(view, blinkOn)) return frame_.data();
+  last_.Remember(view, blinkOn);
   ++conversions_;
   BuildColours(view);
   ComposeFrame(view, blinkOn, *indexed_);

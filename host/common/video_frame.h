@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/common/screen_change.h"
 #include "host/common/sharp_scaler.h"
 #include "host/common/text_raster.h"
 #include "pc/host.h"
@@ -28,8 +29,6 @@ class VideoFrameConverter {
   uint64_t Conversions() const { return conversions_; }
 
  private:
-  bool SameAsLast(const pc::DisplayView& view, bool blinkOn) const;
-  void Remember(const pc::DisplayView& view, bool blinkOn);
   void BuildColours(const pc::DisplayView& view);
 
   int width_, height_;
@@ -42,12 +41,6 @@ class VideoFrameConverter {
   uint32_t chroma_[256] = {};   // Cb | Cr << 8
   uint32_t coloursVersion_ = 0;
   bool coloursBuilt_ = false;
-  // What the last frame was made from.
-  bool haveLast_ = false;
-  uint8_t lastMode_ = 0;
-  uint32_t lastDacVersion_ = 0;
-  bool lastBlink_ = false;
-  uint8_t lastCursorColumn_ = 0, lastCursorRow_ = 0;
-  std::vector<uint8_t> lastMemory_;
+  ScreenChange last_;  // what the last frame was made from
   uint64_t conversions_ = 0;
 };

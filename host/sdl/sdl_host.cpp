@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 #include "host/sdl/sdl_audio.h"
@@ -207,6 +209,16 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
     return nullptr;
   }
   host->targetsWork_ = SDL_RenderTargetSupported(host->renderer_) == SDL_TRUE;
+  // For measurements (bench/window_cost.sh): which renderer SDL picked, when the first frame
+  // was shown, and how many frames were drawn.
+  host->report_ = std::getenv("ROVURUVA_REPORT") != nullptr;
+  SDL_RendererInfo picked;
+  host->software_ = SDL_GetRendererInfo(host->renderer_, &picked) == 0 && (picked.flags & SDL_RENDERER_SOFTWARE);
+  if (host->report_) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(host->renderer_, &info) == 0)
+      std::fprintf(stderr, "rovuruva: renderer %s, video driver %s\n", info.name, SDL_GetCurrentVideoDriver());
+  }
   host->graphicsTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
                                              GraphicsHeight);
@@ -230,9 +242,11 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
 }
 
 SdlHost::~SdlHost() {
+  if (report_) std::fprintf(stderr, "rovuruva: %llu frames drawn\n", static_cast<unsigned long long>(framesDrawn_));
   if (audioOpen_) CloseSdlAudio();
   RestoreSignals();
   if (scaled_) SDL_DestroyTexture(scaled_);
+  if (picture_) SDL_DestroyTexture(picture_);
   if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
   if (textTexture_) SDL_DestroyTexture(textTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -321,6 +335,12 @@ bool SdlHost::PumpEvents(bool forwardKeys) {
       case SDL_KEYUP:
         HandleKey(event.key, forwardKeys, keyDown);
         break;
+      case SDL_WINDOWEVENT:
+        // What the window showed may be gone (uncovered, resized, restored): draw it again.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
+          redraw_ = true;
+        break;
       case SDL_AUDIODEVICEREMOVED:
         // The run goes on silent; the machine keeps producing samples nobody pulls.
         if (!event.adevice.iscapture && audioOpen_) {
@@ -341,7 +361,6 @@ bool SdlHost::WaitUntil(uint64_t now) {
       static_cast<unsigned __int128>(now) * ticksPerSecond_ / pc::DotsPerSecond;
   const uint64_t due = startTicks_ + static_cast<uint64_t>(dueTicks);
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
-  const uint64_t spinTicks = ticksPerSecond_ / 1000;  // the last millisecond is spun
   for (;;) {
     uint64_t wall = SDL_GetPerformanceCounter();
     if (wall >= due) {
@@ -355,18 +374,25 @@ bool SdlHost::WaitUntil(uint64_t now) {
     // or a closed window ends the run at once instead of after the wait.
     PumpEvents(true);
     if (stopRequested_) return false;
-    uint64_t left = due - wall;
-    if (left > spinTicks) {
-      uint32_t ms = static_cast<uint32_t>((left - spinTicks) * 1000 / ticksPerSecond_);
-      if (ms > MaxSleepMs) ms = MaxSleepMs;
-      if (ms > 0) SDL_Delay(ms);
-    }
+    SleepTicks(std::min<uint64_t>(due - wall, ticksPerSecond_ * MaxSleepMs / 1000));
+  }
+}
+
+// The system's sleep is good to a few tens of microseconds, far inside a frame of 14.3 ms:
+// sleeping the whole way costs nothing, where spinning the last millisecond of every frame
+// would cost a core a fourteenth of its time.
+void SdlHost::SleepTicks(uint64_t ticks) const {
+  const uint64_t ns = static_cast<uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000000u / ticksPerSecond_);
+  timespec wait{static_cast<time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
 }
 
 void SdlHost::ClockAdvanced(uint64_t now) {
   PumpEvents(true);
   if (stopRequested_) return;  // ending: let the machine reach its safe point at once
+  // The notice line is on the screen from the start, not after the first delay.
+  if (framesDrawn_ == 0) Present(BlinkPhaseOn(pc::RetraceCount()));
   bool onTime = WaitUntil(now);
   lastNow_ = now;
   PumpEvents(true);
@@ -395,26 +421,51 @@ void SdlHost::SoundOutputStopped() {
 
 void SdlHost::Present(bool blinkOn) {
   const pc::DisplayView view = pc::Display();
-  ComposeFrame(view, blinkOn, *frame_);
-  colours_.Update(view);
-  SDL_Texture* source = frame_->Width == GraphicsWidth ? graphicsTexture_ : textTexture_;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < frame_->Height; ++y)
-    colours_.Convert(frame_->Pixels + y * frame_->Width, frame_->Width,
-                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
-  SDL_UnlockTexture(source);
-
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  // Nothing new to show (a page holding still): the window keeps what it has.
+  if (!redraw_ && outputWidth == shownWidth_ && outputHeight == shownHeight_ && shown_.SameAsLast(view, blinkOn))
+    return;
+  redraw_ = false;
+  shownWidth_ = outputWidth;
+  shownHeight_ = outputHeight;
+  shown_.Remember(view, blinkOn);
+  ComposeFrame(view, blinkOn, *frame_);
+  colours_.Update(view);
   SDL_Rect picture = PictureRect(outputWidth, outputHeight);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (picture.w > 0 && picture.h > 0) {
-    // Sharp pixels without uneven rows: enlarge by a whole number with nearest neighbour to
-    // at least the picture's size, then shrink the rest of the way smoothly.
+  if (picture.w > 0 && picture.h > 0 && software_) {
+    // Drawing in memory anyway: the shared scaler makes the picture at its final size in one
+    // pass, straight into the texture, and SDL only copies it.
+    if (!picture_ || picture.w != pictureWidth_ || picture.h != pictureHeight_) {
+      if (picture_) SDL_DestroyTexture(picture_);
+      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   picture.w, picture.h);
+      pictureWidth_ = picture.w;
+      pictureHeight_ = picture.h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (picture_ && SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
+      scaler_.Configure(frame_->Width, frame_->Height, picture.w, picture.h);
+      scaler_.Scale(frame_->Pixels, colours_.Table(), static_cast<uint32_t*>(pixels), pitch / 4);
+      SDL_UnlockTexture(picture_);
+      SDL_RenderCopy(renderer_, picture_, nullptr, &picture);
+    }
+  } else if (picture.w > 0 && picture.h > 0) {
+    SDL_Texture* source = frame_->Width == GraphicsWidth ? graphicsTexture_ : textTexture_;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < frame_->Height; ++y)
+      colours_.Convert(frame_->Pixels + y * frame_->Width, frame_->Width,
+                       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
+    SDL_UnlockTexture(source);
+    // On a graphics card: sharp pixels without uneven rows, by enlarging a whole number of
+    // times with nearest neighbour to at least the picture's size, then shrinking the rest
+    // of the way smoothly.
     int factor = std::max((picture.w + frame_->Width - 1) / frame_->Width,
                           (picture.h + frame_->Height - 1) / frame_->Height);
     int width = frame_->Width * factor, height = frame_->Height * factor;
@@ -439,6 +490,12 @@ void SdlHost::Present(bool blinkOn) {
     }
   }
   SDL_RenderPresent(renderer_);
+  if (report_ && framesDrawn_ == 0) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  }
+  ++framesDrawn_;
 }
 
 void SdlHost::Linger() {
@@ -447,19 +504,14 @@ void SdlHost::Linger() {
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();
   uint32_t retraces = retraces_;
-  const uint64_t spinTicks = ticksPerSecond_ / 1000;
   for (;;) {
     if (PumpEvents(false) || windowClosed_ || pendingSignal != 0) return;
     Present(BlinkPhaseOn(retraces));
     ++retraces;
     due += frameTicks;
-    for (uint64_t wall = SDL_GetPerformanceCounter(); wall < due;
-         wall = SDL_GetPerformanceCounter()) {
-      uint64_t left = due - wall;
-      if (left > spinTicks) SDL_Delay(static_cast<uint32_t>((left - spinTicks) * 1000 / ticksPerSecond_));
-    }
+    for (uint64_t wall = SDL_GetPerformanceCounter(); wall < due; wall = SDL_GetPerformanceCounter())
+      SleepTicks(due - wall);
     uint64_t wall = SDL_GetPerformanceCounter();
     if (wall > due + frameTicks) due = wall;  // fell behind: do not race to catch up
   }
 }
-

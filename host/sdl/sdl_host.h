@@ -9,6 +9,8 @@
 #include <string>
 
 #include "host/common/dac_colours.h"
+#include "host/common/screen_change.h"
+#include "host/common/sharp_scaler.h"
 #include "host/common/text_raster.h"
 #include "pc/host.h"
 
@@ -50,6 +52,7 @@ class SdlHost : public pc::Host {
   // Waits until the wall clock reaches the machine's moment `now`; returns false when the
   // wall clock is more than a frame ahead already (the frame is then not shown).
   bool WaitUntil(uint64_t now);
+  void SleepTicks(uint64_t ticks) const;
   void Present(bool blinkOn);
 
   SDL_Window* window_ = nullptr;
@@ -57,6 +60,13 @@ class SdlHost : public pc::Host {
   SDL_Texture* graphicsTexture_ = nullptr;  // 320x200
   SDL_Texture* textTexture_ = nullptr;      // 720x400
   SDL_Texture* scaled_ = nullptr;           // the whole-multiple enlargement
+  SDL_Texture* picture_ = nullptr;          // drawing in memory: the picture at its final size
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  bool software_ = false;                   // the renderer draws in memory, not on a card
+  SharpScaler scaler_;
+  ScreenChange shown_;                      // what the window shows now
+  int shownWidth_ = 0, shownHeight_ = 0;
+  bool redraw_ = true;
   int scaledWidth_ = 0, scaledHeight_ = 0;
   bool targetsWork_ = false;
 
@@ -67,6 +77,9 @@ class SdlHost : public pc::Host {
 
   DacColours colours_;
   std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
+
+  bool report_ = false;
+  uint64_t framesDrawn_ = 0;
 
   bool windowClosed_ = false;
   bool stopRequested_ = false;
