@@ -63,6 +63,7 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   down_ = MakeScaleTaps(sourceHeight, outputHeight, factorY);
   PadTaps();
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
+  rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);
   rowsValid_ = false;
   colourRow_.resize(sourceWidth);
   narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
@@ -148,22 +149,29 @@ void SharpScaler::PadTaps() {
   }
 }
 
-// Whether source row `y` must be narrowed again: a row whose indices and colours are those it
-// had last time keeps its narrowed values (the logo falling, a page holding, the dots moving
-// through a few rows leave most rows as they were).
+// Whether source row `y` must be narrowed again. A row keeps its narrowed values while its
+// indices are those it had and none of the colours it uses has changed: the logo falling or
+// the dots moving touch a few rows, and a page fade changes three colours that only the rows
+// with text use.
 bool SharpScaler::RowChanged(const uint8_t* indices, int y) {
   uint8_t* last = lastIndices_.data() + static_cast<size_t>(y) * sourceWidth_;
+  uint64_t* uses = rowUses_.data() + static_cast<size_t>(y) * 4;
   const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
-  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0) return false;
+  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0 &&
+      ((uses[0] & changedColours_[0]) | (uses[1] & changedColours_[1]) | (uses[2] & changedColours_[2]) |
+       (uses[3] & changedColours_[3])) == 0)
+    return false;
   std::memcpy(last, row, sourceWidth_);
+  uses[0] = uses[1] = uses[2] = uses[3] = 0;
+  for (int x = 0; x < sourceWidth_; ++x) uses[row[x] >> 6] |= uint64_t{1} << (row[x] & 63);
   return true;
 }
 
 void SharpScaler::CheckColours(const uint32_t* colours) {
-  if (!rowsValid_ || std::memcmp(colours, lastColours_, sizeof lastColours_) != 0) {
-    std::memcpy(lastColours_, colours, sizeof lastColours_);
-    rowsValid_ = false;
-  }
+  for (uint64_t& bits : changedColours_) bits = 0;
+  for (int i = 0; i < 256; ++i)
+    if (colours[i] != lastColours_[i]) changedColours_[i >> 6] |= uint64_t{1} << (i & 63);
+  std::memcpy(lastColours_, colours, sizeof lastColours_);
 }
 
 // Four channels at once, two to a 32-bit word: with the shares of one output pixel adding up

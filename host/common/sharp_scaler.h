@@ -63,6 +63,8 @@ class SharpScaler {
   std::vector<uint16_t> narrowed_;    // every source row scaled across: channels x 256
   // What the narrowed rows were made from: rows that have not changed are not made again.
   std::vector<uint8_t> lastIndices_;
+  std::vector<uint64_t> rowUses_;     // per row: the 256 colours it uses, as bits
   uint32_t lastColours_[256] = {};
+  uint64_t changedColours_[4] = {};   // since the last frame
   bool rowsValid_ = false;
 };
