@@ -147,6 +147,10 @@ TEST_F(SharpScalerTest, ASecondFrameComesOutAsIfScaledAfresh) {
     std::vector<uint32_t> expected(533 * 400);
     fresh.Scale(picture.data(), next, expected.data(), 533);
     EXPECT_EQ(out, expected) << c.What;
+    // Into another buffer, every row is written, changed or not.
+    std::vector<uint32_t> other(533 * 400, 0x0BADF00D);
+    kept.Scale(picture.data(), next, other.data(), 533);
+    EXPECT_EQ(other, expected) << c.What << ", into another buffer";
 
     // Planar, one channel: the same rows again, then the change.
     SharpScaler plane;

@@ -64,6 +64,8 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   PadTaps();
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
   rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);
+  renarrowed_.assign(sourceHeight, 1);
+  lastOutput_ = nullptr;
   rowsValid_ = false;
   colourRow_.resize(sourceWidth);
   narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
@@ -162,12 +164,14 @@ bool SharpScaler::RowChanged(const uint8_t* indices, int y) {
        (uses[3] & changedColours_[3])) == 0)
     return false;
   std::memcpy(last, row, sourceWidth_);
+  renarrowed_[y] = 1;
   uses[0] = uses[1] = uses[2] = uses[3] = 0;
   for (int x = 0; x < sourceWidth_; ++x) uses[row[x] >> 6] |= uint64_t{1} << (row[x] & 63);
   return true;
 }
 
 void SharpScaler::CheckColours(const uint32_t* colours) {
+  std::fill(renarrowed_.begin(), renarrowed_.end(), uint8_t{0});
   for (uint64_t& bits : changedColours_) bits = 0;
   for (int i = 0; i < 256; ++i)
     if (colours[i] != lastColours_[i]) changedColours_[i >> 6] |= uint64_t{1} << (i & 63);
@@ -216,20 +220,35 @@ void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) 
   }
 }
 
+// Whether output row `y` must be mixed again: the buffer holds the last frame's rows unless it
+// is another buffer than last time, and a row whose narrowed rows were all kept is as it was.
+bool SharpScaler::OutputRowChanged(int y, bool bufferKept) const {
+  if (!bufferKept) return true;
+  const int first = down_.First[y], count = down_.Count[y];
+  for (int t = 0; t < count; ++t)
+    if (renarrowed_[first + t]) return true;
+  return false;
+}
+
 void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
+  const bool kept = rowsValid_ && lastOutput_ == out && lastPitch_ == outPitch;
   NarrowPacked(indices, colours);
   rowsValid_ = true;
+  lastOutput_ = out;
+  lastPitch_ = outPitch;
   const int height = outputHeight_, values = outputWidth_ * 4;
   const uint16_t* narrowed = narrowed_.data();
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
   for (int y = 0; y < height; ++y)
-    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
+    if (OutputRowChanged(y, kept))
+      MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
             down_.Weights.data() + down_.Offset[y], down_.Count[y],
             reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch));
 }
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                               const int* pitches) {
+  const bool kept = rowsValid_ && lastOutput_ == planes[0] && lastPitch_ == pitches[0];
   CheckColours(colours);
   switch (channels_) {
     case 1: Narrow<1>(indices, colours); break;
@@ -238,9 +257,12 @@ void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, u
     default: Narrow<4>(indices, colours); break;
   }
   rowsValid_ = true;
+  lastOutput_ = planes[0];
+  lastPitch_ = pitches[0];
   const int width = outputWidth_;
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
   for (int y = 0; y < outputHeight_; ++y) {
+    if (!OutputRowChanged(y, kept)) continue;
     const size_t first = static_cast<size_t>(down_.First[y]) * width;
     for (int c = 0; c < channels_; ++c)
       MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],
