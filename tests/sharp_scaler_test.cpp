@@ -120,21 +120,24 @@ TEST_F(SharpScalerTest, ASecondFrameComesOutAsIfScaledAfresh) {
   struct Change {
     const char* What;
     Size To;
-    bool NewColours;
-    int Row;  // -1: none
-  } const changes[] = {{"one row", {320, 200, 533, 400}, false, 117},
-                       {"the colours", {320, 200, 533, 400}, true, -1},
-                       {"the mode", {720, 400, 533, 400}, false, 3},
-                       {"nothing", {320, 200, 533, 400}, false, -1}};
+    int NewColours;  // 0: none, 1: all of them, 2: only the one a single row uses
+    int Row;         // -1: none
+  } const changes[] = {{"one row", {320, 200, 533, 400}, 0, 117},
+                       {"the colours", {320, 200, 533, 400}, 1, -1},
+                       {"one colour", {320, 200, 533, 400}, 2, -1},
+                       {"the mode", {720, 400, 533, 400}, 0, 3},
+                       {"nothing", {320, 200, 533, 400}, 0, -1}};
   for (const Change& c : changes) {
     std::vector<uint8_t> picture(720 * 400);
-    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 13 + i / 97);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>((i * 13 + i / 97) % 255);
+    for (int x = 40; x < 60; ++x) picture[77 * 320 + x] = 255;  // colour 255 is row 77's alone
     SharpScaler kept;
     kept.Configure(320, 200, 533, 400);
     std::vector<uint32_t> out(533 * 400);
     kept.Scale(picture.data(), colours, out.data(), 533);
     uint32_t next[256];
-    for (int i = 0; i < 256; ++i) next[i] = c.NewColours ? colours[255 - i] : colours[i];
+    for (int i = 0; i < 256; ++i) next[i] = c.NewColours == 1 ? colours[255 - i] : colours[i];
+    if (c.NewColours == 2) next[255] = 0xFF123456;
     if (c.Row >= 0)
       for (int x = 0; x < c.To.SourceWidth; ++x) picture[c.Row * c.To.SourceWidth + x] ^= 0x5A;
     kept.Configure(c.To.SourceWidth, c.To.SourceHeight, c.To.Width, c.To.Height);
@@ -144,6 +147,10 @@ TEST_F(SharpScalerTest, ASecondFrameComesOutAsIfScaledAfresh) {
     std::vector<uint32_t> expected(533 * 400);
     fresh.Scale(picture.data(), next, expected.data(), 533);
     EXPECT_EQ(out, expected) << c.What;
+    // Into another buffer, every row is written, changed or not.
+    std::vector<uint32_t> other(533 * 400, 0x0BADF00D);
+    kept.Scale(picture.data(), next, other.data(), 533);
+    EXPECT_EQ(other, expected) << c.What << ", into another buffer";
 
     // Planar, one channel: the same rows again, then the change.
     SharpScaler plane;

@@ -63,6 +63,9 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   down_ = MakeScaleTaps(sourceHeight, outputHeight, factorY);
   PadTaps();
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
+  rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);
+  renarrowed_.assign(sourceHeight, 1);
+  lastOutput_ = nullptr;
   rowsValid_ = false;
   colourRow_.resize(sourceWidth);
   narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
@@ -148,22 +151,31 @@ void SharpScaler::PadTaps() {
   }
 }
 
-// Whether source row `y` must be narrowed again: a row whose indices and colours are those it
-// had last time keeps its narrowed values (the logo falling, a page holding, the dots moving
-// through a few rows leave most rows as they were).
+// Whether source row `y` must be narrowed again. A row keeps its narrowed values while its
+// indices are those it had and none of the colours it uses has changed: the logo falling or
+// the dots moving touch a few rows, and a page fade changes three colours that only the rows
+// with text use.
 bool SharpScaler::RowChanged(const uint8_t* indices, int y) {
   uint8_t* last = lastIndices_.data() + static_cast<size_t>(y) * sourceWidth_;
+  uint64_t* uses = rowUses_.data() + static_cast<size_t>(y) * 4;
   const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
-  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0) return false;
+  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0 &&
+      ((uses[0] & changedColours_[0]) | (uses[1] & changedColours_[1]) | (uses[2] & changedColours_[2]) |
+       (uses[3] & changedColours_[3])) == 0)
+    return false;
   std::memcpy(last, row, sourceWidth_);
+  renarrowed_[y] = 1;
+  uses[0] = uses[1] = uses[2] = uses[3] = 0;
+  for (int x = 0; x < sourceWidth_; ++x) uses[row[x] >> 6] |= uint64_t{1} << (row[x] & 63);
   return true;
 }
 
 void SharpScaler::CheckColours(const uint32_t* colours) {
-  if (!rowsValid_ || std::memcmp(colours, lastColours_, sizeof lastColours_) != 0) {
-    std::memcpy(lastColours_, colours, sizeof lastColours_);
-    rowsValid_ = false;
-  }
+  std::fill(renarrowed_.begin(), renarrowed_.end(), uint8_t{0});
+  for (uint64_t& bits : changedColours_) bits = 0;
+  for (int i = 0; i < 256; ++i)
+    if (colours[i] != lastColours_[i]) changedColours_[i >> 6] |= uint64_t{1} << (i & 63);
+  std::memcpy(lastColours_, colours, sizeof lastColours_);
 }
 
 // Four channels at once, two to a 32-bit word: with the shares of one output pixel adding up
@@ -208,20 +220,35 @@ void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) 
   }
 }
 
+// Whether output row `y` must be mixed again: the buffer holds the last frame's rows unless it
+// is another buffer than last time, and a row whose narrowed rows were all kept is as it was.
+bool SharpScaler::OutputRowChanged(int y, bool bufferKept) const {
+  if (!bufferKept) return true;
+  const int first = down_.First[y], count = down_.Count[y];
+  for (int t = 0; t < count; ++t)
+    if (renarrowed_[first + t]) return true;
+  return false;
+}
+
 void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
+  const bool kept = rowsValid_ && lastOutput_ == out && lastPitch_ == outPitch;
   NarrowPacked(indices, colours);
   rowsValid_ = true;
+  lastOutput_ = out;
+  lastPitch_ = outPitch;
   const int height = outputHeight_, values = outputWidth_ * 4;
   const uint16_t* narrowed = narrowed_.data();
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
   for (int y = 0; y < height; ++y)
-    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
+    if (OutputRowChanged(y, kept))
+      MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
             down_.Weights.data() + down_.Offset[y], down_.Count[y],
             reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch));
 }
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                               const int* pitches) {
+  const bool kept = rowsValid_ && lastOutput_ == planes[0] && lastPitch_ == pitches[0];
   CheckColours(colours);
   switch (channels_) {
     case 1: Narrow<1>(indices, colours); break;
@@ -230,9 +257,12 @@ void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, u
     default: Narrow<4>(indices, colours); break;
   }
   rowsValid_ = true;
+  lastOutput_ = planes[0];
+  lastPitch_ = pitches[0];
   const int width = outputWidth_;
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
   for (int y = 0; y < outputHeight_; ++y) {
+    if (!OutputRowChanged(y, kept)) continue;
     const size_t first = static_cast<size_t>(down_.First[y]) * width;
     for (int c = 0; c < channels_; ++c)
       MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],

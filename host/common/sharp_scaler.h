@@ -33,9 +33,10 @@ class SharpScaler {
   // so that a half-size chroma plane covers exactly the areas of its 2x2 luma blocks.
   void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
                  int channels = 4, int factorX = 0, int factorY = 0);
-  // Four channels packed: `out` has `outPitch` pixels a row.
+  // Four channels packed: `out` has `outPitch` pixels a row. The same buffer handed in again
+  // is taken to hold the last frame still, and only the rows that changed are written.
   void Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch);
-  // One plane per channel: `planes[c]` has `pitches[c]` bytes a row.
+  // One plane per channel: `planes[c]` has `pitches[c]` bytes a row; kept planes as above.
   void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                    const int* pitches);
 
@@ -52,6 +53,7 @@ class SharpScaler {
   void NarrowPackedRows(const uint8_t* indices, const uint32_t* colours);
   void PadTaps();
   bool RowChanged(const uint8_t* indices, int y);
+  bool OutputRowChanged(int y, bool bufferKept) const;
   void CheckColours(const uint32_t* colours);
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
@@ -63,6 +65,11 @@ class SharpScaler {
   std::vector<uint16_t> narrowed_;    // every source row scaled across: channels x 256
   // What the narrowed rows were made from: rows that have not changed are not made again.
   std::vector<uint8_t> lastIndices_;
+  std::vector<uint64_t> rowUses_;     // per row: the 256 colours it uses, as bits
   uint32_t lastColours_[256] = {};
+  uint64_t changedColours_[4] = {};   // since the last frame
+  std::vector<uint8_t> renarrowed_;   // per row: narrowed again this frame
+  const void* lastOutput_ = nullptr;  // the buffer the last frame went into
+  int lastPitch_ = 0;
   bool rowsValid_ = false;
 };
