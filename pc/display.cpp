@@ -18,26 +18,25 @@ uint8_t DacWriteIndex = 0, DacWriteComponent = 0;
 uint8_t DacReadIndex = 0, DacReadComponent = 0;
 uint8_t CursorColumn = 0, CursorRow = 0;
 
-// The EGA colour set that mode 3 loads into DAC entries 0..63: bits 0-2 add 42 to blue,
-// green, red; bits 3-5 add 21.
+// EGA colour i of 64: bits 0-2 add 42 to blue, green, red; bits 3-5 add 21.
+void SetEgaColour(int entry, int i) {
+  Dac[entry][0] = static_cast<uint8_t>((i & 4 ? 42 : 0) + (i & 32 ? 21 : 0));
+  Dac[entry][1] = static_cast<uint8_t>((i & 2 ? 42 : 0) + (i & 16 ? 21 : 0));
+  Dac[entry][2] = static_cast<uint8_t>((i & 1 ? 42 : 0) + (i & 8 ? 21 : 0));
+}
+
+// Mode 3 loads the whole EGA colour set into DAC entries 0..63.
 void LoadTextPalette() {
   std::memset(Dac, 0, sizeof Dac);
-  for (int i = 0; i < 64; ++i) {
-    Dac[i][0] = static_cast<uint8_t>((i & 4 ? 42 : 0) + (i & 32 ? 21 : 0));
-    Dac[i][1] = static_cast<uint8_t>((i & 2 ? 42 : 0) + (i & 16 ? 21 : 0));
-    Dac[i][2] = static_cast<uint8_t>((i & 1 ? 42 : 0) + (i & 8 ? 21 : 0));
-  }
+  for (int i = 0; i < 64; ++i) SetEgaColour(i, i);
 }
 
 // Mode 13h's standard palette: the sixteen text colours, a grey ramp, then hue wheels at
 // three intensities and three saturations, and black at the top.
 void LoadGraphicsPalette() {
   static const uint8_t TextColourEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  LoadTextPalette();
-  uint8_t sixteen[16][3];
-  for (int i = 0; i < 16; ++i) std::memcpy(sixteen[i], Dac[TextColourEntries[i]], 3);
   std::memset(Dac, 0, sizeof Dac);
-  std::memcpy(Dac, sixteen, sizeof sixteen);
+  for (int i = 0; i < 16; ++i) SetEgaColour(i, TextColourEntries[i]);
   static const uint8_t Greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) Dac[16 + i][0] = Dac[16 + i][1] = Dac[16 + i][2] = Greys[i];
   static const uint8_t Levels[3][2] = {{0, 63}, {31, 63}, {45, 63}};  // low, high per saturation

@@ -16,6 +16,8 @@ uint32_t Acknowledgements = 0;  // end-of-interrupt commands seen
 
 // The BIOS's own keyboard service: it takes the byte and acknowledges it. Its type-ahead
 // buffer is of no interest here, since no program of ours reads it.
+void AcknowledgeInterrupt() { ++Acknowledgements; }
+
 void BiosKeyboardHandler() {
   (void)InPort(KeyboardDataPort);
   OutPort(InterruptCommandPort, EndOfInterrupt);
@@ -47,13 +49,11 @@ void RaisePendingKeyboardInterrupts() {
   }
 }
 
-uint8_t ReadKeyboardData() { return KeyboardLatch; }
-void AcknowledgeInterrupt() { ++Acknowledgements; }
 uint32_t AcknowledgedInterrupts() { return Acknowledgements; }
 
 uint8_t InPort(uint16_t port) {
   switch (port) {
-    case KeyboardDataPort: return ReadKeyboardData();
+    case KeyboardDataPort: return KeyboardLatch;
     case DacDataPort: return ReadDacPort(port);
     case InputStatusPort: return 0;
     default: return 0xFF;

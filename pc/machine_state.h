@@ -22,8 +22,6 @@ void PutConsoleText(const char* text);
 // Keyboard controller and interrupt vectors
 void ResetInterrupts();
 void RaisePendingKeyboardInterrupts();
-uint8_t ReadKeyboardData();
-void AcknowledgeInterrupt();
 void RestoreKeyboardVector();
 uint32_t AcknowledgedInterrupts();
 

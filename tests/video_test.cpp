@@ -6,20 +6,12 @@
 
 #include "host/headless/headless_host.h"
 #include "pc/host.h"
+#include "tests/machine_runner.h"
 #include "video/palette.h"
 #include "video/surfaces.h"
 #include "video/video_mode.h"
 
 namespace {
-
-// Runs `body` as the program on a fresh headless machine.
-template <typename Body>
-int RunOnMachine(Body body, pc::MachineSettings settings = {}) {
-  static Body* current;
-  current = &body;
-  HeadlessHost host;
-  return pc::RunProgram([] { (*current)(); }, host, settings);
-}
 
 TEST(Surfaces, PixelOffsetsAreRowMajor) {
   RunOnMachine([] {
@@ -56,7 +48,7 @@ TEST(Surfaces, HeapThatCannotGiveTheSurfaceEndsWithError203) {
     SetVideoMode(GraphicsVideoMode);
     SetUpVirtual();
     ADD_FAILURE() << "SetUpVirtual returned without a surface";
-  }, small);
+  }, small).ExitCode;
   EXPECT_EQ(code, 203);
   EXPECT_EQ(pc::VideoMode(), pc::TextMode);
 }

@@ -45,13 +45,8 @@ void CaptureHost::ClockAdvanced(uint64_t now) {
   }
 }
 
-void CaptureHost::RetraceReturned(uint32_t count) {
-  if (!startHandled_) {
-    startHandled_ = true;
-    AtRetrace(0);
-  }
-  AtRetrace(count);
-}
+// A retrace wait always moves the clock first, so what is due at 0 has happened by now.
+void CaptureHost::RetraceReturned(uint32_t count) { AtRetrace(count); }
 
 // With nobody listening the output is not taken, and the engine runs silent as without a
 // device; a recording pulls it in step with the clock instead.
