@@ -1,5 +1,5 @@
 // rovuruva-capture: the intro on the headless machine, for shots, traces and recordings.
-// Run it from the folder that holds ROVURUVA.EXE, as the intro itself.
+// It finds ROVURUVA.EXE as the intro's window does (host/common/dos_folder.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "control/startup.h"
+#include "host/common/dos_folder.h"
 #include "host/headless/capture_host.h"
 #include "pc/host.h"
 
@@ -90,6 +91,8 @@ bool ParseNumber(const char* text, uint32_t& value) {
 int main(int argc, char** argv) {
   CaptureHost host;
   pc::MachineSettings settings;
+  const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
+  settings.Directory = dosFolder.Folder.string();
   std::string tracePath, textPath, wavPath, endShotPath;
   VideoOptions video;
   for (int i = 1; i < argc; ++i) {
@@ -242,6 +245,7 @@ int main(int argc, char** argv) {
   }
 
   for (const std::string& line : host.ConsoleLines()) std::printf("%s\n", line.c_str());
+  ReportMissingProgram("rovuruva-capture", dosFolder, exitCode);
   if (TraceFile) {
     pc::SetTraceSink(nullptr);
     std::fclose(TraceFile);
