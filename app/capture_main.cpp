@@ -27,6 +27,7 @@ void Usage(FILE* out) {
   std::fputs(
       "usage: rovuruva-capture [options]\n"
       "Runs the intro without a window or sound device, as fast as the CPU allows.\n"
+      "  --help, --version\n"
       "  --press KEY@N     deliver KEY (esc, space, enter or a letter) right after the N-th\n"
       "                    retrace (0: before the first); released 4 retraces later\n"
       "  --trace FILE      write the presentation's events as JSON lines\n"
@@ -100,6 +101,10 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (option == "--help") {
       Usage(stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::puts("rovuruva-capture " ROVURUVA_VERSION);
       return 0;
     }
     if (option == "--lossless") {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* Version = "rovuruva 1.0.0";
+constexpr const char* Version = "rovuruva " ROVURUVA_VERSION;
 
 void Usage(FILE* out) {
   std::fputs(
