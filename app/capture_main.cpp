@@ -1,5 +1,5 @@
 // rovuruva-capture: the intro on the headless machine, for shots, traces and recordings.
-// Run it from the folder that holds ROVURUVA.EXE, as the intro itself.
+// It finds ROVURUVA.EXE as the intro's window does (host/common/dos_folder.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "control/startup.h"
+#include "host/common/dos_folder.h"
 #include "host/headless/capture_host.h"
 #include "pc/host.h"
 
@@ -26,6 +27,7 @@ void Usage(FILE* out) {
   std::fputs(
       "usage: rovuruva-capture [options]\n"
       "Runs the intro without a window or sound device, as fast as the CPU allows.\n"
+      "  --help, --version\n"
       "  --press KEY@N     deliver KEY (esc, space, enter or a letter) right after the N-th\n"
       "                    retrace (0: before the first); released 4 retraces later\n"
       "  --trace FILE      write the presentation's events as JSON lines\n"
@@ -90,6 +92,8 @@ bool ParseNumber(const char* text, uint32_t& value) {
 int main(int argc, char** argv) {
   CaptureHost host;
   pc::MachineSettings settings;
+  const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
+  settings.Directory = dosFolder.Folder.string();
   std::string tracePath, textPath, wavPath, endShotPath;
   VideoOptions video;
   for (int i = 1; i < argc; ++i) {
@@ -97,6 +101,10 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (option == "--help") {
       Usage(stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::puts("rovuruva-capture " ROVURUVA_VERSION);
       return 0;
     }
     if (option == "--lossless") {
@@ -242,6 +250,7 @@ int main(int argc, char** argv) {
   }
 
   for (const std::string& line : host.ConsoleLines()) std::printf("%s\n", line.c_str());
+  ReportMissingProgram("rovuruva-capture", dosFolder, exitCode);
   if (TraceFile) {
     pc::SetTraceSink(nullptr);
     std::fclose(TraceFile);

@@ -6,18 +6,20 @@
 #include <string>
 
 #include "control/startup.h"
+#include "host/common/dos_folder.h"
 #include "host/common/terminal_dump.h"
 #include "host/sdl/sdl_host.h"
 #include "pc/host.h"
 
 namespace {
 
-constexpr const char* Version = "rovuruva 1.0.0";
+constexpr const char* Version = "rovuruva " ROVURUVA_VERSION;
 
 void Usage(FILE* out) {
   std::fputs(
       "usage: rovuruva [--help | --version]\n"
-      "Run it from the folder that holds ROVURUVA.EXE. Esc ends the presentation.\n"
+      "Esc ends the presentation. ROVURUVA.EXE is looked up in ROVURUVA_DIR when set, else in\n"
+      "the current folder, the installed data folder and the program's own folder.\n"
       "ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster 1.xx) in the environment turns\n"
       "the music on; with neither the intro runs silent. Alt+Enter or F11: full screen.\n",
       out);
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
   }
 
   pc::MachineSettings settings;
+  const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
+  settings.Directory = dosFolder.Folder.string();
   window->RestartClock();
   int exitCode = pc::RunProgram(IntroMain, *window, settings);
   if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
@@ -62,5 +66,6 @@ int main(int argc, char** argv) {
   // The credits stay in the terminal too, as they would on the DOS screen. Not after an
   // early end: the report was printed when it happened, and once is enough.
   if (exitCode == 0 && isatty(STDOUT_FILENO)) DumpTextScreen(pc::Display().Text, stdout);
+  ReportMissingProgram("rovuruva", dosFolder, exitCode);
   return exitCode;
 }

@@ -1,23 +1,52 @@
 #!/usr/bin/env bash
-# Installs what the build needs from Debian's packages, when it is missing.
-# As root it installs them with apt-get; otherwise it prints the one line to run and stops.
+# Installs what is missing from Debian's packages: what building and running the intro needs,
+# and with --test also what the tests, fuzzers, video checks, window tests and package checks
+# need. As root it installs them with apt-get (its output kept in a log, shown only when it
+# fails); otherwise it prints the one line to run and stops.
+#   scripts/setup.sh          for ./run
+#   scripts/setup.sh --test   for ./test and CI
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libxmp-dev libpng-dev
-          zlib1g-dev libgtest-dev libbenchmark-dev xfonts-terminus clang libclang-rt-14-dev ffmpeg
-          xvfb xdotool x11-utils time)
+# Building and running the intro.
+run_packages=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
+  xfonts-terminus
+)
+# Testing it, on top of those.
+test_packages=(
+  libgtest-dev libbenchmark-dev libxmp-dev
+  clang libclang-rt-14-dev
+  ffmpeg
+  xvfb xdotool x11-utils time
+  lintian appstream desktop-file-utils dpkg-dev fakeroot man-db
+)
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
+if [ "$(id -u)" -ne 0 ]; then
   echo "Some packages are missing. Install them with:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "setup: installing ${missing[*]}"
+if ! { apt-get -o DPkg::Lock::Timeout=900 update &&
+       apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: apt-get failed (its output above)" >&2
   exit 1
 fi

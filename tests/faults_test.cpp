@@ -88,6 +88,8 @@ CaptureRun RunCapture(const std::string& dir, const char* card) {
     unsetenv("ULTRASND");
     unsetenv("BLASTER");
     if (card) setenv(card, "1", 1);
+    // The folder is named outright: without it a missing file would be found elsewhere.
+    setenv("ROVURUVA_DIR", dir.c_str(), 1);
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(126);
@@ -188,6 +190,11 @@ TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportWithTheMachineBackInText
       EXPECT_TRUE(MusicStatuses(run.Trace).empty());
       // Left behind: the text mode, with the report at its top left.
       EXPECT_EQ(TextRow(run.Text, 0).rfind(report, 0), 0u) << TextRow(run.Text, 0);
+      // Without the file the host says where it looked, in one line; a file that is there
+      // but will not do is the intro's own business.
+      const std::string hint = "rovuruva-capture: ROVURUVA.EXE is not in " + dir_ + " (ROVURUVA_DIR)";
+      EXPECT_EQ(CountOf(run.Err, hint), c.code == 2 ? 1 : 0) << run.Err;
+      EXPECT_EQ(CountOf(run.Err, "\n"), c.code == 2 ? 1 : 0) << run.Err;
     }
   }
 }

@@ -80,17 +80,20 @@ signal_case TERM 2.5 nonexistent 143
 
 # Without its file the intro ends by itself with error 2 and the report, once, on the terminal
 # (a pseudo-terminal, when `script` is there to make one: the credits dump must not repeat it).
+# The folder is named outright: otherwise the file beside the program would be found.
 mkdir -p "$work/elsewhere"
 if command -v script >/dev/null; then
-  (cd "$work/elsewhere" && SDL_AUDIODRIVER=dummy timeout 20 script -qec "$bin" /dev/null) >"$work/out" 2>&1
+  (cd "$work/elsewhere" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 script -qec "$bin" /dev/null) >"$work/out" 2>&1
 else
-  (cd "$work/elsewhere" && SDL_AUDIODRIVER=dummy timeout 20 "$bin") >"$work/out" 2>&1
+  (cd "$work/elsewhere" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 "$bin") >"$work/out" 2>&1
 fi
 rc=$?
 echo "no ROVURUVA.EXE: exit $rc"
 [ "$rc" -eq 2 ] || fail "no ROVURUVA.EXE: exit $rc, not 2: $(cat "$work/out")"
 reports=$(grep -c "Runtime error 002 at 1C4E:" "$work/out")
 [ "$reports" -eq 1 ] || fail "no ROVURUVA.EXE: the report printed $reports times: $(cat "$work/out")"
+hints=$(grep -c "^rovuruva: ROVURUVA.EXE is not in $work/elsewhere (ROVURUVA_DIR)" "$work/out")
+[ "$hints" -eq 1 ] || fail "no ROVURUVA.EXE: the hint printed $hints times: $(cat "$work/out")"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

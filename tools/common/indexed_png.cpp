@@ -52,6 +52,11 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& r
     image.Palette.push_back(colours[i].green);
     image.Palette.push_back(colours[i].blue);
   }
+  image.Alpha.clear();
+  png_bytep alpha = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) && alpha)
+    image.Alpha.assign(alpha, alpha + alphaCount);
   png_read_update_info(png, info);
   image.Pixels.assign(static_cast<size_t>(image.Width) * image.Height, 0);
   std::vector<png_bytep> rows(image.Height);
@@ -90,6 +95,8 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::st
     colours[i].blue = image.Palette[3 * i + 2];
   }
   png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  if (!image.Alpha.empty())
+    png_set_tRNS(png, info, image.Alpha.data(), static_cast<int>(image.Alpha.size()), nullptr);
   png_write_info(png, info);
   for (int y = 0; y < image.Height; ++y)
     png_write_row(png, &image.Pixels[static_cast<size_t>(y) * image.Width]);
