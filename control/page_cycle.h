@@ -5,10 +5,8 @@
 #include <cstdint>
 
 extern uint8_t PageNumber;
-extern uint8_t PageFirstLine;  // PageLines number of the current page's first line
 extern uint8_t HoldCounter;
 extern uint8_t SwarmEntering, SwarmLeaving;
-extern int16_t SwarmOffset;
 
 void RunPages();
 void HoldPage(uint8_t hold);

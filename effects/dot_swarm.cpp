@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "control/page_cycle.h"
-#include "control/wave_tables.h"
+#include "effects/presentation_state.h"
+#include "effects/wave_tables.h"
 #include "pc/pc.h"
 #include "video/surfaces.h"
 

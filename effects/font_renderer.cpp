@@ -1,7 +1,7 @@
 #include "effects/font_renderer.h"
 
 #include "assets/scene.h"
-#include "control/page_cycle.h"
+#include "effects/presentation_state.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "assets/scene.h"
 #include "control/closing.h"
-#include "control/page_cycle.h"
-#include "host/headless/capture_host.h"
 #include "effects/font_renderer.h"
+#include "effects/presentation_state.h"
+#include "host/headless/capture_host.h"
 #include "pc/host.h"
 #include "tools/common/indexed_png.h"
 #include "video/surfaces.h"
