@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/little_endian.h"
+
 namespace music_fixtures {
 
 inline std::string MakeTempDir() {
@@ -33,12 +35,8 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 inline std::string BuiltExe() { return std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE"; }
 inline std::string BuiltModule() { return std::string(ROVURUVA_BUILD_DIR) + "/generated/rovuruva.gdm"; }
 
-inline uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-inline uint32_t Dword(const std::vector<uint8_t>& b, size_t at) {
-  return Word(b, at) | static_cast<uint32_t>(Word(b, at + 2)) << 16;
-}
+inline uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return formats::Read16(b.data() + at); }
+inline uint32_t Dword(const std::vector<uint8_t>& b, size_t at) { return formats::Read32(b.data() + at); }
 
 // Sets or clears the two card variables for one test, and puts the old values back after.
 class CardEnvironment {

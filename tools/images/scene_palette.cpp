@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "formats/vga_colours.h"
 #include "tools/common/diagnostics.h"
 
 namespace images {
@@ -49,13 +50,11 @@ ScenePalette6 ReadScenePalette(const std::string& path) {
   return palette;
 }
 
-uint8_t Widen(uint8_t component) { return static_cast<uint8_t>((component * 255 + 31) / 63); }
-
 std::vector<uint8_t> WidePalette(const ScenePalette6& palette) {
   std::vector<uint8_t> wide;
   wide.reserve(768);
   for (const auto& entry : palette) {
-    for (uint8_t component : entry) wide.push_back(Widen(component));
+    for (uint8_t component : entry) wide.push_back(formats::WidenDacComponent(component));
   }
   return wide;
 }

@@ -16,10 +16,7 @@ using ScenePalette6 = std::array<std::array<uint8_t, 3>, 256>;
 // given exactly once. Fails through toolkit::Fail naming the line of a damaged entry.
 ScenePalette6 ReadScenePalette(const std::string& path);
 
-// Widens 0..63 to 0..255 as (c * 255 + 31) / 63, so 63 becomes 255 and 0 stays 0.
-uint8_t Widen(uint8_t component);
-
-// The 768-byte PNG palette of the scene palette, widened.
+// The 768-byte PNG palette of the scene palette, widened as the DAC shows it.
 std::vector<uint8_t> WidePalette(const ScenePalette6& palette);
 
 }  // namespace images
