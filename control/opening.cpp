@@ -10,11 +10,12 @@
 #include "video/video_mode.h"
 
 int32_t LogoPos = 0;
-int16_t LogoSpeed = 0;
-uint16_t RevealX = 0;
-uint8_t RampTargets[80][3];
 
 namespace {
+
+int16_t LogoSpeed = 0;        // 1/256 pixel per frame
+uint16_t RevealX = 0;         // the left column of the band of strip and panel moving in
+uint8_t RampTargets[80][3];   // the picture's colours (entries 32..111) the ramp rises to
 
 constexpr uint8_t Background = 1;
 constexpr uint8_t PanelColour = 176;

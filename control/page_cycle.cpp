@@ -11,11 +11,12 @@
 #include "video/palette.h"
 #include "video/video_mode.h"
 
-uint8_t PageNumber = 0;
 uint8_t HoldCounter = 0;
-uint8_t SwarmEntering = 0, SwarmLeaving = 0;
 
 namespace {
+
+uint8_t PageNumber = 0;
+uint8_t SwarmEntering = 0, SwarmLeaving = 0;  // 1 while the swarm moves right, or left
 
 constexpr uint8_t FirstPage = 1;
 constexpr uint8_t LastPage = 30;

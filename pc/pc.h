@@ -80,8 +80,7 @@ void WriteConsoleLine(const char* text);
 
 void Delay(uint16_t milliseconds);
 
-void Randomize();                 // seeds the generator from the clock
-void SetRandomSeed(uint32_t seed);
+void Randomize();                 // seeds the generator from the clock (or a host's fixed seed)
 uint16_t Random(uint16_t range);  // uniform in 0 .. range - 1
 
 // The heap: at most HeapLimit bytes can be held at once. Returns nullptr when it cannot give

@@ -40,8 +40,6 @@ class SharpScaler {
   void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                    const int* pitches);
 
-  int OutputWidth() const { return outputWidth_; }
-  int OutputHeight() const { return outputHeight_; }
   int FactorX() const { return across_.Factor; }
   int FactorY() const { return down_.Factor; }
 
