@@ -68,8 +68,8 @@ uint16_t DosSeek(uint16_t handle, uint32_t offset);     // from the start of the
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead);
 uint16_t DosClose(uint16_t handle);
 
-// The value of an environment variable as DOS stores it (names compared in upper case),
-// or nullptr when the variable is absent.
+// The value of an environment variable as DOS stores it (names compared in upper case, as
+// DOS's SET upper-cases them), or nullptr when the variable is absent.
 const char* GetEnvironment(const char* name);
 
 // Console output through DOS: the line is written at the cursor of the text screen, and the
