@@ -113,6 +113,14 @@ void SetCursorPosition(uint8_t column, uint8_t row) {
   CursorRow = row < TextRows ? row : TextRows - 1;
 }
 
+// Input status register 1. A frame is 449 lines of 800 dots and begins with the vertical
+// retrace, whose sync pulse lasts two lines; bit 3 reads 1 through it.
+uint8_t ReadInputStatus() {
+  constexpr uint64_t RetraceDots = 2 * 800;
+  constexpr uint8_t VerticalRetrace = 0x08;
+  return Now() % DotsPerFrame < RetraceDots ? VerticalRetrace : 0;
+}
+
 uint8_t ReadDacPort(uint16_t port) {
   if (port != DacDataPort) return 0xFF;
   const uint8_t value = Dac[DacReadIndex][DacReadComponent];

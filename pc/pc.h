@@ -31,8 +31,10 @@ uint8_t VideoMode();
 void SetCursorPosition(uint8_t column, uint8_t row);
 
 // Port I/O. The machine decodes the DAC (3C7h read index, 3C8h write index, 3C9h data),
-// the input status register (3DAh), the keyboard controller's data port (60h) and the
+// the input status register (3DAh: bit 3 while a vertical retrace is under way, the first
+// two lines of every frame of the clock), the keyboard controller's data port (60h) and the
 // interrupt controller's command port (20h). Other ports read 0FFh and ignore writes.
+// Reading a port takes no time, so only a wait moves the clock past a retrace.
 constexpr uint16_t DacReadIndexPort = 0x3C7;
 constexpr uint16_t DacWriteIndexPort = 0x3C8;
 constexpr uint16_t DacDataPort = 0x3C9;
@@ -45,7 +47,8 @@ void OutPort(uint16_t port, uint8_t value);
 uint8_t InPort(uint16_t port);
 
 // Polling 3DAh bit 3 as a VGA program does (wait while a retrace is under way, then wait for
-// the next one to begin) comes down to this: the call returns as a new retrace begins.
+// the next one to begin) comes down to this: the call returns as a new retrace begins, with
+// the bit set.
 void WaitForVerticalRetrace();
 
 // ---- Interrupts ---------------------------------------------------------------------------
