@@ -141,8 +141,9 @@ void RampPicture() {
   }
   for (int16_t y = 0; y <= 183; ++y)
     for (int16_t x = 0; x <= 120; ++x) {
-      const uint8_t c = PanelPicture[y * PictureWidth + x];
-      if (c != Background) PutPixel(static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), c, ScreenSurface);
+      const uint8_t colour = PanelPicture[y * PictureWidth + x];
+      if (colour != Background)
+        PutPixel(static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), colour, ScreenSurface);
     }
   bool done;
   do {
