@@ -42,9 +42,10 @@ const LookupCase LookupCases[] = {
     {"DigitsAndMarksAreKept", "rovuruva_card2", "ROVURUVA_CARD2", "digits"},
 };
 
-class EnvironmentLookup : public ::testing::TestWithParam<LookupCase> {};
+class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
-TEST_P(EnvironmentLookup, ComparesNamesInUpperCase) {
+// Names are compared in upper case.
+TEST_P(Lookup, InUpperCase) {
   const LookupCase& c = GetParam();
   const std::string value = c.value ? c.value : "other";
   HostVariable variable(c.hostName, value.c_str());
@@ -57,7 +58,7 @@ TEST_P(EnvironmentLookup, ComparesNamesInUpperCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DosEnvironment, EnvironmentLookup, ::testing::ValuesIn(LookupCases),
+INSTANTIATE_TEST_SUITE_P(DosEnvironment, Lookup, ::testing::ValuesIn(LookupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DosEnvironment, TheExactNameWinsOverAnotherCase) {

@@ -41,7 +41,8 @@ struct PatternCase {
 
 class FirstPattern : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(FirstPattern, IsJudgedByItsLength) {
+// Judged by its length in the walk of the module.
+TEST_P(FirstPattern, ByTheWalk) {
   const PatternCase& c = GetParam();
   const std::vector<uint8_t> m = WithFirstPatternOf(c.length);
   const formats::ModuleFault fault = formats::FindModuleFault(m.data(), m.size());
@@ -55,7 +56,7 @@ TEST_P(FirstPattern, IsJudgedByItsLength) {
 
 // The card refuses what the walk refuses (4) before it asks for a driver, so with none
 // loaded a whole module gets as far as "no card" (3).
-TEST_P(FirstPattern, IsJudgedTheSameByTheSoundCard) {
+TEST_P(FirstPattern, ByTheSoundCard) {
   const PatternCase& c = GetParam();
   const std::vector<uint8_t> m = WithFirstPatternOf(c.length);
   pc::SoundDriverShutDown();
