@@ -6,9 +6,7 @@
 #include <string>
 
 #include "music/resource_area.h"
-#include "music/sound_selection.h"
 #include "pc/pc.h"
-#include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
 
 namespace {
@@ -78,16 +76,9 @@ TEST(DosEnvironment, ALowerCaseCardVariableChoosesTheCard) {
   for (const Case& c : cases) {
     CardEnvironment neither(nullptr, nullptr);
     HostVariable variable(c.hostName, "A220 I7 D1");
-    bool enabled = false;
-    uint16_t offset = 0xABCD;
-    RunOnMachine([&] {
-      ResetMusicState();
-      DetectSoundCard();
-      enabled = SoundEnabled;
-      offset = DriverOffset;
-    });
-    EXPECT_TRUE(enabled) << c.hostName;
-    EXPECT_EQ(offset, c.driverOffset) << c.hostName;
+    const CardChoice choice = ChooseCard();
+    EXPECT_TRUE(choice.Enabled) << c.hostName;
+    EXPECT_EQ(choice.DriverOffset, c.driverOffset) << c.hostName;
   }
 }
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "formats/little_endian.h"
+#include "music/resource_area.h"
+#include "music/sound_selection.h"
+#include "tests/machine_runner.h"
 
 namespace music_fixtures {
 
@@ -63,5 +66,29 @@ class CardEnvironment {
   }
   std::pair<bool, std::string> ultrasnd_, blaster_;
 };
+
+// Start-up's music up to the loaded song: the card chosen from the environment, the resource
+// area found, the driver and the module loaded. Runs inside a program on the machine.
+inline void LoadCardAndSong() {
+  DetectSoundCard();
+  LocateResources();
+  LoadSoundDriver();
+  LoadMusicModule();
+}
+
+// What the sound selection makes of the environment in force, on a fresh machine.
+struct CardChoice {
+  bool Enabled = false;
+  uint16_t DriverOffset = 0xABCD;
+};
+inline CardChoice ChooseCard() {
+  CardChoice choice;
+  RunOnMachine([&] {
+    ResetMusicState();
+    DetectSoundCard();
+    choice = {SoundEnabled, ::DriverOffset};
+  });
+  return choice;
+}
 
 }  // namespace music_fixtures

@@ -5,6 +5,7 @@
 
 #include "formats/cp437.h"
 #include "tools/common/diagnostics.h"
+#include "tools/common/line_scanner.h"
 
 namespace crunch {
 
@@ -233,15 +234,11 @@ Screen ParseSource(const std::string& text, const std::string& fileName) {
   bool seen[4] = {false, false, false, false};
   Section section = None;
 
-  int lineNumber = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = text.find('\n', start);
-    if (stop == std::string::npos) stop = text.size();
-    std::string line = text.substr(start, stop - start);
-    start = stop + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::vector<toolkit::SourceLine> lines = toolkit::SplitLines(text);
+  const int lineCount = static_cast<int>(lines.size());
+  for (const toolkit::SourceLine& entry : lines) {
+    const int lineNumber = entry.Number;
+    const std::string& line = entry.Text;
     if (line.empty() || line[0] == '#') continue;
 
     if (line[0] == '[') {
@@ -280,7 +277,7 @@ Screen ParseSource(const std::string& text, const std::string& fileName) {
   static const char* const sectionNames[4] = {"", "[text]", "[foreground]", "[background]"};
   for (int named = Text; named <= Background; ++named)
     if (!seen[named])
-      toolkit::Fail(fileName, lineNumber < 1 ? 1 : lineNumber, 1,  // an empty file: line 1
+      toolkit::Fail(fileName, lineCount < 1 ? 1 : lineCount, 1,  // an empty file: line 1
                     std::string("the section ") + sectionNames[named] + " is missing");
 
   Screen screen = BlankScreen();
