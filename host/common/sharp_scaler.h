@@ -51,6 +51,7 @@ class SharpScaler {
   void NarrowPackedRows(const uint8_t* indices, const uint32_t* colours);
   void PadTaps();
   bool RowChanged(const uint8_t* indices, int y);
+  const uint32_t* ColouredRowIfChanged(const uint8_t* indices, const uint32_t* colours, int y);
   bool OutputRowChanged(int y, bool bufferKept) const;
   void CheckColours(const uint32_t* colours);
 
