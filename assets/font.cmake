@@ -1,11 +1,7 @@
 # The font, the logo frames and the scene palette: text sources compiled by tools/pixmaps.
 set(PIXMAPS_FONT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/font.txt ${CMAKE_CURRENT_SOURCE_DIR}/font_metrics.txt)
-add_custom_command(
-  OUTPUT ${ROVURUVA_GENERATED_DIR}/font_tables.cpp
-  COMMAND pixmaps font ${PIXMAPS_FONT_SOURCES} ${ROVURUVA_GENERATED_DIR}/font_tables.cpp
-  DEPENDS pixmaps ${PIXMAPS_FONT_SOURCES}
-  COMMENT "Compiling the font"
-  VERBATIM)
+rovuruva_generate(${ROVURUVA_GENERATED_DIR}/font_tables.cpp "Compiling the font"
+  pixmaps font ${PIXMAPS_FONT_SOURCES})
 list(APPEND ROVURUVA_ASSET_SOURCES ${ROVURUVA_GENERATED_DIR}/font_tables.cpp)
 
 # Contact sheets of the font and the logo frames, for looking at the art.

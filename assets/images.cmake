@@ -3,12 +3,8 @@
 set(ROVURUVA_IMAGE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/strip.png
   ${CMAKE_CURRENT_SOURCE_DIR}/picture.png)
-add_custom_command(
-  OUTPUT ${ROVURUVA_GENERATED_DIR}/image_tables.cpp
-  COMMAND images ${ROVURUVA_IMAGE_SOURCES} ${ROVURUVA_GENERATED_DIR}/image_tables.cpp
-  DEPENDS images ${ROVURUVA_IMAGE_SOURCES}
-  COMMENT "Compiling the strip and picture tables"
-  VERBATIM)
+rovuruva_generate(${ROVURUVA_GENERATED_DIR}/image_tables.cpp "Compiling the strip and picture tables"
+  images ${ROVURUVA_IMAGE_SOURCES})
 list(APPEND ROVURUVA_ASSET_SOURCES ${ROVURUVA_GENERATED_DIR}/image_tables.cpp)
 
 # Contact sheets for judging the art by eye: ninja sheet_images, then look in build/sheets/.

@@ -10,11 +10,12 @@
 #include "video/video_mode.h"
 
 int32_t LogoPos = 0;
-int16_t LogoSpeed = 0;
-uint16_t RevealX = 0;
-uint8_t RampTargets[80][3];
 
 namespace {
+
+int16_t LogoSpeed = 0;        // 1/256 pixel per frame
+uint16_t RevealX = 0;         // the left column of the band of strip and panel moving in
+uint8_t RampTargets[80][3];   // the picture's colours (entries 32..111) the ramp rises to
 
 constexpr uint8_t Background = 1;
 constexpr uint8_t PanelColour = 176;
@@ -140,8 +141,9 @@ void RampPicture() {
   }
   for (int16_t y = 0; y <= 183; ++y)
     for (int16_t x = 0; x <= 120; ++x) {
-      const uint8_t c = PanelPicture[y * PictureWidth + x];
-      if (c != Background) PutPixel(static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), c, ScreenSurface);
+      const uint8_t colour = PanelPicture[y * PictureWidth + x];
+      if (colour != Background)
+        PutPixel(static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), colour, ScreenSurface);
     }
   bool done;
   do {

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-extern int32_t LogoPos;    // the logo's height in 1/256 pixel
-extern int16_t LogoSpeed;  // 1/256 pixel per frame
-extern uint16_t RevealX;
-extern uint8_t RampTargets[80][3];
+extern int32_t LogoPos;  // the logo's height in 1/256 pixel; the tests follow the fall by it
 
 void PrepareScene();
 void RunOpening();

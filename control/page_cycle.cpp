@@ -6,17 +6,17 @@
 #include "effects/fade_out.h"
 #include "effects/font_renderer.h"
 #include "effects/page_fades.h"
+#include "effects/presentation_state.h"
 #include "pc/pc.h"
 #include "video/palette.h"
 #include "video/video_mode.h"
 
-uint8_t PageNumber = 0;
-uint8_t PageFirstLine = 0;
 uint8_t HoldCounter = 0;
-uint8_t SwarmEntering = 0, SwarmLeaving = 0;
-int16_t SwarmOffset = 0;
 
 namespace {
+
+uint8_t PageNumber = 0;
+uint8_t SwarmEntering = 0, SwarmLeaving = 0;  // 1 while the swarm moves right, or left
 
 constexpr uint8_t FirstPage = 1;
 constexpr uint8_t LastPage = 30;

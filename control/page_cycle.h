@@ -4,11 +4,7 @@
 
 #include <cstdint>
 
-extern uint8_t PageNumber;
-extern uint8_t PageFirstLine;  // PageLines number of the current page's first line
-extern uint8_t HoldCounter;
-extern uint8_t SwarmEntering, SwarmLeaving;
-extern int16_t SwarmOffset;
+extern uint8_t HoldCounter;  // the hold's and the rest's count; the tests set and read it
 
 void RunPages();
 void HoldPage(uint8_t hold);

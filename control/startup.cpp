@@ -6,9 +6,9 @@
 #include "control/opening.h"
 #include "control/page_cycle.h"
 #include "control/text_fades.h"
-#include "control/wave_tables.h"
 #include "effects/dot_swarm.h"
 #include "effects/fade_out.h"
+#include "effects/wave_tables.h"
 #include "music/music_engine.h"
 #include "music/resource_area.h"
 #include "music/sound_selection.h"
@@ -39,49 +39,55 @@ bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 }  // namespace
 
 void IntroMain() {
-  // 1. The run-time opens the console, in 80x25 colour text unless a text mode is on.
+  // The run-time opens the console, in 80x25 colour text unless a text mode is on.
   ClearProgramState();
   if (!IsTextMode(pc::VideoMode())) SetVideoMode(TextVideoMode);
 
-  InstallKeyboardHook();             // 2. from here on every key is ours
-  pc::Randomize();                   // 3.
-  pc::WriteConsoleLine(NoticeLine);  // 4.
-  DetectSoundCard();                 // 5.
-  pc::Delay(100);                    // 6.
-  TextFadeOut();                     // 7.
-  SetVideoMode(GraphicsVideoMode);   // 8.
-  SetUpVirtual();                    // 9.
+  // Start-up: from here on every key is ours; the notice and the card, then the text screen
+  // fades to black and the scene is set up unseen behind a black palette.
+  InstallKeyboardHook();
+  pc::Randomize();
+  pc::WriteConsoleLine(NoticeLine);
+  DetectSoundCard();
+  pc::Delay(100);
+  TextFadeOut();
+  SetVideoMode(GraphicsVideoMode);
+  SetUpVirtual();
   Cls(VirtualSurface, 1);
-  FillPageTable();                   // 10.
-  BuildWaveTables();                 // 11.
-  SeedDots();                        // 12.
-  PrepareScene();                    // 13. DAC black, scene palette lowered
-  Flip(VirtualSurface, ScreenSurface);  // 14.
-  LocateResources();                 // 15. whether or not there is a sound card
-  if (SoundEnabled) {                // 16. the music plays on its own from here
+  FillPageTable();
+  BuildWaveTables();
+  SeedDots();
+  PrepareScene();  // DAC black, scene palette lowered
+  Flip(VirtualSurface, ScreenSurface);
+  LocateResources();  // whether or not there is a sound card
+  if (SoundEnabled) {  // the music plays on its own from here
     LoadSoundDriver();
     LoadMusicModule();
     StartMusic();
   }
 
-  RunOpening();                      // 17.
-  RunPages();                        // 18. returns once Esc has faded the scene out
-  SlideLogoOut();                    // 19.
+  // The presentation: the opening, the pages until Esc has faded the scene out, the logo
+  // sliding away.
+  RunOpening();
+  RunPages();
+  SlideLogoOut();
 
-  RemoveKeyboardHook();              // 20.
-  ShutDownVirtual();                 // 21.
-  for (int i = 0; i <= 255; ++i) SetColor(static_cast<uint8_t>(i), 0, 0, 0);  // 22.
-  if (SoundEnabled) {                // 23.
+  // Shutdown: the keyboard and the memory handed back, the palette black, the music and its
+  // driver stopped and released, then the credits fade in on the text screen.
+  RemoveKeyboardHook();
+  ShutDownVirtual();
+  for (int i = 0; i <= 255; ++i) SetColor(static_cast<uint8_t>(i), 0, 0, 0);
+  if (SoundEnabled) {
     StopMusicPlayback();
     StopSoundOutput();
     UnloadMusicModule();
     FreeSoundDriver();
   }
-  WaitRetrace();                     // 24.
-  SetVideoMode(TextVideoMode);       // 25.
-  PrepareTextFadeIn();               // 26. standard colours kept, screen black
-  ShowCredits();                     // 27.
-  pc::SetCursorPosition(0, 21);      // 28. column 1, row 22: where the prompt comes back
-  TextFadeIn();                      // 29.
-  pc::Halt(0);                       // 30.
+  WaitRetrace();
+  SetVideoMode(TextVideoMode);
+  PrepareTextFadeIn();  // standard colours kept, screen black
+  ShowCredits();
+  pc::SetCursorPosition(0, 21);  // column 1, row 22: where the prompt comes back
+  TextFadeIn();
+  pc::Halt(0);
 }

@@ -6,9 +6,9 @@
 #include "video/palette.h"
 #include "video/video_mode.h"
 
-int8_t TextPalette[256][3];
-
 namespace {
+
+int8_t TextPalette[256][3];  // working copy of the DAC; runs below zero while fading
 
 constexpr int FadeSteps = 64;
 

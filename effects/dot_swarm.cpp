@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "control/page_cycle.h"
-#include "control/wave_tables.h"
+#include "effects/presentation_state.h"
+#include "effects/wave_tables.h"
 #include "pc/pc.h"
 #include "video/surfaces.h"
 
@@ -22,14 +22,14 @@ constexpr uint8_t PhaseBStart = 50;
 // Column 0 is never touched, so blocks far to the left change nothing at all.
 void Brighten(int16_t px, int16_t py) {
   if (px < 1) return;
-  const uint8_t c = GetPixel(px, py, ScreenSurface);
-  if (c >= PanelThreshold) PutPixel(px, py, static_cast<uint8_t>(c + Glow), ScreenSurface);
+  const uint8_t colour = GetPixel(px, py, ScreenSurface);
+  if (colour >= PanelThreshold) PutPixel(px, py, static_cast<uint8_t>(colour + Glow), ScreenSurface);
 }
 
 void Darken(int16_t px, int16_t py) {
   if (px < 1) return;
-  const uint8_t c = GetPixel(px, py, ScreenSurface);
-  if (c >= PanelThreshold) PutPixel(px, py, static_cast<uint8_t>(c - Glow), ScreenSurface);
+  const uint8_t colour = GetPixel(px, py, ScreenSurface);
+  if (colour >= PanelThreshold) PutPixel(px, py, static_cast<uint8_t>(colour - Glow), ScreenSurface);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "effects/font_renderer.h"
 
 #include "assets/scene.h"
-#include "control/page_cycle.h"
+#include "effects/presentation_state.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ void DrawString(const uint8_t* text, int16_t x, int16_t y, Surface surface) {
       for (int r = 0; r <= 8; ++r) {
         const int index = cell + c * 9 + r;
         if (index >= FontGlyphsBytes) continue;  // the table ends inside the last glyph
-        const uint8_t v = FontGlyphs[index];
-        if (v == TransparentColour) continue;
-        PutPixel(static_cast<int16_t>(x + c), static_cast<int16_t>(y + r), v, surface);
+        const uint8_t colour = FontGlyphs[index];
+        if (colour == TransparentColour) continue;
+        PutPixel(static_cast<int16_t>(x + c), static_cast<int16_t>(y + r), colour, surface);
         PutPixel(static_cast<int16_t>(x + c + ShadowDx), static_cast<int16_t>(y + r + ShadowDy), ShadowColour, surface);
       }
     }
@@ -48,16 +48,17 @@ void DrawString(const uint8_t* text, int16_t x, int16_t y, Surface surface) {
 // Lines are centred on the 8-bit sum of their advances; empty lines keep their slot.
 void DrawPage(uint8_t page, int16_t centreX, int16_t topY) {
   const uint8_t lineCount = PageTable[page].LineCount;
-  for (int L = 0; L < lineCount; ++L) {
-    const int n = PageFirstLine + L;
-    if (n < 1 || n > PageLineCount) break;  // a page that runs past the last line draws what exists
-    const uint8_t* line = PageLines[n - 1];
+  for (int lineOfPage = 0; lineOfPage < lineCount; ++lineOfPage) {
+    const int lineNumber = PageFirstLine + lineOfPage;  // in PageLines, from 1
+    // A page that runs past the last line draws what exists.
+    if (lineNumber < 1 || lineNumber > PageLineCount) break;
+    const uint8_t* line = PageLines[lineNumber - 1];
     uint8_t total = 0;
     for (int k = 1; k <= line[0]; ++k) {
       const uint8_t glyph = GlyphNumber(line[k]);
       total = static_cast<uint8_t>(total + GlyphWidths[(glyph ? glyph : SpaceGlyph) - 1]);
     }
     const uint8_t half = total / 2;
-    DrawString(line, static_cast<int16_t>(centreX - half), static_cast<int16_t>(topY + LinePitch * L), ScreenSurface);
+    DrawString(line, static_cast<int16_t>(centreX - half), static_cast<int16_t>(topY + LinePitch * lineOfPage), ScreenSurface);
   }
 }

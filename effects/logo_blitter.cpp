@@ -8,8 +8,8 @@ void DrawLogoFrame(int16_t x, int16_t y, uint8_t frame, uint8_t skip, Surface su
     for (int c = 0; c < LogoFrameWidth; ++c) {
       const int px = x + c, py = y + r;
       if (px < 0 || px > 319 || py < 0 || py > 199) continue;
-      const uint8_t v = LogoFrames[frame * LogoFrameBytes + r * LogoFrameWidth + c];
-      if (v != skip) PutPixel(static_cast<int16_t>(px), static_cast<int16_t>(py), v, surface);
+      const uint8_t colour = LogoFrames[frame * LogoFrameBytes + r * LogoFrameWidth + c];
+      if (colour != skip) PutPixel(static_cast<int16_t>(px), static_cast<int16_t>(py), colour, surface);
     }
   }
 }

@@ -51,14 +51,14 @@ void RecolourPanel(uint8_t from, uint8_t to) {
 void FadeOutPage() {
   pc::Trace("FadeOutPage");
   RecolourPanel(ParkedShadow, Shadow);  // shadows back on their own entry before it fades
-  uint8_t s = 0;
+  uint8_t frame = 0;  // the fade's frames so far, 8-bit
   bool done;
   do {
     done = true;
-    if (s % 3 == 2) StepUp(Outline, PanelRgb, done);
+    if (frame % 3 == 2) StepUp(Outline, PanelRgb, done);
     StepDown(Fill, PanelRgb, done);
-    if (s == 10 || s == 20 || s == 30) StepUp(Shadow, PanelRgb, done);
-    ++s;
+    if (frame == 10 || frame == 20 || frame == 30) StepUp(Shadow, PanelRgb, done);
+    ++frame;
     WaitRetrace();
     ShowTextColours();
   } while (!done);
@@ -69,14 +69,14 @@ void FadeOutPage() {
 
 void FadeInPage() {
   pc::Trace("FadeInPage");
-  uint8_t s = 0;
+  uint8_t frame = 0;  // the fade's frames so far, 8-bit
   bool done;
   do {
     done = true;
-    if (s % 3 == 0) StepDown(Outline, OutlineRgb, done);
+    if (frame % 3 == 0) StepDown(Outline, OutlineRgb, done);
     StepUp(Fill, FillRgb, done);
-    if (s == 0 || s == 10 || s == 20) StepDown(Shadow, ShadowRgb, done);
-    ++s;
+    if (frame == 0 || frame == 10 || frame == 20) StepDown(Shadow, ShadowRgb, done);
+    ++frame;
     WaitRetrace();
     ShowTextColours();
   } while (!done);

@@ -89,7 +89,7 @@ bool EmsPresent() {
 uint16_t LoadDriverImage(const char* fileName, uint32_t fileOffset, uint8_t voices,
                          uint16_t bufferBytes, uint16_t& port, uint8_t& irq, uint8_t& dma) {
   pc::Trace("LoadDriverImage", "offset", static_cast<int32_t>(fileOffset));
-  // 1. The memory the image needs, from its header.
+  // The memory the image needs, from its header.
   uint16_t handle = 0;
   uint16_t error = pc::DosOpen(fileName, handle);
   if (error != 0) return error;
@@ -99,7 +99,7 @@ uint16_t LoadDriverImage(const char* fileName, uint32_t fileOffset, uint8_t voic
   if ((error = pc::DosRead(handle, sizeBytes, 2, got)) != 0) return CloseAfter(handle, error);
   if (got != 2) return CloseAfter(handle, pc::ReadPastEnd);
   const uint16_t imageSize = ReadWord(sizeBytes);
-  // 2. That many bytes in whole paragraphs from DOS, filled from the image's first byte on.
+  // That many bytes in whole paragraphs from DOS, filled from the image's first byte on.
   // The image may sit near the end of the file: a short read is fine.
   const uint32_t paragraphs = (static_cast<uint32_t>(imageSize) + 15) / 16;
   if (paragraphs * 16 > DriverMemoryBytes) return CloseAfter(handle, DosNotEnoughMemory);
@@ -109,12 +109,12 @@ uint16_t LoadDriverImage(const char* fileName, uint32_t fileOffset, uint8_t voic
   if ((error = pc::DosRead(handle, DriverMemory, imageSize, got)) != 0)
     return CloseAfter(handle, error);
   if ((error = pc::DosClose(handle)) != 0) return error;
-  // 3. Our own drivers only.
+  // Our own drivers only.
   if (!SignatureMatches()) {
     DriverBytes = 0;
     return DriverSignatureMismatch;
   }
-  // 4. Every entry gets the image's segment.
+  // Every entry gets the image's segment.
   const uint8_t lastEntry = DriverMemory[LastEntryAt];
   for (uint16_t k = 0; k <= lastEntry; ++k) {
     uint8_t* segment = DriverMemory + EntryTableAt + 4 * k + 2;
@@ -122,7 +122,7 @@ uint16_t LoadDriverImage(const char* fileName, uint32_t fileOffset, uint8_t voic
     segment[1] = static_cast<uint8_t>(DriverSegment >> 8);
   }
   DriverLoaded = true;
-  // 5. The driver sets itself up and hands back the card settings it found. An image whose
+  // The driver sets itself up and hands back the card settings it found. An image whose
   // table does not reach every entry we call is not taken: a card set up through entry 0
   // that could not be shut down again through entry 1 would outlive its driver.
   for (uint8_t entry : EntriesCalled) {

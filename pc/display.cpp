@@ -2,6 +2,7 @@
 // each mode's standard palette, the text cursor and teletype output.
 #include <cstring>
 
+#include "formats/vga_colours.h"
 #include "pc/machine_state.h"
 
 namespace pc {
@@ -34,9 +35,8 @@ void LoadTextPalette() {
 // Mode 13h's standard palette: the sixteen text colours, a grey ramp, then hue wheels at
 // three intensities and three saturations, and black at the top.
 void LoadGraphicsPalette() {
-  static const uint8_t TextColourEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   std::memset(Dac, 0, sizeof Dac);
-  for (int i = 0; i < 16; ++i) SetEgaColour(i, TextColourEntries[i]);
+  for (int i = 0; i < 16; ++i) SetEgaColour(i, formats::TextColourDacEntry[i]);
   static const uint8_t Greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) Dac[16 + i][0] = Dac[16 + i][1] = Dac[16 + i][2] = Greys[i];
   static const uint8_t Levels[3][2] = {{0, 63}, {31, 63}, {45, 63}};  // low, high per saturation
@@ -111,6 +111,14 @@ uint8_t VideoMode() { return CurrentMode; }
 void SetCursorPosition(uint8_t column, uint8_t row) {
   CursorColumn = column < TextColumns ? column : TextColumns - 1;
   CursorRow = row < TextRows ? row : TextRows - 1;
+}
+
+// Input status register 1. A frame is 449 lines of 800 dots and begins with the vertical
+// retrace, whose sync pulse lasts two lines; bit 3 reads 1 through it.
+uint8_t ReadInputStatus() {
+  constexpr uint64_t RetraceDots = 2 * 800;
+  constexpr uint8_t VerticalRetrace = 0x08;
+  return Now() % DotsPerFrame < RetraceDots ? VerticalRetrace : 0;
 }
 
 uint8_t ReadDacPort(uint16_t port) {

@@ -11,6 +11,10 @@
 
 #include "pc/machine_state.h"
 
+#ifndef _WIN32
+extern char** environ;
+#endif
+
 namespace pc {
 
 namespace {
@@ -106,7 +110,35 @@ uint16_t DosClose(uint16_t handle) {
   return 0;
 }
 
-const char* GetEnvironment(const char* name) { return std::getenv(name); }
+namespace {
+
+bool SameNameInUpperCase(const char* a, const char* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// DOS's SET stores every name in upper case, so "set ultrasnd=..." made ULTRASND, and a
+// program asking for a name found it in whatever case it was typed. The host's environment
+// is read the same way: a variable of exactly the name asked for first, else the first whose
+// name matches it letter for letter in upper case. (Windows compares names so itself.)
+const char* GetEnvironment(const char* name) {
+  if (const char* exact = std::getenv(name)) return exact;
+#ifndef _WIN32
+  const size_t length = std::strlen(name);
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const char* equals = std::strchr(*entry, '=');
+    if (equals && static_cast<size_t>(equals - *entry) == length &&
+        SameNameInUpperCase(*entry, name, length))
+      return equals + 1;
+  }
+#endif
+  return nullptr;
+}
 
 void WriteConsoleLine(const char* text) {
   PutConsoleText(text);

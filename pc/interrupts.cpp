@@ -55,7 +55,7 @@ uint8_t InPort(uint16_t port) {
   switch (port) {
     case KeyboardDataPort: return KeyboardLatch;
     case DacDataPort: return ReadDacPort(port);
-    case InputStatusPort: return 0;
+    case InputStatusPort: return ReadInputStatus();
     default: return 0xFF;
   }
 }

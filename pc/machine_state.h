@@ -18,6 +18,7 @@ void ResetDisplay();
 uint8_t ReadDacPort(uint16_t port);
 void WriteDacPort(uint16_t port, uint8_t value);
 void PutConsoleText(const char* text);
+uint8_t ReadInputStatus();
 
 // Keyboard controller and interrupt vectors
 void ResetInterrupts();

@@ -31,8 +31,10 @@ uint8_t VideoMode();
 void SetCursorPosition(uint8_t column, uint8_t row);
 
 // Port I/O. The machine decodes the DAC (3C7h read index, 3C8h write index, 3C9h data),
-// the input status register (3DAh), the keyboard controller's data port (60h) and the
+// the input status register (3DAh: bit 3 while a vertical retrace is under way, the first
+// two lines of every frame of the clock), the keyboard controller's data port (60h) and the
 // interrupt controller's command port (20h). Other ports read 0FFh and ignore writes.
+// Reading a port takes no time, so only a wait moves the clock past a retrace.
 constexpr uint16_t DacReadIndexPort = 0x3C7;
 constexpr uint16_t DacWriteIndexPort = 0x3C8;
 constexpr uint16_t DacDataPort = 0x3C9;
@@ -45,7 +47,8 @@ void OutPort(uint16_t port, uint8_t value);
 uint8_t InPort(uint16_t port);
 
 // Polling 3DAh bit 3 as a VGA program does (wait while a retrace is under way, then wait for
-// the next one to begin) comes down to this: the call returns as a new retrace begins.
+// the next one to begin) comes down to this: the call returns as a new retrace begins, with
+// the bit set.
 void WaitForVerticalRetrace();
 
 // ---- Interrupts ---------------------------------------------------------------------------
@@ -68,8 +71,8 @@ uint16_t DosSeek(uint16_t handle, uint32_t offset);     // from the start of the
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytesRead);
 uint16_t DosClose(uint16_t handle);
 
-// The value of an environment variable as DOS stores it (names compared in upper case),
-// or nullptr when the variable is absent.
+// The value of an environment variable as DOS stores it (names compared in upper case, as
+// DOS's SET upper-cases them), or nullptr when the variable is absent.
 const char* GetEnvironment(const char* name);
 
 // Console output through DOS: the line is written at the cursor of the text screen, and the
@@ -80,8 +83,7 @@ void WriteConsoleLine(const char* text);
 
 void Delay(uint16_t milliseconds);
 
-void Randomize();                 // seeds the generator from the clock
-void SetRandomSeed(uint32_t seed);
+void Randomize();                 // seeds the generator from the clock (or a host's fixed seed)
 uint16_t Random(uint16_t range);  // uniform in 0 .. range - 1
 
 // The heap: at most HeapLimit bytes can be held at once. Returns nullptr when it cannot give

@@ -51,8 +51,6 @@ void Randomize() {
   RandSeed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-void SetRandomSeed(uint32_t seed) { RandSeed = seed; }
-
 // A 32-bit linear congruential generator; the result is the high part of seed * range.
 uint16_t Random(uint16_t range) {
   RandSeed = RandSeed * 134775813u + 1u;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "formats/gdm_layout.h"
+#include "formats/little_endian.h"
 #include "pc/pc.h"
 
 namespace pc {
@@ -24,10 +26,6 @@ std::unique_ptr<openmpt::module> Module;
 bool OutputRunning = false;
 bool Playing = false;
 std::vector<int16_t> MonoBuffer;
-
-uint32_t Read32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<uint32_t>(at[3]) << 24;
-}
 
 // libopenmpt's interpolation filter length: 1 is none (the Sound Blaster 1.xx mixes by
 // picking the nearest frame), 0 its default windowed interpolation.
@@ -80,32 +78,6 @@ void Render(uint8_t* buffer, size_t frames) {
   }
 }
 
-// The module's header names where each of its blocks lies. The player quietly leaves out
-// what it cannot reach, so a module cut short would play in part, or as silence; this card
-// will not load one. Every pattern is walked by its length word, every sample by its length.
-bool ModuleComplete(const uint8_t* module, uint32_t moduleBytes) {
-  constexpr uint32_t HeaderBytes = 157, SampleHeaderBytes = 62;
-  if (moduleBytes < HeaderBytes) return false;
-  auto within = [&](uint64_t offset, uint64_t bytes) { return offset + bytes <= moduleBytes; };
-  const uint32_t orders = Read32(module + 0x76), patterns = Read32(module + 0x7B);
-  const uint32_t samples = Read32(module + 0x80), sampleData = Read32(module + 0x84);
-  const uint32_t orderCount = module[0x7A] + 1u, patternCount = module[0x7F] + 1u;
-  const uint32_t sampleCount = module[0x88] + 1u;
-  if (!within(orders, orderCount) || !within(samples, uint64_t{SampleHeaderBytes} * sampleCount))
-    return false;
-  uint64_t at = patterns;
-  for (uint32_t i = 0; i < patternCount; ++i) {
-    if (!within(at, 2)) return false;
-    const uint32_t length = static_cast<uint32_t>(module[at] | module[at + 1] << 8);
-    if (length < 2 || !within(at, length)) return false;
-    at += length;
-  }
-  uint64_t dataBytes = 0;
-  for (uint32_t i = 0; i < sampleCount; ++i)
-    dataBytes += Read32(module + samples + SampleHeaderBytes * i + 0x2D);
-  return within(sampleData, dataBytes);
-}
-
 void NotifyStopped(bool wasRunning) {
   if (!wasRunning) return;
   if (Host* host = CurrentHost()) host->SoundOutputStopped();
@@ -119,13 +91,13 @@ uint8_t SoundDriverInitialise(const uint8_t* image, uint32_t imageBytes, uint8_t
   (void)bufferPages;
   const uint8_t* card = image + CardDescriptionAt;
   if (imageBytes < CardDescriptionAt + 16 || std::memcmp(card, "CARD", 4) != 0) return 1;
-  SoundFormat format{Read32(card + 4), card[8], card[9]};
+  SoundFormat format{formats::Read32(card + 4), card[8], card[9]};
   const bool validWidth = format.BitsPerSample == 8 || format.BitsPerSample == 16;
   if (format.Rate < 4000 || format.Rate > 96000 || format.Channels < 1 || format.Channels > 2 ||
       !validWidth)
     return 1;
   // Settings the program left at "find them yourself" get the card's own.
-  if (port == 0xFFFF) port = static_cast<uint16_t>(card[12] | card[13] << 8);
+  if (port == 0xFFFF) port = formats::Read16(card + 12);
   if (irq == 0xFF) irq = card[14];
   if (dma == 0xFF) dma = card[15];
   std::lock_guard<std::mutex> guard(Lock);
@@ -158,7 +130,8 @@ uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes, uint
   } catch (const std::exception&) {
     return 2;  // not a module this engine can play
   }
-  if (!ModuleComplete(module, moduleBytes)) return 4;  // cut short, or its blocks lie outside it
+  // Cut short, its blocks outside it, or a pattern the player would drop.
+  if (!formats::FindModuleFault(module, moduleBytes).What.empty()) return 4;
   std::lock_guard<std::mutex> guard(Lock);
   if (!CardReady) return 3;
   Module = std::move(loaded);

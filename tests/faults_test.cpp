@@ -157,7 +157,7 @@ class FaultFolder : public ::testing::Test {
 };
 
 // What each damaged file leads to: the report, its number and unit, and the text screen.
-TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportWithTheMachineBackInTextMode) {
+TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportBackInTextMode) {
   struct Case {
     const char* name;
     std::function<void(const std::string& exe)> make;

@@ -24,12 +24,17 @@ double Rms16(const std::vector<uint8_t>& bytes, size_t fromFrame, size_t toFrame
   return toFrame > fromFrame ? std::sqrt(sum / (2.0 * (toFrame - fromFrame))) : 0.0;
 }
 
+// The whole intro with Esc before the first retrace, its sound recorded.
+RunResult RunRecordingSound(CaptureHost& host) {
+  host.RecordSound = true;
+  host.Keys.Add(ScriptedKey{0x01, 0});
+  return RunWithHost(IntroMain, host);
+}
+
 TEST(MusicCapture, PlaysFromStartMusicToTheShutdownInStepWithTheClock) {
   CardEnvironment environment("240,3,3,5,5", nullptr);
   CaptureHost host;
-  host.RecordSound = true;
-  host.Keys.Add(ScriptedKey{0x01, 0});
-  const RunResult run = RunWithHost(IntroMain, host);
+  const RunResult run = RunRecordingSound(host);
   ASSERT_EQ(run.ExitCode, 0);
   ASSERT_TRUE(host.Sound.Started());
   const int start = EventRetrace(run, "StartMusicPlayback");
@@ -52,9 +57,7 @@ TEST(MusicCapture, PlaysFromStartMusicToTheShutdownInStepWithTheClock) {
 TEST(MusicCapture, ASilentRunRecordsNothing) {
   CardEnvironment environment(nullptr, nullptr);
   CaptureHost host;
-  host.RecordSound = true;
-  host.Keys.Add(ScriptedKey{0x01, 0});
-  const RunResult run = RunWithHost(IntroMain, host);
+  const RunResult run = RunRecordingSound(host);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_FALSE(host.Sound.Started());
   EXPECT_EQ(EventRetrace(run, "StartMusic"), -1);

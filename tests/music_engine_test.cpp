@@ -34,6 +34,14 @@ std::vector<uint8_t> BuiltImage(uint16_t driverOffset, size_t bytes) {
                               exe.begin() + static_cast<long>(base + driverOffset + bytes));
 }
 
+// The image in DRIVERS.BIN loaded as the intro loads its driver, with every card setting
+// left for the driver to find.
+uint16_t LoadFolderDriver() {
+  uint16_t port = 0xFFFF;
+  uint8_t irq = 0xFF, dma = 0xFF;
+  return LoadDriverImage("DRIVERS.BIN", 0, 45, 4096, port, irq, dma);
+}
+
 uint16_t LoadFrom(const Folder& folder, const char* name, uint32_t offset) {
   uint16_t status = 0xFFFF;
   RunOnMachine(
@@ -96,9 +104,7 @@ TEST(LoadDriverImage, WithoutALoadedDriverTheEntriesAreNotCalled) {
   RunOnMachine(
       [&] {
         ResetMusicState();
-        uint16_t port = 0xFFFF;
-        uint8_t irq = 0xFF, dma = 0xFF;
-        load = LoadDriverImage("DRIVERS.BIN", 0, 45, 4096, port, irq, dma);
+        load = LoadFolderDriver();
         output = StartSoundOutput(4, 0);
         StartMusicPlayback();
         pc::SoundFormat format;
@@ -140,9 +146,7 @@ TEST(LoadDriverImage, AnEntryTableThatMissesAnEntryWeCallIsRefusedAndLeavesNoCar
     RunOnMachine(
         [&] {
           ResetMusicState();
-          uint16_t port = 0xFFFF;
-          uint8_t irq = 0xFF, dma = 0xFF;
-          status = LoadDriverImage("DRIVERS.BIN", 0, 45, 4096, port, irq, dma);
+          status = LoadFolderDriver();
           pc::SoundFormat format;
           bool interpolates;
           readyAfterLoad = pc::CurrentCard(format, interpolates);
@@ -187,9 +191,7 @@ TEST(ReadMusicModule, AModuleThatDoesNotLoadGivesAStatus) {
     RunOnMachine(
         [&] {
           ResetMusicState();
-          uint16_t port = 0xFFFF;
-          uint8_t irq = 0xFF, dma = 0xFF;
-          LoadDriverImage("DRIVERS.BIN", 0, 45, 4096, port, irq, dma);
+          LoadFolderDriver();
           uint16_t file = 0;
           pc::DosOpen("SONG.GDM", file);
           uint16_t ems = 0;
@@ -228,10 +230,7 @@ TEST(SoundOutput, SilentUntilTheSongPlaysThenTheSongThenSilentAgain) {
           ResetMusicState();
           std::vector<uint8_t> scratch(4096);
           beforeDriver = pc::PullSound(scratch.data(), 256);
-          DetectSoundCard();
-          LocateResources();
-          LoadSoundDriver();
-          LoadMusicModule();
+          LoadCardAndSong();
           bool interpolates;
           pc::CurrentCard(format, interpolates);
           const size_t frameBytes = format.Channels * format.BitsPerSample / 8u;
@@ -268,10 +267,7 @@ TEST(SoundOutput, TheSongStartsAgainFromItsFirstOrderWhenItEnds) {
   RunOnMachine(
       [&] {
         ResetMusicState();
-        DetectSoundCard();
-        LocateResources();
-        LoadSoundDriver();
-        LoadMusicModule();
+        LoadCardAndSong();
         StartMusic();
         std::vector<uint8_t> chunk(21739);
         for (int second = 0; second < 68; ++second) pulled += pc::PullSound(chunk.data(), 21739);

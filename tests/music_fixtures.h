@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/little_endian.h"
+#include "music/resource_area.h"
+#include "music/sound_selection.h"
+#include "tests/machine_runner.h"
+
 namespace music_fixtures {
 
 inline std::string MakeTempDir() {
@@ -33,12 +38,8 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 inline std::string BuiltExe() { return std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE"; }
 inline std::string BuiltModule() { return std::string(ROVURUVA_BUILD_DIR) + "/generated/rovuruva.gdm"; }
 
-inline uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-inline uint32_t Dword(const std::vector<uint8_t>& b, size_t at) {
-  return Word(b, at) | static_cast<uint32_t>(Word(b, at + 2)) << 16;
-}
+inline uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return formats::Read16(b.data() + at); }
+inline uint32_t Dword(const std::vector<uint8_t>& b, size_t at) { return formats::Read32(b.data() + at); }
 
 // Sets or clears the two card variables for one test, and puts the old values back after.
 class CardEnvironment {
@@ -65,5 +66,29 @@ class CardEnvironment {
   }
   std::pair<bool, std::string> ultrasnd_, blaster_;
 };
+
+// Start-up's music up to the loaded song: the card chosen from the environment, the resource
+// area found, the driver and the module loaded. Runs inside a program on the machine.
+inline void LoadCardAndSong() {
+  DetectSoundCard();
+  LocateResources();
+  LoadSoundDriver();
+  LoadMusicModule();
+}
+
+// What the sound selection makes of the environment in force, on a fresh machine.
+struct CardChoice {
+  bool Enabled = false;
+  uint16_t DriverOffset = 0xABCD;
+};
+inline CardChoice ChooseCard() {
+  CardChoice choice;
+  RunOnMachine([&] {
+    ResetMusicState();
+    DetectSoundCard();
+    choice = {SoundEnabled, ::DriverOffset};
+  });
+  return choice;
+}
 
 }  // namespace music_fixtures

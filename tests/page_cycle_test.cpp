@@ -9,11 +9,12 @@
 #include "control/keyboard.h"
 #include "control/page_cycle.h"
 #include "control/startup.h"
-#include "control/wave_tables.h"
 #include "effects/dot_swarm.h"
 #include "effects/fade_out.h"
 #include "effects/font_renderer.h"
 #include "effects/page_fades.h"
+#include "effects/presentation_state.h"
+#include "effects/wave_tables.h"
 #include "tests/machine_runner.h"
 #include "video/palette.h"
 #include "video/surfaces.h"
@@ -242,12 +243,12 @@ int RetraceOfWithEsc(uint32_t escAt, const std::string& event, int occurrence = 
 TEST(RunPages, EscAtEachCheckPointEndsThePresentationAsCounted) {
   // Page 1 begins at 340: fade-out 42, fade-in 42, hold 19; page 2 then begins at 443.
   EXPECT_EQ(RetraceOfWithEsc(0, "FadeOutAll"), 382);
-  // During page 1's fade-in: the fade-in completes, the hold ends after one retrace, the
-  // fade-out follows from step 6.3.
+  // During page 1's fade-in: the fade-in completes, the hold ends after one retrace, and the
+  // cycle, seeing Esc as it moves on from the page, fades everything out at once.
   EXPECT_EQ(RetraceOfWithEsc(400, "FadeOutAll"), 425);
   // In page 1's hold.
   EXPECT_EQ(RetraceOfWithEsc(430, "FadeOutAll"), 430);
-  // During page 2's fade-out: seen at step 2, the page is not drawn.
+  // During page 2's fade-out: Esc is seen as that fade-out ends, so the page is never drawn.
   EXPECT_EQ(RetraceOfWithEsc(450, "FadeOutAll"), 485);
   EXPECT_EQ(RetraceOfWithEsc(450, "FadeInPage", 1), -1);
 }

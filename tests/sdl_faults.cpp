@@ -84,7 +84,7 @@ WindowRun RunInWindow(std::map<std::string, std::function<void()>> actions,
   return run;
 }
 
-TEST(WindowEnds, ClosedOrSignalledAtAnyStageTheRunEndsAtOnceWithTheMachineHandedBack) {
+TEST(WindowEnds, ClosedOrSignalledAnywhereTheRunEndsAtOnceHandingTheMachineBack) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   enum Action { Close, Interrupt, Terminate };
   struct Case {

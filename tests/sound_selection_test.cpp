@@ -30,18 +30,11 @@ TEST(DetectSoundCard, TheEnvironmentChoosesTheDriver) {
   };
   for (const Case& c : cases) {
     CardEnvironment environment(c.ultrasnd, c.blaster);
-    bool enabled = !c.enabled;
-    uint16_t offset = 0xABCD;
-    RunOnMachine([&] {
-      ResetMusicState();
-      DetectSoundCard();
-      enabled = SoundEnabled;
-      offset = DriverOffset;
-    });
+    const CardChoice choice = ChooseCard();
     const std::string name = std::string(c.ultrasnd ? c.ultrasnd : "(absent)") + " / " +
                              (c.blaster ? c.blaster : "(absent)");
-    EXPECT_EQ(enabled, c.enabled) << name;
-    EXPECT_EQ(offset, c.driverOffset) << name;
+    EXPECT_EQ(choice.Enabled, c.enabled) << name;
+    EXPECT_EQ(choice.DriverOffset, c.driverOffset) << name;
   }
 }
 
@@ -88,10 +81,7 @@ TEST(MusicLifecycle, EachCardLoadsItsDriverAndPlaysTheModuleInItsFormat) {
     RunResult run = RunWithHost(
         [&] {
           ResetMusicState();
-          DetectSoundCard();
-          LocateResources();
-          LoadSoundDriver();
-          LoadMusicModule();
+          LoadCardAndSong();
           status = MusicStatus;
           port = SoundPort;
           irq = SoundIrq;
@@ -156,10 +146,7 @@ TEST(MusicLifecycle, TheModuleLoaderHearsWhetherExpandedMemoryIsThere) {
         [&] {
           ResetMusicState();
           present = EmsPresent();
-          DetectSoundCard();
-          LocateResources();
-          LoadSoundDriver();
-          LoadMusicModule();
+          LoadCardAndSong();
         },
         settings);
     EXPECT_EQ(present, manager);

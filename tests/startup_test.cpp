@@ -5,7 +5,7 @@
 #include "control/keyboard.h"
 #include "control/startup.h"
 #include "control/text_fades.h"
-#include "control/wave_tables.h"
+#include "effects/wave_tables.h"
 #include "pc/machine_state.h"
 #include "tests/machine_runner.h"
 #include "video/palette.h"

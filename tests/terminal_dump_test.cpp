@@ -40,7 +40,7 @@ TEST_F(TerminalDumpTest, PrintsFromTheFirstToTheLastRowWithContent) {
             "\x1b[0;37;40m \x1b[0;31;40m\xE2\x96\x88\x1b[0m\n");
 }
 
-TEST_F(TerminalDumpTest, KeepsInnerSpacesAndColouredBackgroundsButDropsTrailingBlanks) {
+TEST_F(TerminalDumpTest, KeepsInnerSpacesAndColouredBlanksButDropsTrailingOnes) {
   Put(0, 0, 'x', 0x07);
   Put(3, 0, 0x20, 0x20);  // a green space shows
   EXPECT_EQ(FormatTextScreen(text),

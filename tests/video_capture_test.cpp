@@ -117,7 +117,7 @@ struct Recording {
 
 class VideoCapture : public ::testing::TestWithParam<Recording> {};
 
-TEST_P(VideoCapture, MatchesTheMachinesClockTheTraceAndTheShots) {
+TEST_P(VideoCapture, MatchesTheClockTheTraceAndTheShots) {
   const Recording& r = GetParam();
   ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
       << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";

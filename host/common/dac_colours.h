@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/vga_colours.h"
 #include "pc/host.h"
 
-// 0 -> 0, 63 -> 255, rounded to the nearest step in between.
-constexpr uint8_t WidenDacComponent(uint8_t sixBit) {
-  return static_cast<uint8_t>((sixBit * 255 + 31) / 63);
-}
+using formats::WidenDacComponent;
 
 // 0xFFRRGGBB, usable as XRGB8888 or ARGB8888.
 constexpr uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {

@@ -28,7 +28,6 @@ class ScreenChange {
     if (view.Mode == pc::GraphicsMode) memory_.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
     else memory_.assign(view.Text, view.Text + pc::TextBytes);
   }
-  void Forget() { have_ = false; }
 
  private:
   bool have_ = false;

@@ -75,18 +75,16 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
 // channel, as 16-bit values holding value x 256.
 template <int Channels>
 void SharpScaler::Narrow(const uint8_t* indices, const uint32_t* colours) {
-  const int width = outputWidth_, sourceWidth = sourceWidth_, sourceHeight = sourceHeight_;
+  const int width = outputWidth_, sourceHeight = sourceHeight_;
   const size_t plane = static_cast<size_t>(sourceHeight) * width;
   const uint16_t* firsts = across_.First.data();
   const uint8_t* counts = across_.Count.data();
   const uint32_t* offsets = across_.Offset.data();
   const uint16_t* allWeights = across_.Weights.data();
-  uint32_t* colourRow = colourRow_.data();
   uint16_t* narrowed = narrowed_.data();
   for (int y = 0; y < sourceHeight; ++y) {
-    if (!RowChanged(indices, y)) continue;
-    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth;
-    for (int x = 0; x < sourceWidth; ++x) colourRow[x] = colours[row[x]];
+    const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
+    if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       const uint32_t* source = colourRow + firsts[x];
@@ -151,6 +149,16 @@ void SharpScaler::PadTaps() {
   }
 }
 
+// Source row `y` through the colour table, or nullptr when it need not be narrowed again.
+const uint32_t* SharpScaler::ColouredRowIfChanged(const uint8_t* indices, const uint32_t* colours,
+                                                  int y) {
+  if (!RowChanged(indices, y)) return nullptr;
+  const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
+  uint32_t* colourRow = colourRow_.data();
+  for (int x = 0; x < sourceWidth_; ++x) colourRow[x] = colours[row[x]];
+  return colourRow;
+}
+
 // Whether source row `y` must be narrowed again. A row keeps its narrowed values while its
 // indices are those it had and none of the colours it uses has changed: the logo falling or
 // the dots moving touch a few rows, and a page fade changes three colours that only the rows
@@ -183,15 +191,13 @@ void SharpScaler::CheckColours(const uint32_t* colours) {
 template <int Taps>
 void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
   // Locals, so that the stores below cannot make the compiler fetch the tables again.
-  const int width = outputWidth_, sourceWidth = sourceWidth_, sourceHeight = sourceHeight_;
+  const int width = outputWidth_, sourceHeight = sourceHeight_;
   const uint16_t* firsts = paddedFirst_.data();
   const uint16_t* weights = paddedWeights_.data();
-  uint32_t* colourRow = colourRow_.data();
   uint16_t* narrowed = narrowed_.data();
   for (int y = 0; y < sourceHeight; ++y) {
-    if (!RowChanged(indices, y)) continue;
-    const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth;
-    for (int x = 0; x < sourceWidth; ++x) colourRow[x] = colours[row[x]];
+    const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
+    if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x) {
       const uint32_t* source = colourRow + firsts[x];

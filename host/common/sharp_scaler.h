@@ -40,8 +40,6 @@ class SharpScaler {
   void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                    const int* pitches);
 
-  int OutputWidth() const { return outputWidth_; }
-  int OutputHeight() const { return outputHeight_; }
   int FactorX() const { return across_.Factor; }
   int FactorY() const { return down_.Factor; }
 
@@ -53,6 +51,7 @@ class SharpScaler {
   void NarrowPackedRows(const uint8_t* indices, const uint32_t* colours);
   void PadTaps();
   bool RowChanged(const uint8_t* indices, int y);
+  const uint32_t* ColouredRowIfChanged(const uint8_t* indices, const uint32_t* colours, int y);
   bool OutputRowChanged(int y, bool bufferKept) const;
   void CheckColours(const uint32_t* colours);
 

@@ -1,6 +1,6 @@
 #include "host/common/terminal_dump.h"
 
-#include "host/common/cp437.h"
+#include "formats/cp437.h"
 #include "pc/pc.h"
 
 namespace {
@@ -52,7 +52,7 @@ std::string FormatTextScreen(const uint8_t* textMemory) {
         AppendSgr(out, cell[1]);
       }
       char utf8[4];
-      out.append(utf8, EncodeUtf8(Cp437ToUnicode[cell[0]], utf8));
+      out.append(utf8, formats::EncodeUtf8(formats::Cp437ToUnicode[cell[0]], utf8));
     }
     if (length[row] > 0) out += "\x1b[0m";
     out += '\n';

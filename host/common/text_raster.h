@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "formats/vga_colours.h"
 #include "pc/host.h"
 
 constexpr int TextCellWidth = 9;
@@ -15,10 +16,7 @@ constexpr int TextRasterPixels = TextRasterWidth * TextRasterHeight;
 constexpr int GraphicsWidth = 320;
 constexpr int GraphicsHeight = 200;
 
-// The attribute controller's palette after a mode 3 set: text colour k is shown through
-// this DAC entry.
-inline constexpr uint8_t TextColourDacEntry[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                   56, 57, 58, 59, 60, 61, 62, 63};
+using formats::TextColourDacEntry;
 
 // Blinking characters and the cursor share one phase that flips every 16 retraces.
 inline bool BlinkPhaseOn(uint32_t retraceCount) { return (retraceCount / 16) % 2 == 0; }

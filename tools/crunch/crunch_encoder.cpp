@@ -3,42 +3,13 @@
 #include <cstdio>
 #include <map>
 
+#include "formats/cp437.h"
 #include "tools/common/diagnostics.h"
+#include "tools/common/line_scanner.h"
 
 namespace crunch {
 
 namespace {
-
-// Code page 437 as the screen shows it: 01h-1Fh and 7Fh are the symbols the font draws there.
-// 00h has no picture of its own and takes no code point.
-constexpr char32_t Cp437Table[256] = {
-    0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-    ' ', '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',', '-', '.', '/',
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', ';', '<', '=', '>', '?',
-    '@', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
-    'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', '[', '\\', ']', '^', '_',
-    '`', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',
-    'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '{', '|', '}', '~', 0x2302,
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 constexpr uint8_t NextLine = 24;
 constexpr uint8_t SpaceRun = 25;
@@ -202,14 +173,14 @@ StreamFigures MeasureStream(const std::vector<uint8_t>& stream) {
 int Cp437FromUnicode(char32_t codePoint) {
   static const std::map<char32_t, int> reverse = [] {
     std::map<char32_t, int> table;
-    for (int byte = 1; byte < 256; ++byte) table[Cp437Table[byte]] = byte;
+    for (int byte = 1; byte < 256; ++byte) table[formats::Cp437ToUnicode[byte]] = byte;
     return table;
   }();
   auto found = reverse.find(codePoint);
   return found == reverse.end() ? -1 : found->second;
 }
 
-char32_t UnicodeFromCp437(uint8_t byte) { return Cp437Table[byte]; }
+char32_t UnicodeFromCp437(uint8_t byte) { return formats::Cp437ToUnicode[byte]; }
 
 namespace {
 
@@ -263,15 +234,11 @@ Screen ParseSource(const std::string& text, const std::string& fileName) {
   bool seen[4] = {false, false, false, false};
   Section section = None;
 
-  int lineNumber = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = text.find('\n', start);
-    if (stop == std::string::npos) stop = text.size();
-    std::string line = text.substr(start, stop - start);
-    start = stop + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::vector<toolkit::SourceLine> lines = toolkit::SplitLines(text);
+  const int lineCount = static_cast<int>(lines.size());
+  for (const toolkit::SourceLine& entry : lines) {
+    const int lineNumber = entry.Number;
+    const std::string& line = entry.Text;
     if (line.empty() || line[0] == '#') continue;
 
     if (line[0] == '[') {
@@ -310,7 +277,7 @@ Screen ParseSource(const std::string& text, const std::string& fileName) {
   static const char* const sectionNames[4] = {"", "[text]", "[foreground]", "[background]"};
   for (int named = Text; named <= Background; ++named)
     if (!seen[named])
-      toolkit::Fail(fileName, lineNumber < 1 ? 1 : lineNumber, 1,  // an empty file: line 1
+      toolkit::Fail(fileName, lineCount < 1 ? 1 : lineCount, 1,  // an empty file: line 1
                     std::string("the section ") + sectionNames[named] + " is missing");
 
   Screen screen = BlankScreen();

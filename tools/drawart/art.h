@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/common/indexed_png.h"
-#include "tools/images/scene_palette.h"
+#include "tools/common/scene_palette.h"
 
 namespace drawart {
 
@@ -49,9 +49,9 @@ struct Knots {
 
 // The palette entry in [first, last] nearest to (r, g, b) (6-bit components), by squared
 // distance weighted like the eye (green counts most).
-int NearestColour(const images::ScenePalette6& palette, int first, int last, double r, double g, double b);
+int NearestColour(const toolkit::ScenePalette& palette, int first, int last, double r, double g, double b);
 
 toolkit::IndexedImage DrawStrip();
-toolkit::IndexedImage DrawPicture(const images::ScenePalette6& palette);
+toolkit::IndexedImage DrawPicture(const toolkit::ScenePalette& palette);
 
 }  // namespace drawart

@@ -83,10 +83,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: drawart <palette.txt> <assets folder> [<fixtures folder>]\n");
     return 2;
   }
-  images::ScenePalette6 palette = images::ReadScenePalette(argv[1]);
+  toolkit::ScenePalette palette = toolkit::ReadScenePalette(argv[1]);
   toolkit::IndexedImage strip = drawart::DrawStrip();
   toolkit::IndexedImage picture = drawart::DrawPicture(palette);
-  strip.Palette = picture.Palette = images::WidePalette(palette);
+  strip.Palette = picture.Palette = toolkit::WidePalette(palette);
   // Never write a source that the image compiler would refuse.
   if (auto broken = images::CheckStrip(strip)) {
     toolkit::Fail("strip", broken->Y + 1, broken->X + 1, broken->Message);

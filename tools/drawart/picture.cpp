@@ -146,7 +146,7 @@ double Smooth(double low, double high, double x) {
 
 }  // namespace
 
-toolkit::IndexedImage DrawPicture(const images::ScenePalette6& palette) {
+toolkit::IndexedImage DrawPicture(const toolkit::ScenePalette& palette) {
   Scene scene{Lettering()};
   const double n = Samples * Samples;
   // Light from the upper left, a little in front of the glass.
@@ -266,7 +266,7 @@ toolkit::IndexedImage DrawPicture(const images::ScenePalette6& palette) {
   return picture;
 }
 
-int NearestColour(const images::ScenePalette6& palette, int first, int last, double r, double g, double b) {
+int NearestColour(const toolkit::ScenePalette& palette, int first, int last, double r, double g, double b) {
   int best = first;
   double bestError = 1e18;
   for (int i = first; i <= last; ++i) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/little_endian.h"
 #include "tools/common/diagnostics.h"
 
 namespace {
@@ -17,21 +18,18 @@ void Put(const std::string& target, const std::string& name, const std::string& 
 }
 
 uint32_t Read16(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
+  return formats::Read16(reinterpret_cast<const uint8_t*>(b.data()) + at);
 }
-uint32_t Read32(const std::string& b, size_t at) { return Read16(b, at) | Read16(b, at + 2) << 16; }
-void Write32(std::string& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+uint32_t Read32(const std::string& b, size_t at) {
+  return formats::Read32(reinterpret_cast<const uint8_t*>(b.data()) + at);
 }
 
 std::string Mz(uint16_t last, uint16_t pages, size_t size = 32) {
   std::string head(size, '\0');
   head[0] = 'M';
   head[1] = 'Z';
-  head[2] = static_cast<char>(last);
-  head[3] = static_cast<char>(last >> 8);
-  head[4] = static_cast<char>(pages);
-  head[5] = static_cast<char>(pages >> 8);
+  formats::Put16(head, 2, last);
+  formats::Put16(head, 4, pages);
   return head;
 }
 
@@ -76,9 +74,9 @@ int main(int argc, char** argv) {
     const uint32_t keep = length < 64 ? length : 64;
     out += module.substr(at, keep);
     at += length;
-    Write32(out, header + 0x2D, keep);
-    Write32(out, header + 0x31, loopEnd == 0 ? 0 : (loopBegin < keep - 1 ? loopBegin : keep - 1));
-    Write32(out, header + 0x35, loopEnd == 0 ? 0 : keep + 1);
+    formats::Put32(out, header + 0x2D, keep);
+    formats::Put32(out, header + 0x31, loopEnd == 0 ? 0 : (loopBegin < keep - 1 ? loopBegin : keep - 1));
+    formats::Put32(out, header + 0x35, loopEnd == 0 ? 0 : keep + 1);
   }
   Put("module", "song_short_samples_gus", std::string(1, '\x00') + out);
   Put("module", "song_short_samples_sb", std::string(1, '\x01') + out);

@@ -2,18 +2,13 @@
 
 #include <cstring>
 
+#include "formats/little_endian.h"
+
 namespace gdm {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  Put16(out, at, value & 0xFFFF);
-  Put16(out, at + 2, value >> 16);
-}
+using formats::Put16;
+using formats::Put32;
 
 void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t width) {
   std::memcpy(out.data() + at, text.data(), std::min(text.size(), width));

@@ -9,8 +9,8 @@
 
 #include "tools/common/diagnostics.h"
 #include "tools/common/indexed_png.h"
+#include "tools/common/scene_palette.h"
 #include "tools/images/image_rules.h"
-#include "tools/images/scene_palette.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: images_sheet <palette.txt> <strip.png> <picture.png> <folder>\n");
     return 2;
   }
-  std::vector<uint8_t> palette = images::WidePalette(images::ReadScenePalette(argv[1]));
+  std::vector<uint8_t> palette = toolkit::WidePalette(toolkit::ReadScenePalette(argv[1]));
   toolkit::IndexedImage strip = Read(argv[2]);
   toolkit::IndexedImage picture = Read(argv[3]);
   if (strip.Width != images::StripColumns || strip.Height != images::StripRows)

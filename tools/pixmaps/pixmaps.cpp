@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
     auto frames = pixmaps::ReadLogo(argv[2], toolkit::ReadFile(argv[2]));
     toolkit::WriteFileIfChanged(argv[3], pixmaps::LogoTablesSource(frames));
   } else if (command == "palette" && argc == 4) {
-    auto palette = pixmaps::ReadPalette(argv[2], toolkit::ReadFile(argv[2]));
+    auto palette = toolkit::ReadScenePalette(argv[2]);
     toolkit::WriteFileIfChanged(argv[3], pixmaps::PaletteTableSource(palette));
   } else if (command == "sheets" && argc == 7) {
     pixmaps::Font font = LoadFont(argv[2], argv[3]);
     auto frames = pixmaps::ReadLogo(argv[4], toolkit::ReadFile(argv[4]));
-    auto palette = pixmaps::ReadPalette(argv[5], toolkit::ReadFile(argv[5]));
+    auto palette = toolkit::ReadScenePalette(argv[5]);
     const std::string dir = argv[6];
     WritePng(dir + "/font_sheet.png", pixmaps::FontSheet(font, palette, 4));
     WritePng(dir + "/logo_sheet.png", pixmaps::LogoSheet(frames, palette, 8));

@@ -14,9 +14,7 @@ constexpr uint8_t PanelColour = 176;
 constexpr uint8_t ShadowColour = 21;
 
 std::vector<uint8_t> SheetPalette(const Palette& palette) {
-  std::vector<uint8_t> rgb;
-  for (const auto& entry : palette)
-    for (uint8_t v : entry) rgb.push_back(static_cast<uint8_t>((v * 255 + 31) / 63));
+  std::vector<uint8_t> rgb = toolkit::WidePalette(palette);
   auto set = [&](uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     rgb[3 * index] = r;
     rgb[3 * index + 1] = g;

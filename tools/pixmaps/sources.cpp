@@ -6,102 +6,25 @@
 #include <string_view>
 
 #include "tools/common/diagnostics.h"
+#include "tools/common/line_scanner.h"
 
 namespace pixmaps {
 
-namespace {
+using toolkit::BlankLine;
+using toolkit::EndLine;
+using toolkit::LineScanner;
+using toolkit::SourceLine;
+using toolkit::SplitLines;
 
-struct Line {
-  int Number;
-  std::string Text;
-};
-
-std::vector<Line> SplitLines(const std::string& text) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  int number = 1;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back({number++, line});
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The line number just past the end, where "the file ends too early" is reported.
-int EndLine(const std::string& text) {
-  int lines = 1;
-  for (char c : text)
-    if (c == '\n') ++lines;
-  return lines;
-}
-
-bool Blank(const std::string& s) {
-  for (char c : s)
-    if (c != ' ' && c != '\t') return false;
-  return true;
-}
-
-// A small cursor over one line for the number-and-word formats (metrics, palette).
-struct Scanner {
-  const std::string& Path;
-  const Line& Where;
-  size_t Pos = 0;
-
-  [[noreturn]] void FailHere(const std::string& message) const {
-    toolkit::Fail(Path, Where.Number, static_cast<int>(Pos) + 1, message);
-  }
-  void SkipSpaces() {
-    while (Pos < Where.Text.size() && (Where.Text[Pos] == ' ' || Where.Text[Pos] == '\t')) ++Pos;
-  }
-  bool AtEnd() {
-    SkipSpaces();
-    return Pos >= Where.Text.size() || Where.Text[Pos] == '#';
-  }
-  // Reads an unsigned number in the given base; fails where it should start otherwise.
-  long Number(int base, const char* what) {
-    SkipSpaces();
-    size_t start = Pos;
-    long value = 0;
-    while (Pos < Where.Text.size()) {
-      char c = Where.Text[Pos];
-      int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                  : (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
-                      ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
-                      : -1;
-      if (digit < 0) break;
-      if (value < 100000) value = value * base + digit;
-      ++Pos;
-    }
-    if (Pos == start) {
-      Pos = start;
-      FailHere(std::string("expected ") + what);
-    }
-    if (Pos < Where.Text.size() && !std::isspace(static_cast<unsigned char>(Where.Text[Pos])) &&
-        Where.Text[Pos] != ':' && Where.Text[Pos] != '-' && Where.Text[Pos] != '#')
-      FailHere(std::string("unexpected character after ") + what);
-    return value;
-  }
-  void Expect(char c, const char* what) {
-    SkipSpaces();
-    if (Pos >= Where.Text.size() || Where.Text[Pos] != c) FailHere(std::string("expected ") + what);
-    ++Pos;
-  }
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // font_metrics.txt: "number hex-code advance  # name", one glyph a line, in glyph order.
 
 void ReadFontMetrics(const std::string& path, const std::string& text, Font& font) {
   int next = 1;
-  for (const Line& line : SplitLines(text)) {
-    if (Blank(line.Text) || line.Text[0] == '#') continue;
-    Scanner scan{path, line};
+  for (const SourceLine& line : SplitLines(text)) {
+    if (BlankLine(line.Text) || line.Text[0] == '#') continue;
+    LineScanner scan{path, line};
     size_t numberAt = (scan.SkipSpaces(), scan.Pos);
     long number = scan.Number(10, "a glyph number");
     if (number != next) {
@@ -141,7 +64,7 @@ void ReadFontMetrics(const std::string& path, const std::string& text, Font& fon
 void ReadFontPixels(const std::string& path, const std::string& text, Font& font) {
   int glyph = 0;  // glyphs completed
   int row = GlyphRows;
-  for (const Line& line : SplitLines(text)) {
+  for (const SourceLine& line : SplitLines(text)) {
     const std::string& s = line.Text;
     if (s.empty() || s[0] == ';') continue;
     if (row == GlyphRows) {
@@ -149,7 +72,7 @@ void ReadFontPixels(const std::string& path, const std::string& text, Font& font
       if (s.compare(0, prefix.size(), prefix) != 0)
         toolkit::Fail(path, line.Number, 1, "expected a glyph header \"glyph N 'C'\"");
       if (glyph == GlyphCount) toolkit::Fail(path, line.Number, 1, "more than 57 glyphs");
-      Scanner scan{path, line, prefix.size()};
+      LineScanner scan{path, line, prefix.size()};
       size_t numberAt = (scan.SkipSpaces(), scan.Pos);
       long number = scan.Number(10, "a glyph number");
       if (number != glyph + 1) {
@@ -260,7 +183,7 @@ std::vector<LogoFrame> ReadLogo(const std::string& path, const std::string& text
                         box(left, right, top, bottom) + "; it must fill exactly " +
                         box(want.Left, want.Right, want.Top, want.Bottom));
   };
-  for (const Line& line : SplitLines(text)) {
+  for (const SourceLine& line : SplitLines(text)) {
     const std::string& s = line.Text;
     if (s.empty() || s[0] == ';') continue;
     if (row == LogoHeight) {
@@ -296,66 +219,6 @@ std::vector<LogoFrame> ReadLogo(const std::string& path, const std::string& text
     toolkit::Fail(path, EndLine(text), 1,
                   "the file ends after " + std::to_string(frames.size()) + " of 5 frames");
   return frames;
-}
-
-// ---------------------------------------------------------------------------------------------
-// palette.txt: "N: r g b" or "A-B: r g b", entries in order, each given exactly once.
-
-Palette ReadPalette(const std::string& path, const std::string& text) {
-  Palette palette{};
-  std::array<int, 256> givenAt{};  // the line that gave each entry, 0 while not given
-  int next = 0;                    // the lowest entry not given yet
-  for (const Line& line : SplitLines(text)) {
-    if (Blank(line.Text) || line.Text[0] == '#') continue;
-    Scanner scan{path, line};
-    size_t firstAt = (scan.SkipSpaces(), scan.Pos);
-    long first = scan.Number(10, "a palette entry number");
-    long last = first;
-    scan.SkipSpaces();
-    if (scan.Pos < line.Text.size() && line.Text[scan.Pos] == '-') {
-      ++scan.Pos;
-      last = scan.Number(10, "the last entry of the range");
-    }
-    if (last > 255 || first > last) {
-      scan.Pos = firstAt;
-      scan.FailHere("entries run from 0 to 255, a range from low to high");
-    }
-    for (long e = first; e <= last; ++e)
-      if (givenAt[e] != 0) {
-        scan.Pos = firstAt;
-        scan.FailHere("entry " + std::to_string(e) + " is given twice (first on line " +
-                      std::to_string(givenAt[e]) + ")");
-      }
-    if (first != next) {
-      scan.Pos = firstAt;
-      scan.FailHere(first - 1 == next ? "entry " + std::to_string(next) + " is missing"
-                                      : "entries " + std::to_string(next) + "-" +
-                                            std::to_string(first - 1) + " are missing");
-    }
-    scan.Expect(':', "':' after the entry number");
-    std::array<uint8_t, 3> colour{};
-    static const char* const names[3] = {"a red value", "a green value", "a blue value"};
-    for (int i = 0; i < 3; ++i) {
-      size_t valueAt = (scan.SkipSpaces(), scan.Pos);
-      long value = scan.Number(10, names[i]);
-      if (value > 63) {
-        scan.Pos = valueAt;
-        scan.FailHere("a component is 6 bits, 0 to 63, not " + std::to_string(value));
-      }
-      colour[i] = static_cast<uint8_t>(value);
-    }
-    if (!scan.AtEnd()) scan.FailHere("unexpected text after the blue value");
-    for (long e = first; e <= last; ++e) {
-      palette[e] = colour;
-      givenAt[e] = line.Number;
-    }
-    next = static_cast<int>(last) + 1;
-  }
-  if (next != 256)
-    toolkit::Fail(path, EndLine(text), 1,
-                  next == 255 ? "entry 255 is missing"
-                              : "entries " + std::to_string(next) + "-255 are missing");
-  return palette;
 }
 
 }  // namespace pixmaps

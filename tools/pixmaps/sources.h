@@ -1,12 +1,14 @@
-// The text sources of the font, the logo frames and the scene palette, read into plain arrays.
-// Each reader checks every format rule and stops at the first broken one with
-// toolkit::Fail(file, line, column, message).
+// The text sources of the font and the logo frames, read into plain arrays (the scene
+// palette's reader is the tools' shared one). Each reader checks every format rule and stops
+// at the first broken one with toolkit::Fail(file, line, column, message).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/common/scene_palette.h"
 
 namespace pixmaps {
 
@@ -51,7 +53,7 @@ constexpr std::array<EmblemBox, LogoFrames> EmblemBoxes{{
 }};
 
 using LogoFrame = std::array<std::array<uint8_t, LogoWidth>, LogoHeight>;  // [row][column]
-using Palette = std::array<std::array<uint8_t, 3>, 256>;
+using Palette = toolkit::ScenePalette;
 
 // The pixel characters of logo.txt: '.' the background, digits and letters the emblem's
 // colours (2-9, a-e for 10-14, g-i for 16-18). Returns -1 for any other character.
@@ -61,6 +63,5 @@ char LogoCharOf(uint8_t colour);
 void ReadFontMetrics(const std::string& path, const std::string& text, Font& font);
 void ReadFontPixels(const std::string& path, const std::string& text, Font& font);
 std::vector<LogoFrame> ReadLogo(const std::string& path, const std::string& text);
-Palette ReadPalette(const std::string& path, const std::string& text);
 
 }  // namespace pixmaps

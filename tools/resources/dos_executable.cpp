@@ -2,15 +2,14 @@
 
 #include <cstring>
 
+#include "formats/little_endian.h"
+
 namespace resources {
 namespace {
 
-constexpr char Message[] = "ROVURUVA carries its music here; the intro itself runs in the port.\r\n$";
+using formats::Put16;
 
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
+constexpr char Message[] = "ROVURUVA carries its music here; the intro itself runs in the port.\r\n$";
 
 }  // namespace
 
@@ -20,8 +19,7 @@ std::vector<uint8_t> BuildLoadImage() {
   std::vector<uint8_t> code = {0x0E, 0x1F, 0xBA, 0x00, 0x00, 0xB4, 0x09, 0xCD,
                                0x21, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
   const size_t messageAt = code.size();
-  code[3] = static_cast<uint8_t>(messageAt);
-  code[4] = static_cast<uint8_t>(messageAt >> 8);
+  Put16(code, 3, static_cast<uint32_t>(messageAt));
   code.insert(code.end(), Message, Message + std::strlen(Message));
 
   const size_t length = HeaderBytes + code.size();

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "formats/little_endian.h"
+
 namespace resources {
 namespace {
+
+using formats::Put16;
 
 // The two stretches of the image text the loader compares with its own copy (bytes 44-57
 // and 65-85); everything else in the text is blank.
@@ -15,11 +19,6 @@ constexpr size_t EntryTableAt = 168;
 constexpr size_t CardAt = EntryTableAt + 4 * EntryCount;  // 444
 constexpr size_t CardBytes = 16;
 constexpr size_t EntryCodeAt = CardAt + CardBytes;         // 460
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 }  // namespace
 

@@ -5,9 +5,10 @@
 
 #include "assets/scene.h"
 #include "control/closing.h"
-#include "control/page_cycle.h"
-#include "host/headless/capture_host.h"
 #include "effects/font_renderer.h"
+#include "effects/presentation_state.h"
+#include "formats/vga_colours.h"
+#include "host/headless/capture_host.h"
 #include "pc/host.h"
 #include "tools/common/indexed_png.h"
 #include "video/surfaces.h"
@@ -28,7 +29,7 @@ void DrawSheets() {
   sheet.Height = 200 * Rows;
   sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * sheet.Height, 0);
   for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) sheet.Palette.push_back(static_cast<uint8_t>((BuiltInScenePalette[i][c] * 255 + 31) / 63));
+    for (int c = 0; c < 3; ++c) sheet.Palette.push_back(formats::WidenDacComponent(BuiltInScenePalette[i][c]));
   PageFirstLine = 1;
   for (int page = 1; page <= PageCount; ++page) {
     Cls(ScreenSurface, 176);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/cp437.h"
+#include "formats/cp437.h"
 #include "tools/common/diagnostics.h"
 
 namespace {
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
   uint8_t cells[256][16] = {};
   std::string missing;
   for (int code = 0; code < 256; ++code) {
-    char32_t unicode = Cp437ToUnicode[code];
+    char32_t unicode = formats::Cp437ToUnicode[code];
     int g = FindGlyph(font, unicode);
     if (g < 0) {
       char name[32];

@@ -1,4 +1,4 @@
-#include "control/wave_tables.h"
+#include "effects/wave_tables.h"
 
 #include <cmath>
 

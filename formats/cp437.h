@@ -1,12 +1,17 @@
-// Code page 437, the character set of the PC's text mode, as Unicode code points. The text
-// font is cut from a Unicode font through this table at build time, and the terminal dump
-// prints the final screen through it, so both agree on what every byte looks like.
+// Code page 437, the character set of the PC's text mode, as Unicode code points: 01h-1Fh and
+// 7Fh are the symbols the font draws there. The text font is cut from a Unicode font through
+// this table at build time, the terminal dump prints the final screen through it, and the
+// credits encoder reads its source's characters back through it, so all three agree on what
+// every byte looks like.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Code 00h shows nothing on the VGA; it maps to a space so that it prints as one.
+namespace formats {
+
+// Code 00h shows nothing on the VGA; it maps to a space so that it prints as one (and the
+// encoder, reading a space, writes 20h).
 inline constexpr char32_t Cp437ToUnicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -66,3 +71,4 @@ inline size_t EncodeUtf8(char32_t code, char* out) {
   return 4;
 }
 
+}  // namespace formats
