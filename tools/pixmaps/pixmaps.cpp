@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     WritePng(dir + "/logo_sheet.png", pixmaps::LogoSheet(frames, palette, 8));
   } else if (command == "icon" && argc >= 6) {
     auto frames = pixmaps::ReadLogo(argv[2], toolkit::ReadFile(argv[2]));
-    auto palette = pixmaps::ReadPalette(argv[3], toolkit::ReadFile(argv[3]));
+    auto palette = toolkit::ReadScenePalette(argv[3]);
     for (int i = 5; i < argc; ++i) {
       const int size = std::atoi(argv[i]);
       if (size < 16 || size > 1024) return Usage();
