@@ -1,7 +1,9 @@
 // Feeds the module loader's path any bytes as the module, behind a driver that loads: the
 // reading to the end of the file, the header copy, the card's own checks of the module and
-// the output in either card's format. The first input byte picks the card; the rest is the
-// module. What the player refuses, or finds cut short, must come back as a status with the
+// the output in either card's format. The first input byte picks the card (bit 0) and how long
+// the song plays (bits 1-3: 2,048 frames times 1, 2, 4 ... 128, up to about six seconds at the
+// Ultrasound's rate, long enough for tempo changes, loops and jumps to come round); the rest is
+// the module. What the player refuses, or finds cut short, must come back as a status with the
 // card still able to run silent; what it takes must play without reading outside.
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartSoundOutput(4, 0);
   StartMusicPlayback();
   if (pc::MusicPlaying() != (status == 0)) std::abort();  // only a loaded song plays
-  std::vector<uint8_t> sound(4 * 1024);
-  for (int i = 0; i < 2; ++i)
-    if (pc::PullSound(sound.data(), 1024) != 1024) std::abort();
+  std::vector<uint8_t> sound(4 * 2048);
+  const int pulls = 1 << ((data[0] >> 1) & 7);
+  for (int i = 0; i < pulls; ++i)
+    if (pc::PullSound(sound.data(), 2048) != 2048) std::abort();
   StopMusicPlayback();
   StopSoundOutput();
   UnloadMusicModule();

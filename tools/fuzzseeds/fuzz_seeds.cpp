@@ -48,20 +48,35 @@ int main(int argc, char** argv) {
   const uint32_t last = Read16(exe, 2), pages = Read16(exe, 4);
   const uint32_t base = last == 0 ? pages * 512 : (pages - 1) * 512 + last;
 
-  // resources: headers of every kind, and one with the area right behind a short image.
-  Put("resources", "shipped_header", exe.substr(0, 64));
-  Put("resources", "full_last_page", Mz(0, 169));
-  Put("resources", "no_pages", Mz(1, 0));
-  Put("resources", "all_pages", Mz(0xFFFF, 0xFFFF));
-  Put("resources", "five_bytes", Mz(16, 1).substr(0, 5));
-  Put("resources", "area_behind_header", Mz(32, 1) + exe.substr(base, 600));
+  // resources: a first byte for the kind of input (0: the file as it stands, 1: the shipped
+  // file with bytes laid over it, 2: the shipped file cut short and extended), then the rest.
+  // Headers of every kind, one with the area right behind a short image, and the shipped file
+  // touched where each load reads: its drivers' heads, the module's header, the module's end.
+  const std::string raw(1, '\x00');
+  Put("resources", "shipped_header", raw + exe.substr(0, 64));
+  Put("resources", "full_last_page", raw + Mz(0, 169));
+  Put("resources", "no_pages", raw + Mz(1, 0));
+  Put("resources", "all_pages", raw + Mz(0xFFFF, 0xFFFF));
+  Put("resources", "five_bytes", raw + Mz(16, 1).substr(0, 5));
+  Put("resources", "area_behind_header", raw + Mz(32, 1) + exe.substr(base, 600));
+  auto word = [](uint32_t v) {
+    std::string w(4, '\0');
+    Write32(w, 0, v);
+    return w;
+  };
+  const uint32_t moduleAt = base + 22708;
+  Put("resources", "shipped_as_is", std::string(1, '\x01') + word(0));
+  Put("resources", "ultrasound_driver_signature", std::string(1, '\x01') + word(base + 2) + "KALMO");
+  Put("resources", "blaster_driver_card", std::string(1, '\x01') + word(base + 12278 + 444) + exe.substr(base + 12278 + 444, 16));
+  Put("resources", "module_header", std::string(1, '\x01') + word(moduleAt + 0x76) + exe.substr(moduleAt + 0x76, 24));
+  Put("resources", "module_cut_short", std::string(1, '\x02') + word(moduleAt + 20000));
 
   // driver: flag byte (1: sign it), 16-bit file offset, then the image's first bytes.
   Put("driver", "ultrasound_head", std::string("\x00\x00\x00", 3) + exe.substr(base, 600));
   Put("driver", "blaster_head_at_100", std::string("\x00\x64\x00", 3) + exe.substr(base + 12278, 600));
   Put("driver", "unsigned_blank", std::string("\x01\x00\x00", 3) + std::string(480, '\0'));
 
-  // module: card byte, then a module: the song with every sample cut to 64 bytes, and a
+  // module: card and length byte, then a module: the song with every sample cut to 64 bytes, and a
   // header alone.
   const uint32_t samples = Read32(module, 0x80), data = Read32(module, 0x84);
   const int count = static_cast<uint8_t>(module[0x88]) + 1;
@@ -81,5 +96,8 @@ int main(int argc, char** argv) {
   Put("module", "song_short_samples_gus", std::string(1, '\x00') + out);
   Put("module", "song_short_samples_sb", std::string(1, '\x01') + out);
   Put("module", "header_only", std::string(1, '\x00') + module.substr(0, 157));
+  // The first byte's bits 1-3 make the song play longer: 32 and 128 pulls of 2,048 frames.
+  Put("module", "song_long_gus", std::string(1, '\x0A') + out);
+  Put("module", "song_longest_sb", std::string(1, '\x0F') + out);
   return 0;
 }
