@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   Put("resources", "area_behind_header", raw + Mz(32, 1) + exe.substr(base, 600));
   auto word = [](uint32_t v) {
     std::string w(4, '\0');
-    Write32(w, 0, v);
+    formats::Put32(w, 0, v);
     return w;
   };
   const uint32_t moduleAt = base + 22708;
