@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/startup.h"
+#include "host/common/card_choice.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "pc/host.h"
@@ -16,19 +17,6 @@ EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); })
 EM_JS(void, PageRejectedKey, (const char* text), {
   window.rovuruvaPage.consoleLine("not a scripted key: " + UTF8ToString(text));
 });
-
-namespace {
-
-// The page's card: "gus" as a machine with an Ultrasound, "sb" a Sound Blaster, "none" none.
-// The intro reads only whether the variables are set.
-void ChooseCard(const std::string& card) {
-  unsetenv("ULTRASND");
-  unsetenv("BLASTER");
-  if (card == "gus") setenv("ULTRASND", "240,3,3,5,5", 1);
-  else if (card == "sb") setenv("BLASTER", "A220 I7 D1 T3", 1);
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -48,7 +36,10 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
   settings.Directory = "/intro";
   settings.Seeded = seeded != 0;
   settings.Seed = seed;
-  ChooseCard(card);
+  // The page's card: "gus" an Ultrasound, "sb" a Sound Blaster, anything else none.
+  CardChoice choice = CardChoice::None;
+  if (!ParseCardChoice(card, choice)) choice = CardChoice::None;
+  PutCardInEnvironment(choice);
   const std::string script = keys;
   size_t begin = 0;
   while (begin < script.size()) {
