@@ -11,6 +11,10 @@
 #include "pc/sound_engine.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
@@ -40,6 +44,8 @@ struct SongTape {
   std::unique_ptr<openmpt::module> Player;
   uint64_t PlayerAt = 0;                 // frames the player has rendered
   std::vector<uint8_t> Frames;           // in the card's format
+  // The order the player had reached at the end of each render onto the tape.
+  std::vector<std::pair<uint64_t, int>> Orders;
   uint64_t Limit = 0;                    // frames the tape keeps at most
 };
 SongTape Tape;
@@ -128,6 +134,7 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
   Tape.Key = key;
   Tape.ModuleBytes = std::move(bytes);
   Tape.Frames.clear();
+  Tape.Orders.clear();
   Tape.Limit = TapeBytes / FrameBytes();
   NewTapePlayer();
 }
@@ -156,6 +163,7 @@ void PlaySong(uint8_t* buffer, uint64_t frames) {
       uint8_t* at = Tape.Frames.data() + have * frameBytes;
       Render(*Tape.Player, at, count);
       Tape.PlayerAt += count;
+      Tape.Orders.emplace_back(Tape.PlayerAt, Tape.Player->get_current_order());
       if (buffer) {
         std::memcpy(buffer, at, count * frameBytes);
         buffer += count * frameBytes;
@@ -354,7 +362,11 @@ bool MusicPlaying() {
 
 int MusicOrder() {
   std::lock_guard<std::mutex> guard(Lock);
-  return Module ? Module->get_current_order() : -1;
+  if (!Module || !Tape.Player) return -1;
+  if (SongAt >= TapeFrames() || Tape.Orders.empty()) return Tape.Player->get_current_order();
+  // On the tape: where the player was when it rendered this far.
+  auto at = std::upper_bound(Tape.Orders.begin(), Tape.Orders.end(), std::make_pair(SongAt, INT32_MAX));
+  return at == Tape.Orders.begin() ? 0 : std::prev(at)->second;
 }
 
 }  // namespace pc
