@@ -159,7 +159,8 @@ bool SdlHost::HandleViewerKey(const SDL_KeyboardEvent& key) {
   const bool sign = code == SDL_SCANCODE_P || code == SDL_SCANCODE_M || code == SDL_SCANCODE_PERIOD ||
                     code == SDL_SCANCODE_MINUS || code == SDL_SCANCODE_EQUALS;
   if (sign && !plain) return false;
-  const uint32_t at = ShownRetrace();
+  // Keys pressed in a row add up: the next seek goes on from where the last one is going.
+  const uint32_t at = session_->SeekPending() ? session_->Target() + 1 : ShownRetrace();
   bool handled = true;
   switch (code) {
     case SDL_SCANCODE_PAUSE:
