@@ -47,6 +47,12 @@ void ReplaySession::SeekTo(uint32_t retrace) {
   seekPending_ = true;
 }
 
+void ReplaySession::PressNow(uint8_t code) {
+  log_.push_back(LoggedKey{position_, code});
+  nextLogged_ = log_.size();
+  pc::QueueScanCode(code);
+}
+
 void ReplaySession::BeginRun() {
   seekPending_ = false;
   fastForward_ = target_ > 0;

@@ -35,6 +35,9 @@ class ReplaySession {
   // ---- The viewer's side --------------------------------------------------------------
   // A byte from the viewer's keyboard: delivered after the next retrace, and logged there.
   void Press(uint8_t code) { pending_.push_back(code); }
+  // A byte that belongs to the retrace the run stands at (`Position()`, as a key pressed while
+  // a run is held there): delivered at once and logged there.
+  void PressNow(uint8_t code);
   // Asks for frame `retrace`: the log is cut there, and the next run is brought to it. The
   // host ends the run under way (pc::RequestStop) and starts the next.
   void SeekTo(uint32_t retrace);
