@@ -14,60 +14,30 @@
 
 #include "control/startup.h"
 #include "host/common/replay_session.h"
-#include "host/common/sound_clock.h"
+#include "host/headless/session_host.h"
 #include "pc/host.h"
 
 namespace {
 
 constexpr uint32_t EscAt = 8500;
 
-// Pulls the sound in step as a viewer's device would, once the run is shown; stops at `stopAt`.
-class BenchHost : public pc::Host {
+// A viewer who presses Esc on the last page.
+class WatchingHost : public SessionHost {
  public:
-  BenchHost(ReplaySession& session, uint32_t stopAt) : session_(session), stopAt_(stopAt) {}
-  bool PressEsc = false;
-  void ClockAdvanced(uint64_t now) override {
-    session_.ClockAdvanced(now);
-    if (!running_) return;
-    const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-    if (due > pulled_ && !session_.FastForwarding()) {
-      buffer_.resize((due - pulled_) * 4);
-      pc::PullSound(buffer_.data(), due - pulled_);
-    }
-    pulled_ = std::max(pulled_, due);
-  }
-  void RetraceReturned(uint32_t count) override {
-    session_.RetraceReturned(count);
-    if (PressEsc && count == EscAt) session_.Press(0x01);
-    if (count >= stopAt_) pc::RequestStop(0);
-  }
-  bool SoundOutputStarted(const pc::SoundFormat& format) override {
-    session_.SoundOutputStarted(format, pc::Now());
-    format_ = format;
-    running_ = true;
-    startedAt_ = pc::Now();
-    pulled_ = 0;
-    return true;
-  }
-  void SoundOutputStopped() override {
-    session_.SoundOutputStopped(pc::Now());
-    running_ = false;
-  }
+  using SessionHost::SessionHost;
 
- private:
-  ReplaySession& session_;
-  uint32_t stopAt_;
-  pc::SoundFormat format_{};
-  bool running_ = false;
-  uint64_t startedAt_ = 0, pulled_ = 0;
-  std::vector<uint8_t> buffer_;
+ protected:
+  void AtRetrace(uint32_t count) override {
+    if (count == EscAt) Session().Press(0x01);
+  }
 };
 
 double SeekMs(ReplaySession& session, const pc::MachineSettings& settings, uint32_t target) {
   const auto start = std::chrono::steady_clock::now();
   session.SeekTo(target);
   session.BeginRun();
-  BenchHost host(session, target);
+  SessionHost host(session);
+  host.StopAt = target > 0 ? target : 1;
   pc::RunProgram(IntroMain, host, session.Settings(settings));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -94,10 +64,8 @@ int main(int argc, char** argv) {
   // The run watched once to its end (Esc on the last page), then seeks all over it.
   session.SeekTo(0);
   session.BeginRun();
-  BenchHost watched(session, 100000);
-  watched.PressEsc = true;
+  WatchingHost watched(session);
   pc::RunProgram(IntroMain, watched, session.Settings(settings));
-  const std::vector<LoggedKey> log = session.Log();
 
   std::vector<uint32_t> targets;
   for (uint32_t t = 0; t <= 8700; t += 150) targets.push_back(t);
@@ -109,6 +77,5 @@ int main(int argc, char** argv) {
               card, times.size(), times[times.size() / 2], times.back());
   std::printf("card %s: first seek of the process to retrace 8460 (song rendered on the way): %.2f ms\n", card,
               cold);
-  (void)log;
   return 0;
 }

@@ -8,8 +8,7 @@
 
 #include "control/startup.h"
 #include "host/common/replay_session.h"
-#include "host/common/sound_clock.h"
-#include "host/headless/headless_host.h"
+#include "host/headless/session_host.h"
 #include "pc/host.h"
 #include "tests/music_fixtures.h"
 
@@ -36,72 +35,32 @@ Screen TakeScreen() {
 }
 
 // A headless viewer: keys pressed at chosen retraces go through the session; the screen is
-// kept at one retrace; the sound is pulled in step with the clock once the run is shown
-// (while the session brings it forward, the session skips it).
-class ViewerHost : public HeadlessHost {
+// kept at one retrace; the sound is kept from where the run is shown.
+class ViewerHost : public SessionHost {
  public:
-  ViewerHost(ReplaySession& session, uint32_t shotAt, uint32_t stopAt)
-      : session_(session), shotAt_(shotAt), stopAt_(stopAt) {}
+  ViewerHost(ReplaySession& session, uint32_t shotAt, uint32_t stopAt) : SessionHost(session), shotAt_(shotAt) {
+    StopAt = stopAt;
+    KeepSamples = true;
+  }
   std::vector<std::pair<uint32_t, uint8_t>> Presses;  // pressed while `first` retraces had returned
 
   Screen Shot;
   bool ShotTaken = false;
   uint64_t SoundFrameAtShot = 0;
-  uint64_t FirstFrame = 0;             // the output frame Samples begin with
-  std::vector<uint8_t> Samples;
-  uint32_t ShownFrom = 0;              // the retrace the session reached its target at
 
-  void ClockAdvanced(uint64_t now) override {
-    session_.ClockAdvanced(now);
-    Pull(now);
-  }
-  void RetraceReturned(uint32_t count) override {
-    if (session_.RetraceReturned(count)) ShownFrom = count;
+ protected:
+  void AtRetrace(uint32_t count) override {
     if (count == shotAt_) {
       Shot = TakeScreen();
       ShotTaken = true;
-      SoundFrameAtShot = pulled_;
+      SoundFrameAtShot = Pulled();
     }
     for (const auto& press : Presses)
-      if (press.first == count) session_.Press(press.second);
-    if (count >= stopAt_) pc::RequestStop(0);
-  }
-  bool SoundOutputStarted(const pc::SoundFormat& format) override {
-    session_.SoundOutputStarted(format, pc::Now());
-    format_ = format;
-    running_ = true;
-    startedAt_ = pc::Now();
-    pulled_ = 0;
-    return true;
-  }
-  void SoundOutputStopped() override {
-    Pull(pc::Now());
-    session_.SoundOutputStopped(pc::Now());
-    running_ = false;
+      if (press.first == count) Session().Press(press.second);
   }
 
  private:
-  void Pull(uint64_t now) {
-    if (!running_) return;
-    const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-    if (due <= pulled_) return;
-    if (session_.FastForwarding()) {
-      pulled_ = due;
-      return;
-    }
-    if (Samples.empty()) FirstFrame = pulled_;
-    const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
-    const size_t at = Samples.size();
-    Samples.resize(at + (due - pulled_) * frameBytes);
-    pc::PullSound(Samples.data() + at, due - pulled_);
-    pulled_ = due;
-  }
-
-  ReplaySession& session_;
-  uint32_t shotAt_, stopAt_;
-  pc::SoundFormat format_{};
-  bool running_ = false;
-  uint64_t startedAt_ = 0, pulled_ = 0;
+  uint32_t shotAt_;
 };
 
 pc::MachineSettings RunSettings() {
