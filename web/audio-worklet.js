@@ -27,6 +27,7 @@ class ChunkPlayer extends AudioWorkletProcessor {
         this.playing = false;
         return;
       }
+      if (!message.data) return;
       const { data, channels } = message;
       this.chunks.push({ data, channels, at: 0 });
       this.queued += data.length / channels;

@@ -160,7 +160,7 @@
       };
       node.connect(opened.destination);
       player = node;
-      player.port.postMessage({ ...hook.playerSettings });
+      if (Object.keys(hook.playerSettings).length) player.port.postMessage({ ...hook.playerSettings });
       for (const message of waiting) player.port.postMessage(message, [message.data.buffer]);
       waiting = [];
     }).catch((error) => console.warn('rovuruva: no sound:', error));
