@@ -224,6 +224,9 @@
     FS.writeFile('/intro/ROVURUVA.EXE', resource);
     codeBuffer = Module._malloc(8);
     codeText = Module._malloc(64);
+    // The page starts for seeking, found before the click so that the run starts at once.
+    Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
+                 [options.seeded ? 1 : 0, options.seed, options.card]);
     hook.state = 'ready';
     hook.timing.navigationToReadyMs = performance.now();
     startLine.textContent = 'Click here or press any key to start.';

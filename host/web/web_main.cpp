@@ -19,6 +19,35 @@ EM_JS(void, PageRejectedKey, (const char* text), {
   window.rovuruvaPage.consoleLine("not a scripted key: " + UTF8ToString(text));
 });
 
+namespace {
+
+ReplaySession* Session = nullptr;
+WebHost* Host = nullptr;
+
+void UseCard(const char* card) {
+  // The page's card: "gus" an Ultrasound, "sb" a Sound Blaster, anything else none.
+  CardChoice choice = CardChoice::None;
+  if (!ParseCardChoice(card, choice)) choice = CardChoice::None;
+  PutCardInEnvironment(choice);
+}
+
+pc::MachineSettings PageSettings() {
+  pc::MachineSettings settings;
+  settings.Directory = "/intro";
+  return settings;
+}
+
+// The page's one session, its seed fixed by the first call.
+ReplaySession& PageSession(int seeded, uint32_t seed) {
+  static ReplaySession session(seeded ? seed : static_cast<uint32_t>(emscripten_get_now()));
+  Session = &session;
+  return session;
+}
+
+bool PagesFound = false;
+
+}  // namespace
+
 extern "C" {
 
 // The set-1 scan code of a KeyboardEvent.code, written as bytes to `out` (room for 6).
@@ -30,8 +59,6 @@ EMSCRIPTEN_KEEPALIVE int rovuruva_scan_code(const char* code, int down, uint8_t*
 EMSCRIPTEN_KEEPALIVE const uint8_t* rovuruva_text_memory() { return pc::Display().Text; }
 
 // The viewer's controls, called straight from the page while the run waits.
-ReplaySession* Session = nullptr;
-WebHost* Host = nullptr;
 
 EMSCRIPTEN_KEEPALIVE void rovuruva_pause(int paused) {
   if (!Host) return;
@@ -71,16 +98,21 @@ EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() {
   return 0;
 }
 
+
+// Finds the page starts (a run of the whole intro without pacing, about a second here) while
+// the page waits for its click, so that the run itself starts at once.
+EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const char* card) {
+  UseCard(card);
+  PageSession(seeded, seed).FindPages(IntroMain, PageSettings());
+  PagesFound = true;
+}
+
 // Runs the presentation from the folder /intro, which the page has filled with
 // ROVURUVA.EXE. `keys`: comma-separated KEY@N as the capture tool's --press.
 EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* card, const char* keys) {
   static WebHost host;
-  pc::MachineSettings settings;
-  settings.Directory = "/intro";
-  // The page's card: "gus" an Ultrasound, "sb" a Sound Blaster, anything else none.
-  CardChoice choice = CardChoice::None;
-  if (!ParseCardChoice(card, choice)) choice = CardChoice::None;
-  PutCardInEnvironment(choice);
+  const pc::MachineSettings settings = PageSettings();
+  UseCard(card);
   const std::string script = keys;
   size_t begin = 0;
   while (begin < script.size()) {
@@ -93,10 +125,9 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
     begin = end + 1;
   }
   // The run is replayed from its seed and input log whenever the viewer seeks.
-  static ReplaySession session(seeded ? seed : static_cast<uint32_t>(emscripten_get_now()));
-  Session = &session;
+  ReplaySession& session = PageSession(seeded, seed);
   Host = &host;
-  session.FindPages(IntroMain, settings);
+  if (!PagesFound) session.FindPages(IntroMain, settings);
   host.AttachSession(session);
   for (;;) {
     host.BeginRun();
