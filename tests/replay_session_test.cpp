@@ -43,6 +43,7 @@ class ViewerHost : public SessionHost {
     KeepSamples = true;
   }
   std::vector<std::pair<uint32_t, uint8_t>> Presses;  // pressed while `first` retraces had returned
+  std::vector<std::pair<uint32_t, uint8_t>> PressesNow;  // pressed while the run stood at `first`
 
   Screen Shot;
   bool ShotTaken = false;
@@ -57,6 +58,8 @@ class ViewerHost : public SessionHost {
     }
     for (const auto& press : Presses)
       if (press.first == count) Session().Press(press.second);
+    for (const auto& press : PressesNow)
+      if (press.first == count) Session().PressNow(press.second);
   }
 
  private:
@@ -196,6 +199,32 @@ TEST(ReplaySession, PressedKeysAreLoggedWhereTheyArrived) {
   EXPECT_EQ(session.Log().size(), 2u);
   session.SeekTo(101);
   EXPECT_TRUE(session.Log().empty());
+}
+
+// A key pressed while the run stands at a retrace (a page holding it there) belongs to that
+// retrace: an Esc so pressed ends the run exactly as one logged there, and as one replayed.
+TEST(ReplaySession, AKeyPressedWhileHeldBelongsToThatRetrace) {
+  music_fixtures::CardEnvironment card(nullptr, nullptr);
+  constexpr uint32_t EscAt = 1200;
+  ReplaySession held(11);
+  ViewerHost first(held, 0, 100000);
+  first.PressesNow = {{EscAt, EscMake}};
+  RunSession(held, first);
+  const uint32_t endedHeld = pc::RetraceCount();
+  ASSERT_EQ(held.Log().size(), 1u);
+  EXPECT_EQ(held.Log()[0].Retrace, EscAt);
+
+  ReplaySession later(11);
+  ViewerHost second(later, 0, 100000);
+  second.Presses = {{EscAt - 1, EscMake}};  // delivered after the next retrace: the same one
+  RunSession(later, second);
+  EXPECT_EQ(pc::RetraceCount(), endedHeld);
+
+  held.SeekTo(EscAt + 50);
+  ViewerHost replayed(held, 0, 100000);
+  RunSession(held, replayed);
+  EXPECT_EQ(pc::RetraceCount(), endedHeld);
+  EXPECT_LT(endedHeld, EscAt + 400u);
 }
 
 TEST(ReplaySession, FindsThePageStartsTheTraceNames) {
