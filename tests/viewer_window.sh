@@ -183,5 +183,32 @@ check_frame "from the start"
 kill "$viewer" 2>/dev/null
 wait "$viewer" 2>/dev/null
 viewer=""
+
+# 3. Started at page 5 (and full screen, which a bare Xvfb without a window manager does
+# not show): the first frames are page 5's start.
+(cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
+   exec "$bin" --seed $seed --card gus --fullscreen --start-page 5) >"$work/out" 2>&1 &
+viewer=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^ROVURUVA' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  fail "no full-screen window: $(cat "$work/out")"
+else
+  press p
+  await "paused at frame [0-9]+"
+  n=$(frame)
+  page5=$(cd "$intro" && ULTRASND=1 "$capture" --seed $seed --stop-after 1400 --trace /dev/stdout | \
+          sed -n 's/.*"retrace": \([0-9]*\), "event": "Page", "page": 5,.*/\1/p')
+  [ -n "$n" ] && [ -n "$page5" ] && [ "$n" -ge "$page5" ] && [ "$n" -lt $((page5 + 400)) ] ||
+    fail "--start-page 5: paused at frame $n, page 5 starts at $page5"
+  echo "started with --fullscreen at page 5: frame $n, the page from $page5"
+fi
+kill "$viewer" 2>/dev/null
+wait "$viewer" 2>/dev/null
+viewer=""
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
