@@ -1,46 +1,46 @@
 // rovuruva: the intro in a window, with its music, paced by the 70 Hz retrace clock.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "control/startup.h"
+#include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
+#include "host/common/replay_session.h"
 #include "host/common/terminal_dump.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/window_options.h"
 #include "pc/host.h"
 
 namespace {
 
 constexpr const char* Version = "rovuruva " ROVURUVA_VERSION;
 
-void Usage(FILE* out) {
-  std::fputs(
-      "usage: rovuruva [--help | --version]\n"
-      "Esc ends the presentation. ROVURUVA.EXE is looked up in ROVURUVA_DIR when set, else in\n"
-      "the current folder, the installed data folder and the program's own folder.\n"
-      "ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster 1.xx) in the environment turns\n"
-      "the music on; with neither the intro runs silent. Alt+Enter or F11: full screen.\n",
-      out);
-}
+// The seed of a run nobody gave one: from the clock, as the intro's own would be.
+uint32_t ClockSeed() { return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
-      Usage(stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::puts(Version);
-      return 0;
-    }
-    std::fprintf(stderr, "rovuruva: takes no arguments\n");
-    Usage(stderr);
+  WindowOptions options;
+  std::string error;
+  if (!ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "rovuruva: %s (see --help)\n", error.c_str());
     return 2;
   }
+  if (options.Help) {
+    std::fputs(WindowUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::puts(Version);
+    return 0;
+  }
+  PutCardInEnvironment(options.Card);
 
   std::string why;
   std::unique_ptr<SdlHost> window = SdlHost::Open(why);
@@ -53,15 +53,31 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The run is replayed from its seed and input log whenever the viewer seeks.
   pc::MachineSettings settings;
   const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
   settings.Directory = dosFolder.Folder.string();
-  window->RestartClock();
-  int exitCode = pc::RunProgram(IntroMain, *window, settings);
-  if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
-  // After the credits the window stays until a key. A run-time error ends at once, as the
-  // program did on DOS: its report is on the terminal already, and the exit code says it.
-  else if (exitCode == 0 && !window->WindowClosed()) window->Linger();
+  ReplaySession session(options.Seeded ? options.Seed : ClockSeed());
+  session.FindPages(IntroMain, settings);
+  if (options.StartPage > 0 && static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
+    session.SeekTo(session.PageStarts()[options.StartPage - 1]);
+  window->AttachSession(session, options);
+  int exitCode = 0;
+  for (;;) {
+    window->BeginRun();
+    exitCode = pc::RunProgram(IntroMain, *window, session.Settings(settings));
+    if (window->SignalExitCode() != 0) {
+      exitCode = window->SignalExitCode();
+      break;
+    }
+    if (session.SeekPending()) continue;
+    // After the credits the window stays until a key. A run-time error ends at once, as the
+    // program did on DOS: its report is on the terminal already, and the exit code says it.
+    if (exitCode == 0 && !window->WindowClosed()) window->Linger();
+    if (session.SeekPending() && !window->WindowClosed() && window->SignalExitCode() == 0) continue;
+    if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
+    break;
+  }
 
   // The credits stay in the terminal too, as they would on the DOS screen. Not after an
   // early end: the report was printed when it happened, and once is enough.

@@ -2,9 +2,19 @@
 // presentation thread programs it through the driver's entries; the host's audio thread
 // pulls the output. One lock keeps the two apart; the host hears of the output starting and
 // stopping outside it, so an audio device opening or closing never waits on the lock.
+//
+// The song's output is kept on a tape: the player renders the song once, front to back, and
+// what is played is read from the tape at the run's place in the song. The same module on the
+// same card gives the same tape, so it outlives a run: a run started again and brought to a
+// later moment (a viewer seeking) takes up the song there at no cost, sample for sample what
+// the straight run played.
 #include "pc/sound_engine.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
@@ -27,16 +37,31 @@ bool OutputRunning = false;
 bool Playing = false;
 std::vector<int16_t> MonoBuffer;
 
+// The tape: the first frames of the song as the card plays them, rendered by its own player
+// from its own copy of the module. Past its end the player goes on without keeping them.
+constexpr uint64_t TapeBytes = 64u << 20;
+struct SongTape {
+  uint64_t Key = 0;                      // the module's bytes and the card, hashed
+  std::vector<uint8_t> ModuleBytes;
+  std::unique_ptr<openmpt::module> Player;
+  uint64_t PlayerAt = 0;                 // frames the player has rendered
+  std::vector<uint8_t> Frames;           // in the card's format
+  // The order the player had reached at the end of each render onto the tape.
+  std::vector<std::pair<uint64_t, int>> Orders;
+  uint64_t Limit = 0;                    // frames the tape keeps at most
+};
+SongTape Tape;
+uint64_t SongAt = 0;     // the run's place in the song, in frames
+
 // libopenmpt's interpolation filter length: 1 is none (the Sound Blaster 1.xx mixes by
 // picking the nearest frame), 0 its default windowed interpolation.
-void ApplyCardToModule() {
-  if (!Module) return;
-  Module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
-                           CardInterpolates ? 0 : 1);
-  Module->set_repeat_count(-1);  // after the last order the song starts again at the first
+void ApplyCardToModule(openmpt::module& module) {
+  module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
+                          CardInterpolates ? 0 : 1);
+  module.set_repeat_count(-1);  // after the last order the song starts again at the first
   // No dither: the card's samples are the mixer's own, the same on every run and every build
   // (the library seeds its dither noise afresh each time).
-  Module->ctl_set_integer("dither", 0);
+  module.ctl_set_integer("dither", 0);
 }
 
 void Silence(uint8_t* buffer, size_t frames) {
@@ -44,12 +69,14 @@ void Silence(uint8_t* buffer, size_t frames) {
   std::memset(buffer, Card.BitsPerSample == 8 ? 0x80 : 0, bytes);
 }
 
-void Render(uint8_t* buffer, size_t frames) {
+size_t FrameBytes() { return static_cast<size_t>(Card.Channels) * (Card.BitsPerSample / 8); }
+
+void Render(openmpt::module& module, uint8_t* buffer, size_t frames) {
   size_t done = 0;
   if (Card.BitsPerSample == 16 && Card.Channels == 2) {
     auto* out = reinterpret_cast<int16_t*>(buffer);
     while (done < frames) {
-      size_t got = Module->read_interleaved_stereo(static_cast<int32_t>(Card.Rate),
+      size_t got = module.read_interleaved_stereo(static_cast<int32_t>(Card.Rate),
                                                    frames - done, out + 2 * done);
       if (got == 0) break;
       done += got;
@@ -57,7 +84,7 @@ void Render(uint8_t* buffer, size_t frames) {
   } else {
     MonoBuffer.resize(frames);
     while (done < frames) {
-      size_t got = Module->read(static_cast<int32_t>(Card.Rate), frames - done,
+      size_t got = module.read(static_cast<int32_t>(Card.Rate), frames - done,
                                 MonoBuffer.data() + done);
       if (got == 0) break;
       done += got;
@@ -72,9 +99,95 @@ void Render(uint8_t* buffer, size_t frames) {
       }
     }
   }
-  if (done < frames) {
-    const size_t frameBytes = Card.Channels * (Card.BitsPerSample / 8);
-    Silence(buffer + done * frameBytes, frames - done);
+  if (done < frames) Silence(buffer + done * FrameBytes(), frames - done);
+}
+
+uint64_t TapeKey(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  auto add = [&hash](uint64_t value) {
+    hash ^= value;
+    hash *= 1099511628211ull;
+  };
+  for (uint8_t b : bytes) add(b);
+  add(Card.Rate);
+  add(Card.Channels);
+  add(Card.BitsPerSample);
+  add(CardInterpolates ? 1 : 0);
+  return hash;
+}
+
+void NewTapePlayer() {
+  Tape.Player = std::make_unique<openmpt::module>(Tape.ModuleBytes.data(), Tape.ModuleBytes.size());
+  Tape.PlayerAt = 0;
+  ApplyCardToModule(*Tape.Player);
+}
+
+// The loaded module's tape: the one kept from an earlier run when module and card are the
+// same, a new blank one otherwise.
+void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
+  std::vector<uint8_t> bytes(module, module + moduleBytes);
+  const uint64_t key = TapeKey(bytes);
+  SongAt = 0;
+  if (Tape.Player && Tape.Key == key && Tape.ModuleBytes == bytes) return;
+  Tape.Key = key;
+  Tape.ModuleBytes = std::move(bytes);
+  Tape.Frames.clear();
+  Tape.Orders.clear();
+  Tape.Limit = TapeBytes / FrameBytes();
+  NewTapePlayer();
+}
+
+uint64_t TapeFrames() { return Tape.Frames.size() / FrameBytes(); }
+
+// The song from the run's place on, `frames` of it, into `buffer` (nullptr: thrown away).
+// Whatever is not on the tape yet is rendered in the very pieces asked for, so that the
+// tape holds what a straight run played, sample for sample: the player's output depends,
+// in its last bit, on how its reads are cut.
+void PlaySong(uint8_t* buffer, uint64_t frames) {
+  const size_t frameBytes = FrameBytes();
+  while (frames > 0) {
+    const uint64_t have = TapeFrames();
+    if (SongAt < have) {
+      const uint64_t count = std::min(frames, have - SongAt);
+      if (buffer) {
+        std::memcpy(buffer, Tape.Frames.data() + SongAt * frameBytes, count * frameBytes);
+        buffer += count * frameBytes;
+      }
+      frames -= count;
+      SongAt += count;
+    } else if (SongAt == have && have < Tape.Limit) {
+      const uint64_t count = std::min(frames, Tape.Limit - have);
+      Tape.Frames.resize((have + count) * frameBytes);
+      uint8_t* at = Tape.Frames.data() + have * frameBytes;
+      Render(*Tape.Player, at, count);
+      Tape.PlayerAt += count;
+      Tape.Orders.emplace_back(Tape.PlayerAt, Tape.Player->get_current_order());
+      if (buffer) {
+        std::memcpy(buffer, at, count * frameBytes);
+        buffer += count * frameBytes;
+      }
+      frames -= count;
+      SongAt += count;
+    } else {
+      // Past what the tape keeps: the player is brought to the place (from the song's start
+      // again when it is beyond it) and plays on without keeping anything.
+      if (Tape.PlayerAt > SongAt) NewTapePlayer();
+      std::vector<uint8_t> scratch(4096 * frameBytes);
+      while (Tape.PlayerAt < SongAt) {
+        const uint64_t count = std::min<uint64_t>(4096, SongAt - Tape.PlayerAt);
+        Render(*Tape.Player, scratch.data(), count);
+        Tape.PlayerAt += count;
+      }
+      if (buffer) {
+        Render(*Tape.Player, buffer, frames);
+      } else {
+        scratch.resize(frames * frameBytes);
+        Render(*Tape.Player, scratch.data(), frames);
+      }
+      Tape.PlayerAt += frames;
+      SongAt += frames;
+      frames = 0;
+    }
   }
 }
 
@@ -104,7 +217,11 @@ uint8_t SoundDriverInitialise(const uint8_t* image, uint32_t imageBytes, uint8_t
   Card = format;
   CardInterpolates = card[10] != 0;
   CardReady = true;
-  ApplyCardToModule();
+  // A module loaded before: its song as this card plays it.
+  if (Module) {
+    const std::vector<uint8_t> bytes = Tape.ModuleBytes;
+    ChooseTape(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
   return 0;
 }
 
@@ -136,7 +253,7 @@ uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes, uint
   if (!CardReady) return 3;
   Module = std::move(loaded);
   Playing = false;
-  ApplyCardToModule();
+  ChooseTape(module, moduleBytes);
   return 0;
 }
 
@@ -187,11 +304,16 @@ size_t PullSound(uint8_t* buffer, size_t frames) {
   std::lock_guard<std::mutex> guard(Lock);
   if (!CardReady) return 0;
   if (Playing && OutputRunning && Module) {
-    Render(buffer, frames);
+    PlaySong(buffer, frames);
   } else {
     Silence(buffer, frames);
   }
   return frames;
+}
+
+void SkipSound(uint64_t frames) {
+  std::lock_guard<std::mutex> guard(Lock);
+  if (CardReady && Playing && OutputRunning && Module) PlaySong(nullptr, frames);
 }
 
 bool CurrentCard(SoundFormat& format, bool& interpolates) {
@@ -213,7 +335,11 @@ bool MusicPlaying() {
 
 int MusicOrder() {
   std::lock_guard<std::mutex> guard(Lock);
-  return Module ? Module->get_current_order() : -1;
+  if (!Module || !Tape.Player) return -1;
+  if (SongAt >= TapeFrames() || Tape.Orders.empty()) return Tape.Player->get_current_order();
+  // On the tape: where the player was when it rendered this far.
+  auto at = std::upper_bound(Tape.Orders.begin(), Tape.Orders.end(), std::make_pair(SongAt, INT32_MAX));
+  return at == Tape.Orders.begin() ? 0 : std::prev(at)->second;
 }
 
 }  // namespace pc

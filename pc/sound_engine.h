@@ -18,6 +18,11 @@ bool MusicPlaying();
 // The order the song is playing (-1 without a module).
 int MusicOrder();
 
+// What a seeking host needs: the output moved on by `frames` as if they had been pulled and
+// thrown away (the song's place advances only while it plays, as with PullSound). Free for
+// the part of the song played before in this process; the rest is rendered.
+void SkipSound(uint64_t frames);
+
 // The card's own description behind a driver image's entry table.
 constexpr uint32_t CardDescriptionAt = 444;
 

@@ -99,7 +99,7 @@ ninja -C "$out/wasm"
 site=$out/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/rovuruva-page.js web/audio-worklet.js "$site/"
+cp web/index.html web/rovuruva-page.js web/controls.js web/audio-worklet.js "$site/"
 cp "$out/wasm/rovuruva.js" "$out/wasm/rovuruva.wasm" "$site/"
 cp build/intro/ROVURUVA.EXE "$site/"
 echo "build-web: the page is in $site"

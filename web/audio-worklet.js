@@ -14,8 +14,21 @@ class ChunkPlayer extends AudioWorkletProcessor {
     this.squares = 0;
     this.underruns = 0;
     this.sinceReport = 0;
+    this.gain = 1;          // the viewer's volume; 0 when muted
+    this.held = false;      // paused: nothing is taken from the queue
+    this.recentPeak = 0;    // since the last report
     this.port.onmessage = (event) => {
-      const { data, channels } = event.data;
+      const message = event.data;
+      if (message.gain !== undefined) { this.gain = message.gain; return; }
+      if (message.held !== undefined) { this.held = message.held; return; }
+      if (message.flush) {  // a seek: what was queued belongs to the moment left behind
+        this.chunks = [];
+        this.queued = 0;
+        this.playing = false;
+        return;
+      }
+      if (!message.data) return;
+      const { data, channels } = message;
       this.chunks.push({ data, channels, at: 0 });
       this.queued += data.length / channels;
       // More queued than the page ever needs (a stalled output): the oldest goes.
@@ -33,7 +46,7 @@ class ChunkPlayer extends AudioWorkletProcessor {
     const frames = left.length;
     if (!this.playing && this.queued >= this.startFrames) this.playing = true;
     let i = 0;
-    while (this.playing && i < frames) {
+    while (this.playing && !this.held && i < frames) {
       const chunk = this.chunks[0];
       if (!chunk) {
         this.playing = false;  // ran dry: wait for a little to be queued again
@@ -42,13 +55,14 @@ class ChunkPlayer extends AudioWorkletProcessor {
       }
       const { data, channels } = chunk;
       while (i < frames && chunk.at < data.length) {
-        const l = data[chunk.at];
-        const r = channels === 2 ? data[chunk.at + 1] : l;
+        const l = data[chunk.at] * this.gain;
+        const r = (channels === 2 ? data[chunk.at + 1] : data[chunk.at]) * this.gain;
         chunk.at += channels;
         left[i] = l;
         if (right) right[i] = r;
         const m = Math.max(Math.abs(l), Math.abs(r));
         if (m > this.peak) this.peak = m;
+        if (m > this.recentPeak) this.recentPeak = m;
         this.squares += (l * l + r * r) / 2;
         this.played++;
         this.queued--;
@@ -64,7 +78,9 @@ class ChunkPlayer extends AudioWorkletProcessor {
     if (this.sinceReport >= sampleRate / 10) {
       this.sinceReport = 0;
       this.port.postMessage({ played: this.played, peak: this.peak, squares: this.squares,
-                              queued: this.queued, underruns: this.underruns });
+                              queued: this.queued, underruns: this.underruns,
+                              recentPeak: this.recentPeak });
+      this.recentPeak = 0;
     }
     return true;
   }

@@ -47,6 +47,13 @@
       hook.heldAt = -1;
       return true;
     },
+    // To the sound's player: { gain }, { held }, { flush } (web/controls.js).
+    playerSettings: {},
+    control(message) {
+      Object.assign(hook.playerSettings, message);
+      delete hook.playerSettings.flush;
+      if (player) player.port.postMessage(message);
+    },
     canvasBase64() {
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       return { width: canvas.width, height: canvas.height, rgba: toBase64(data) };
@@ -84,6 +91,11 @@
       return;
     }
     if (down && event.code === startKey) return;  // its repeats neither
+    // The viewer's keys (web/controls.js) never reach the intro.
+    if (window.rovuruvaControls && window.rovuruvaControls.key(event, down)) {
+      event.preventDefault();
+      return;
+    }
     // A direct call: ccall would wait for the suspended run to go on first.
     stringToUTF8(event.code, codeText, 64);
     const count = Module._rovuruva_scan_code(codeText, down ? 1 : 0, codeBuffer);
@@ -106,6 +118,7 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else document.getElementById('stage').requestFullscreen().catch(() => {});
   });
+  hook.toggleFullscreen = () => canvas.dispatchEvent(new MouseEvent('dblclick'));
 
   // --- Sound: a context at the card's own rate (the browser converts to the device's), and
   // a worklet playing the chunks in order. Chunks made before the worklet is ready wait.
@@ -143,9 +156,11 @@
         hook.audio.rms = report.played ? Math.sqrt(report.squares / report.played) : 0;
         hook.audio.underruns = report.underruns;
         hook.audio.queued = report.queued;
+        hook.audio.recentPeak = report.recentPeak;
       };
       node.connect(opened.destination);
       player = node;
+      if (Object.keys(hook.playerSettings).length) player.port.postMessage({ ...hook.playerSettings });
       for (const message of waiting) player.port.postMessage(message, [message.data.buffer]);
       waiting = [];
     }).catch((error) => console.warn('rovuruva: no sound:', error));
@@ -209,6 +224,9 @@
     FS.writeFile('/intro/ROVURUVA.EXE', resource);
     codeBuffer = Module._malloc(8);
     codeText = Module._malloc(64);
+    // The page starts for seeking, found before the click so that the run starts at once.
+    Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
+                 [options.seeded ? 1 : 0, options.seed, options.card]);
     hook.state = 'ready';
     hook.timing.navigationToReadyMs = performance.now();
     startLine.textContent = 'Click here or press any key to start.';

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-uint64_t FramesDue(uint64_t dots, uint32_t rate) {
-  // dots * rate stays well inside 64 bits for any run a capture makes (days of sound).
-  return (dots * rate + pc::DotsPerSecond / 2) / pc::DotsPerSecond;
-}
-
 void WavRecorder::Start(const pc::SoundFormat& format, uint64_t now) {
   format_ = format;
   started_ = true;

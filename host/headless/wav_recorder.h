@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/sound_clock.h"
 #include "pc/host.h"
 
 class WavRecorder {
@@ -39,6 +40,3 @@ class WavRecorder {
   uint64_t frames_ = 0;
   std::vector<uint8_t> samples_;
 };
-
-// The frames a card at `rate` plays in `dots` of machine time, rounded to the nearest.
-uint64_t FramesDue(uint64_t dots, uint32_t rate);

@@ -2,29 +2,45 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 SDL_AudioDeviceID Device = 0;
 size_t FrameBytes = 0;
 Uint8 SilenceByte = 0;
+SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
+std::atomic<int> Volume{100};
+std::vector<Uint8> Unscaled;  // the machine's samples before the volume, on the audio thread
 
 // SDL's audio thread: whole frames from the machine, silence for whatever it could not give.
 void FillAudio(void* userdata, Uint8* stream, int length) {
   (void)userdata;
   const size_t frames = static_cast<size_t>(length) / FrameBytes;
-  const size_t got = pc::PullSound(stream, frames);
+  const int volume = Volume.load();
+  Uint8* into = stream;
+  if (volume < 100) {
+    Unscaled.resize(static_cast<size_t>(length));
+    into = Unscaled.data();
+  }
+  const size_t got = pc::PullSound(into, frames);
   // Nothing from the machine (no card yet): the device's own silence.
   if (got < frames)
-    std::memset(stream + got * FrameBytes, SilenceByte, static_cast<size_t>(length) - got * FrameBytes);
+    std::memset(into + got * FrameBytes, SilenceByte, static_cast<size_t>(length) - got * FrameBytes);
+  if (volume < 100) {
+    std::memset(stream, SilenceByte, static_cast<size_t>(length));
+    if (volume > 0)
+      SDL_MixAudioFormat(stream, into, DeviceFormat, static_cast<Uint32>(length), volume * SDL_MIX_MAXVOLUME / 100);
+  }
 }
 
 }  // namespace
 
 // The device is opened in the card's own format; SDL converts to whatever the hardware
 // takes, so the sound is the card's, rate, width and all.
-bool OpenSdlAudio(const pc::SoundFormat& format) {
+bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {
   CloseSdlAudio();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted;
@@ -41,9 +57,10 @@ bool OpenSdlAudio(const pc::SoundFormat& format) {
   wanted.userdata = nullptr;
   FrameBytes = static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
   SilenceByte = format.BitsPerSample == 8 ? 0x80 : 0;
+  DeviceFormat = wanted.format;
   Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (Device == 0) return false;
-  SDL_PauseAudioDevice(Device, 0);
+  SDL_PauseAudioDevice(Device, paused ? 1 : 0);
   return true;
 }
 
@@ -52,3 +69,9 @@ void CloseSdlAudio() {
   SDL_CloseAudioDevice(Device);
   Device = 0;
 }
+
+void PauseSdlAudio(bool paused) {
+  if (Device != 0) SDL_PauseAudioDevice(Device, paused ? 1 : 0);
+}
+
+void SetSdlVolume(int percent) { Volume = percent < 0 ? 0 : percent > 100 ? 100 : percent; }

@@ -5,5 +5,10 @@
 #include "pc/host.h"
 
 // Returns false when no audio device can be opened; the presentation then runs silent.
-bool OpenSdlAudio(const pc::SoundFormat& format);
+// `paused`: opened held, playing from PauseSdlAudio(false) on.
+bool OpenSdlAudio(const pc::SoundFormat& format, bool paused = false);
 void CloseSdlAudio();
+// Holds the device (nothing is pulled meanwhile) or lets it play again.
+void PauseSdlAudio(bool paused);
+// The viewer's volume, 0 to 100 per cent (100: the card's samples untouched).
+void SetSdlVolume(int percent);

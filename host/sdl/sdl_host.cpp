@@ -39,21 +39,6 @@ constexpr int InitialWidth = 960;
 constexpr int InitialHeight = 720;
 constexpr uint32_t MaxSleepMs = 5;  // the longest sleep between looks at signals and events
 
-// The picture's place in the window: the largest 4:3 rectangle, centred, black around it.
-SDL_Rect PictureRect(int width, int height) {
-  SDL_Rect r;
-  if (width * 3 >= height * 4) {
-    r.h = height;
-    r.w = height * 4 / 3;
-  } else {
-    r.w = width;
-    r.h = width * 3 / 4;
-  }
-  r.x = (width - r.w) / 2;
-  r.y = (height - r.h) / 2;
-  return r;
-}
-
 }  // namespace
 
 uint16_t ScanCodeSet1(SDL_Scancode code) {
@@ -246,6 +231,7 @@ SdlHost::~SdlHost() {
   if (audioOpen_) CloseSdlAudio();
   RestoreSignals();
   if (scaled_) SDL_DestroyTexture(scaled_);
+  if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
   if (picture_) SDL_DestroyTexture(picture_);
   if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
   if (textTexture_) SDL_DestroyTexture(textTexture_);
@@ -281,12 +267,10 @@ void SdlHost::HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& ke
                   (key.keysym.mod & KMOD_ALT));
   if (down && hostKey) {
     swallowed_[code] = true;
-    if (!key.repeat) {
-      bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    if (!key.repeat) ToggleFullscreen();
     return;
   }
+  if (HandleViewerKey(key)) return;
   if (!down && swallowed_[code]) {
     swallowed_[code] = false;
     return;
@@ -297,7 +281,7 @@ void SdlHost::HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& ke
   if (code == SDL_SCANCODE_PAUSE) {
     // Pause sends its whole make-and-break sequence on the press and nothing on release.
     if (down)
-      for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) pc::QueueScanCode(b);
+      for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) Deliver(b);
     return;
   }
   uint16_t scan = ScanCodeSet1(code);
@@ -307,20 +291,21 @@ void SdlHost::HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& ke
   if (code == SDL_SCANCODE_PRINTSCREEN) {
     // Print Screen is a fake shift followed by the key, released in reverse order.
     if (down) {
-      for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x37}) pc::QueueScanCode(b);
+      for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x37}) Deliver(b);
     } else {
-      for (uint8_t b : {0xE0, 0xB7, 0xE0, 0xAA}) pc::QueueScanCode(b);
+      for (uint8_t b : {0xE0, 0xB7, 0xE0, 0xAA}) Deliver(b);
     }
     return;
   }
-  if (scan & 0xFF00) pc::QueueScanCode(0xE0);
-  pc::QueueScanCode(byte);
+  if (scan & 0xFF00) Deliver(0xE0);
+  Deliver(byte);
 }
 
 bool SdlHost::PumpEvents(bool forwardKeys) {
   bool keyDown = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    HandleViewerEvent(event);
     switch (event.type) {
       case SDL_QUIT:
         if (!windowClosed_) {
@@ -353,6 +338,8 @@ bool SdlHost::PumpEvents(bool forwardKeys) {
     }
   }
   if (forwardKeys) CheckSignals();  // after the program's end there is nothing left to stop
+  UpdatePointer();
+  UpdateTitle();
   return keyDown;
 }
 
@@ -389,8 +376,15 @@ void SdlHost::SleepTicks(uint64_t ticks) const {
 }
 
 void SdlHost::ClockAdvanced(uint64_t now) {
+  if (session_ && session_->FastForwarding()) {  // brought to a seek's frame: no waiting
+    session_->ClockAdvanced(now);
+    lastNow_ = now;
+    return;
+  }
   PumpEvents(true);
   if (stopRequested_) return;  // ending: let the machine reach its safe point at once
+  if (paused_ && pc::RetraceCount() >= stepUntil_) HoldWhilePaused();
+  if (stopRequested_) return;
   // The notice line is on the screen from the start, not after the first delay.
   if (framesDrawn_ == 0) Present(BlinkPhaseOn(pc::RetraceCount()));
   bool onTime = WaitUntil(now);
@@ -400,7 +394,10 @@ void SdlHost::ClockAdvanced(uint64_t now) {
   if (onTime) Present(BlinkPhaseOn(retraces_));
 }
 
-void SdlHost::RetraceReturned(uint32_t count) { retraces_ = count; }
+void SdlHost::RetraceReturned(uint32_t count) {
+  retraces_ = count;
+  if (session_ && session_->RetraceReturned(count)) TargetReached();
+}
 
 void SdlHost::ConsoleLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -409,12 +406,28 @@ void SdlHost::ConsoleLine(const std::string& text) {
 }
 
 bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
+  if (session_) session_->SoundOutputStarted(format, pc::Now());
+  const bool hold = holdAudio_ || paused_;
+  // A device kept through a seek plays on in the same format.
+  const bool same = audioOpen_ && audioFormat_.Rate == format.Rate && audioFormat_.Channels == format.Channels &&
+                    audioFormat_.BitsPerSample == format.BitsPerSample;
+  if (same) {
+    PauseSdlAudio(hold);
+    return true;
+  }
   if (audioOpen_) CloseSdlAudio();
-  audioOpen_ = OpenSdlAudio(format);
+  audioOpen_ = OpenSdlAudio(format, hold);
+  audioFormat_ = format;
   return audioOpen_;
 }
 
 void SdlHost::SoundOutputStopped() {
+  if (session_) session_->SoundOutputStopped(pc::Now());
+  // Ended for a seek: the device is held for the next run.
+  if (session_ && session_->SeekPending() && audioOpen_) {
+    PauseSdlAudio(true);
+    return;
+  }
   if (audioOpen_) CloseSdlAudio();
   audioOpen_ = false;
 }
@@ -432,11 +445,11 @@ void SdlHost::Present(bool blinkOn) {
   shown_.Remember(view, blinkOn);
   ComposeFrame(view, blinkOn, *frame_);
   colours_.Update(view);
-  SDL_Rect picture = PictureRect(outputWidth, outputHeight);
+  SDL_Rect picture = ViewerPictureRect(outputWidth, outputHeight);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (picture.w > 0 && picture.h > 0 && software_) {
+  if (picture.w > 0 && picture.h > 0 && software_ && scaling_ == Scaling::Sharp) {
     // Drawing in memory anyway: the shared scaler makes the picture at its final size in one
     // pass, straight into the texture, and SDL only copies it.
     if (!picture_ || picture.w != pictureWidth_ || picture.h != pictureHeight_) {
@@ -469,7 +482,7 @@ void SdlHost::Present(bool blinkOn) {
     int factor = std::max((picture.w + frame_->Width - 1) / frame_->Width,
                           (picture.h + frame_->Height - 1) / frame_->Height);
     int width = frame_->Width * factor, height = frame_->Height * factor;
-    if (targetsWork_ && (width != scaledWidth_ || height != scaledHeight_ || !scaled_)) {
+    if (scaling_ == Scaling::Sharp && targetsWork_ && (width != scaledWidth_ || height != scaledHeight_ || !scaled_)) {
       if (scaled_) SDL_DestroyTexture(scaled_);
       scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                   width, height);
@@ -481,7 +494,7 @@ void SdlHost::Present(bool blinkOn) {
         targetsWork_ = false;  // too big for this renderer: fall back to plain nearest
       }
     }
-    if (targetsWork_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    if (scaling_ == Scaling::Sharp && targetsWork_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
       SDL_RenderCopy(renderer_, source, nullptr, nullptr);
       SDL_SetRenderTarget(renderer_, nullptr);
       SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
@@ -489,6 +502,7 @@ void SdlHost::Present(bool blinkOn) {
       SDL_RenderCopy(renderer_, source, nullptr, &picture);
     }
   }
+  DrawKeyOverlay(picture);
   SDL_RenderPresent(renderer_);
   if (report_ && framesDrawn_ == 0) {
     timespec now;
@@ -506,6 +520,7 @@ void SdlHost::Linger() {
   uint32_t retraces = retraces_;
   for (;;) {
     if (PumpEvents(false) || windowClosed_ || pendingSignal != 0) return;
+    if (session_ && session_->SeekPending()) return;
     Present(BlinkPhaseOn(retraces));
     ++retraces;
     due += frameTicks;

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "host/common/dac_colours.h"
+#include "host/common/replay_session.h"
 #include "host/common/screen_change.h"
 #include "host/common/sharp_scaler.h"
 #include "host/common/text_raster.h"
+#include "host/sdl/window_options.h"
 #include "pc/host.h"
 
 class SdlHost : public pc::Host {
@@ -33,8 +35,13 @@ class SdlHost : public pc::Host {
   void SoundOutputStopped() override;
 
   // After the program has ended: keeps showing its last screen, with the cursor blinking,
-  // until a key is pressed, the window is closed or a signal arrives.
+  // until a key is pressed, the window is closed, a signal arrives or the viewer seeks.
   void Linger();
+
+  // The viewer's controls (host/sdl/viewer_controls.cpp): the session the runs are replayed
+  // from, the options the window was started with, and the start of each run.
+  void AttachSession(ReplaySession& session, const WindowOptions& options);
+  void BeginRun();
 
   // Whether the user closed the window or a signal asked us to stop.
   bool WindowClosed() const { return windowClosed_; }
@@ -54,6 +61,36 @@ class SdlHost : public pc::Host {
   bool WaitUntil(uint64_t now);
   void SleepTicks(uint64_t ticks) const;
   void Present(bool blinkOn);
+
+  // The viewer's controls (host/sdl/viewer_controls.cpp).
+  bool HandleViewerKey(const SDL_KeyboardEvent& key);
+  void HandleViewerEvent(const SDL_Event& event);
+  void Deliver(uint8_t code);
+  void SeekTo(uint32_t retrace);
+  void HoldWhilePaused();
+  void TargetReached();
+  void ToggleFullscreen();
+  void TakePictures();
+  void UpdateTitle();
+  void UpdatePointer();
+  void DrawKeyOverlay(const SDL_Rect& picture);
+  SDL_Rect ViewerPictureRect(int outputWidth, int outputHeight) const;
+  uint32_t ShownRetrace() const;
+
+  ReplaySession* session_ = nullptr;
+  Scaling scaling_ = Scaling::Sharp;
+  bool paused_ = false;
+  uint32_t stepUntil_ = 0;      // while paused: the retrace a step runs to
+  bool muted_ = false;
+  int volume_ = 100;
+  bool overlay_ = false;
+  SDL_Texture* overlayTexture_ = nullptr;
+  std::string titleNote_;       // where the last picture went
+  std::string title_;
+  uint64_t lastMotionTicks_ = 0;
+  bool pointerShown_ = true;
+  bool holdAudio_ = false;      // the device is held while a run is brought forward
+  pc::SoundFormat audioFormat_{};
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

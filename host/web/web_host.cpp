@@ -42,9 +42,27 @@ void WebHost::RestartClock() {
   lastYieldMs_ = startMs_;
 }
 
+// Keys pressed while the run goes on arrive after the next retrace; the session logs them.
 void WebHost::TakePageKeys() {
-  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode())
-    pc::QueueScanCode(static_cast<uint8_t>(code));
+  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) {
+    if (session_) session_->Press(static_cast<uint8_t>(code));
+    else pc::QueueScanCode(static_cast<uint8_t>(code));
+  }
+}
+
+void WebHost::BeginRun() {
+  startHandled_ = false;
+  if (session_) session_->BeginRun();
+  if (!FastForwarding()) RestartClock();
+}
+
+void WebHost::HoldWhilePaused() {
+  if (!Paused || pc::RetraceCount() < StepUntil) return;
+  Present(pc::RetraceCount() + 1);
+  const double heldFrom = emscripten_get_now();
+  while (Paused && pc::RetraceCount() >= StepUntil && !(session_ && session_->SeekPending())) emscripten_sleep(10);
+  startMs_ += emscripten_get_now() - heldFrom;
+  lastYieldMs_ = emscripten_get_now();
 }
 
 bool WebHost::WaitUntil(uint64_t now) {
@@ -77,7 +95,17 @@ void WebHost::SendSound(size_t frames) {
 }
 
 void WebHost::ClockAdvanced(uint64_t now) {
+  if (FastForwarding()) {  // brought to a seek's frame: no waiting, no drawing, no sound sent
+    session_->ClockAdvanced(now);
+    sound_.Skip(now);
+    if (!startHandled_) {
+      startHandled_ = true;
+      for (uint8_t code : Keys.CodesDueAt(0)) pc::QueueScanCode(code);
+    }
+    return;
+  }
   TakePageKeys();
+  HoldWhilePaused();
   const bool onTime = WaitUntil(now);
   TakePageKeys();
   SendSound(sound_.Advance(now));
@@ -89,6 +117,18 @@ void WebHost::ClockAdvanced(uint64_t now) {
 }
 
 void WebHost::RetraceReturned(uint32_t count) {
+  if (session_ && session_->RetraceReturned(count)) {
+    // The seek's frame: the wall clock takes up the machine's from here.
+    startMs_ = emscripten_get_now() - 1000.0 * static_cast<double>(pc::Now()) / pc::DotsPerSecond;
+    lastYieldMs_ = emscripten_get_now();
+    if (Paused) StepUntil = count;
+    Present(count);
+  }
+  if (FastForwarding()) {
+    retraces_ = count;
+    for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
+    return;
+  }
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);
@@ -115,18 +155,29 @@ void WebHost::HoldIfAsked(uint32_t count) {
   // Keys pressed while the machine stood at this retrace belong to it, as a scripted key
   // for this retrace would: a held run with keys pressed meanwhile stays frame for frame
   // the same as a capture with those keys scripted.
-  TakePageKeys();
+  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) {
+    if (session_) session_->PressNow(static_cast<uint8_t>(code));
+    else pc::QueueScanCode(static_cast<uint8_t>(code));
+  }
 }
 
 void WebHost::ConsoleLine(const std::string& text) { PageConsoleLine(text.c_str()); }
 
 bool WebHost::SoundOutputStarted(const pc::SoundFormat& format) {
+  if (session_) session_->SoundOutputStarted(format, pc::Now());
   sound_.Start(format, pc::Now());
   PageSoundStarted(format.Rate, format.Channels);
   return true;
 }
 
 void WebHost::SoundOutputStopped() {
+  if (session_) session_->SoundOutputStopped(pc::Now());
+  if (FastForwarding() || (session_ && session_->SeekPending())) {
+    sound_.Skip(pc::Now());
+    sound_.Stop(pc::Now());
+    PageSoundStopped();
+    return;
+  }
   SendSound(sound_.Stop(pc::Now()));
   PageSoundStopped();
 }
@@ -152,7 +203,7 @@ void WebHost::Linger() {
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   uint32_t retrace = retraces_;
   double due = emscripten_get_now();
-  for (;;) {
+  while (!(session_ && session_->SeekPending())) {
     PageRetrace(retrace);
     HoldIfAsked(retrace);
     Present(retrace);

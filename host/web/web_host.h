@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/text_raster.h"
+#include "host/common/replay_session.h"
 #include "host/headless/key_script.h"
 #include "host/web/web_sound.h"
 #include "pc/host.h"
@@ -30,8 +31,15 @@ class WebHost : public pc::Host {
   void SoundOutputStopped() override;
 
   // After the program has ended: the last screen stays, its cursor blinking at the
-  // retrace's pace, for as long as the page is open.
-  [[noreturn]] void Linger();
+  // retrace's pace, for as long as the page is open or until the viewer seeks.
+  void Linger();
+
+  // The viewer's controls: the session runs are replayed from, pause and a frame on (the
+  // page sets them while the run waits), and the start of each run.
+  void AttachSession(ReplaySession& session) { session_ = &session; }
+  void BeginRun();
+  bool Paused = false;
+  uint32_t StepUntil = 0;  // while paused: the retrace a step runs to
 
  private:
   void AtRetrace(uint32_t count);
@@ -44,6 +52,10 @@ class WebHost : public pc::Host {
   void Present(uint32_t retrace);
   void SendSound(size_t frames);
 
+  bool FastForwarding() const { return session_ && session_->FastForwarding(); }
+  void HoldWhilePaused();
+
+  ReplaySession* session_ = nullptr;
   double startMs_ = 0;
   double lastYieldMs_ = 0;
   uint32_t retraces_ = 0;

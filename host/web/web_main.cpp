@@ -8,6 +8,8 @@
 #include <string>
 
 #include "control/startup.h"
+#include "host/common/card_choice.h"
+#include "host/common/replay_session.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "pc/host.h"
@@ -19,14 +21,30 @@ EM_JS(void, PageRejectedKey, (const char* text), {
 
 namespace {
 
-// The page's card: "gus" as a machine with an Ultrasound, "sb" a Sound Blaster, "none" none.
-// The intro reads only whether the variables are set.
-void ChooseCard(const std::string& card) {
-  unsetenv("ULTRASND");
-  unsetenv("BLASTER");
-  if (card == "gus") setenv("ULTRASND", "240,3,3,5,5", 1);
-  else if (card == "sb") setenv("BLASTER", "A220 I7 D1 T3", 1);
+ReplaySession* Session = nullptr;
+WebHost* Host = nullptr;
+
+void UseCard(const char* card) {
+  // The page's card: "gus" an Ultrasound, "sb" a Sound Blaster, anything else none.
+  CardChoice choice = CardChoice::None;
+  if (!ParseCardChoice(card, choice)) choice = CardChoice::None;
+  PutCardInEnvironment(choice);
 }
+
+pc::MachineSettings PageSettings() {
+  pc::MachineSettings settings;
+  settings.Directory = "/intro";
+  return settings;
+}
+
+// The page's one session, its seed fixed by the first call.
+ReplaySession& PageSession(int seeded, uint32_t seed) {
+  static ReplaySession session(seeded ? seed : static_cast<uint32_t>(emscripten_get_now()));
+  Session = &session;
+  return session;
+}
+
+bool PagesFound = false;
 
 }  // namespace
 
@@ -40,15 +58,61 @@ EMSCRIPTEN_KEEPALIVE int rovuruva_scan_code(const char* code, int down, uint8_t*
 // The text screen as it stands: what the credits leave behind, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const uint8_t* rovuruva_text_memory() { return pc::Display().Text; }
 
+// The viewer's controls, called straight from the page while the run waits.
+
+EMSCRIPTEN_KEEPALIVE void rovuruva_pause(int paused) {
+  if (!Host) return;
+  Host->Paused = paused != 0;
+  Host->StepUntil = pc::RetraceCount();
+}
+
+EMSCRIPTEN_KEEPALIVE void rovuruva_step() {
+  if (Host && Host->Paused) Host->StepUntil = pc::RetraceCount() + 1;
+}
+
+// Moves the run to the frame `retrace` shows: brought to the retrace before, so that the
+// frame the wait for `retrace` makes is the next one drawn (or held, when paused).
+EMSCRIPTEN_KEEPALIVE void rovuruva_seek(uint32_t retrace) {
+  if (!Session) return;
+  Session->SeekTo(retrace > 1 ? retrace - 1 : 0);
+  pc::RequestStop(0);
+}
+
+// The frame on the screen: the one the machine waits for, or the last one after the end.
+EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_frame() {
+  return pc::RetraceCount() + (pc::CurrentHost() ? 1 : 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int rovuruva_page_count() {
+  return Session ? static_cast<int>(Session->PageStarts().size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_page_start(int page) {
+  return Session && page >= 0 && page < rovuruva_page_count() ? Session->PageStarts()[page] : 0;
+}
+
+// Where the run's Esc arrived (0: none in the log): the closing begins there.
+EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() {
+  if (!Session) return 0;
+  for (const LoggedKey& key : Session->Log())
+    if (key.Code == 0x01) return key.Retrace;
+  return 0;
+}
+
+
+// Finds the page starts (a run of the whole intro without pacing, about a second here) while
+// the page waits for its click, so that the run itself starts at once.
+EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const char* card) {
+  UseCard(card);
+  PageSession(seeded, seed).FindPages(IntroMain, PageSettings());
+  PagesFound = true;
+}
+
 // Runs the presentation from the folder /intro, which the page has filled with
 // ROVURUVA.EXE. `keys`: comma-separated KEY@N as the capture tool's --press.
 EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* card, const char* keys) {
   static WebHost host;
-  pc::MachineSettings settings;
-  settings.Directory = "/intro";
-  settings.Seeded = seeded != 0;
-  settings.Seed = seed;
-  ChooseCard(card);
+  const pc::MachineSettings settings = PageSettings();
+  UseCard(card);
   const std::string script = keys;
   size_t begin = 0;
   while (begin < script.size()) {
@@ -60,10 +124,18 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
     else if (!item.empty()) PageRejectedKey(item.c_str());
     begin = end + 1;
   }
-  host.RestartClock();
-  const int exitCode = pc::RunProgram(IntroMain, host, settings);
-  PageEnded(exitCode);
-  host.Linger();
+  // The run is replayed from its seed and input log whenever the viewer seeks.
+  ReplaySession& session = PageSession(seeded, seed);
+  Host = &host;
+  if (!PagesFound) session.FindPages(IntroMain, settings);
+  host.AttachSession(session);
+  for (;;) {
+    host.BeginRun();
+    const int exitCode = pc::RunProgram(IntroMain, host, session.Settings(settings));
+    if (session.SeekPending()) continue;
+    PageEnded(exitCode);
+    host.Linger();
+  }
 }
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 #include "host/web/web_sound.h"
 
+#include <algorithm>
+
 #include "host/headless/wav_recorder.h"
 
 void CardSamplesToFloat(const uint8_t* raw, size_t frames, const pc::SoundFormat& format, float* out) {
@@ -45,6 +47,12 @@ size_t SoundStream::Advance(uint64_t now) {
   CardSamplesToFloat(raw_.data(), count, format_, chunk_.data());
   frames_ = due;
   return count;
+}
+
+void SoundStream::Skip(uint64_t now) {
+  chunk_.clear();
+  if (!running_ || now < startedAt_) return;
+  frames_ = std::max(frames_, FramesDue(now - startedAt_, format_.Rate));
 }
 
 size_t SoundStream::Stop(uint64_t now) {

@@ -23,6 +23,9 @@ class SoundStream {
   void Start(const pc::SoundFormat& format, uint64_t now);
   // Pulls the frames due by machine time `now`; returns how many, now in Chunk().
   size_t Advance(uint64_t now);
+  // Counts the frames due by `now` as played without pulling them (a seek's run brought
+  // forward: the engine skips them itself).
+  void Skip(uint64_t now);
   // The output stops at `now`: returns the last frames due, as Advance.
   size_t Stop(uint64_t now);
 

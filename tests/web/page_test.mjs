@@ -6,10 +6,11 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { comparePicture as sharedComparePicture, whichChromium } from './browser.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -36,15 +37,6 @@ const Frames = [
   { retrace: 1600, what: 'the logo sliding out' },
   { retrace: 1690, what: 'the credits fading in (text mode)' },
 ];
-
-function whichChromium() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium)');
-}
 
 function fnv1a(bytes) {
   let hash = 2166136261;
@@ -84,23 +76,7 @@ function captureRun(work, env, retraces, keys) {
 }
 
 function comparePicture(canvas, pngFile, saveAs) {
-  const expected = PNG.sync.read(readFileSync(pngFile));
-  const got = Buffer.from(canvas.rgba, 'base64');
-  assert.deepEqual([canvas.width, canvas.height], [expected.width, expected.height], 'picture size');
-  let wrong = 0;
-  let first = null;
-  for (let i = 0; i < got.length; i += 4) {
-    if (got[i] !== expected.data[i] || got[i + 1] !== expected.data[i + 1] || got[i + 2] !== expected.data[i + 2]) {
-      if (!first) first = { x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width) };
-      wrong++;
-    }
-  }
-  if (wrong) {
-    const png = new PNG({ width: canvas.width, height: canvas.height });
-    got.copy(png.data);
-    writeFileSync(saveAs, PNG.sync.write(png));
-  }
-  assert.equal(wrong, 0, `${wrong} pixels differ, the first at ${JSON.stringify(first)}; the canvas is in ${saveAs}`);
+  sharedComparePicture(PNG, canvas, pngFile, saveAs);
 }
 
 let server;

@@ -67,7 +67,13 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& r
   return true;
 }
 
-bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& reason) {
+namespace {
+
+// One PNG file of 8-bit rows: indexed with `palette` (and the entries' opacities in `alpha`, if
+// any), or red-green-blue without one.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rows, size_t rowBytes,
+              const std::vector<uint8_t>* palette, const std::vector<uint8_t>* alpha,
+              std::string& reason) {
   std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     reason = "cannot create the file";
@@ -86,23 +92,38 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::st
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, image.Width, image.Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> colours(image.Palette.size() / 3);
+  png_set_IHDR(png, info, width, height, 8, palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours(palette ? palette->size() / 3 : 0);
   for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i].red = image.Palette[3 * i];
-    colours[i].green = image.Palette[3 * i + 1];
-    colours[i].blue = image.Palette[3 * i + 2];
+    colours[i].red = (*palette)[3 * i];
+    colours[i].green = (*palette)[3 * i + 1];
+    colours[i].blue = (*palette)[3 * i + 2];
   }
-  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-  if (!image.Alpha.empty())
-    png_set_tRNS(png, info, image.Alpha.data(), static_cast<int>(image.Alpha.size()), nullptr);
+  if (palette) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  if (alpha && !alpha->empty())
+    png_set_tRNS(png, info, alpha->data(), static_cast<int>(alpha->size()), nullptr);
   png_write_info(png, info);
-  for (int y = 0; y < image.Height; ++y)
-    png_write_row(png, &image.Pixels[static_cast<size_t>(y) * image.Width]);
+  for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * rowBytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) {
+    reason = "cannot write the PNG file";
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& reason) {
+  return WritePng(path, image.Width, image.Height, image.Pixels.data(), static_cast<size_t>(image.Width),
+                  &image.Palette, &image.Alpha, reason);
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string& reason) {
+  return WritePng(path, width, height, rgb.data(), static_cast<size_t>(width) * 3, nullptr, nullptr, reason);
 }
 
 }  // namespace toolkit

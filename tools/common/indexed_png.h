@@ -1,5 +1,5 @@
-// 8-bit indexed PNG files: the art sources for the strip and the picture, the contact sheets
-// and the capture tool's shots.
+// 8-bit PNG files: indexed for the art sources of the strip and the picture, the contact
+// sheets and the capture tool's shots; red-green-blue for a window's picture at its size.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,9 @@ struct IndexedImage {
 // Returns false with a reason when the file is missing, damaged or not 8-bit indexed.
 bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& reason);
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& reason);
+// An 8-bit red-green-blue PNG (a window's picture at its own size): `rgb` holds 3 bytes a
+// pixel, row after row.
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string& reason);
 
 }  // namespace toolkit

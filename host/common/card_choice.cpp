@@ -1,0 +1,33 @@
+#include "host/common/card_choice.h"
+
+#include <cstdlib>
+
+namespace {
+
+// One variable set or cleared in this process's environment (the intro reads it from there).
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");
+#else
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+#endif
+}
+
+}  // namespace
+
+bool ParseCardChoice(const std::string& text, CardChoice& card) {
+  if (text == "gus") card = CardChoice::Ultrasound;
+  else if (text == "sb") card = CardChoice::Blaster;
+  else if (text == "none") card = CardChoice::None;
+  else return false;
+  return true;
+}
+
+void PutCardInEnvironment(CardChoice card) {
+  if (card == CardChoice::FromEnvironment) return;
+  // The usual settings of each card; the intro reads only whether the variable is set (an
+  // empty one counts as absent).
+  SetVariable("ULTRASND", card == CardChoice::Ultrasound ? "240,3,3,5,5" : nullptr);
+  SetVariable("BLASTER", card == CardChoice::Blaster ? "A220 I7 D1 T3" : nullptr);
+}

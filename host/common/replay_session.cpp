@@ -1,0 +1,130 @@
+#include "host/common/replay_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "host/common/sound_clock.h"
+#include "pc/sound_engine.h"
+
+namespace {
+
+constexpr uint32_t PageGrace = 35;  // half a second into a page still counts as its start
+constexpr size_t PageCount = 30;
+
+std::vector<uint32_t>* FoundPages = nullptr;
+
+void CollectPage(const std::string& line) {
+  if (line.find("\"event\": \"Page\"") == std::string::npos) return;
+  FoundPages->push_back(static_cast<uint32_t>(std::atol(line.c_str() + line.find(':') + 1)));
+}
+
+// Nothing attached: no waiting, no keys, no sound pulled. It ends the run as the last page
+// begins.
+class PageFinder : public pc::Host {
+ public:
+  void ClockAdvanced(uint64_t now) override { (void)now; }
+  void RetraceReturned(uint32_t count) override {
+    (void)count;
+    if (FoundPages->size() >= PageCount) pc::RequestStop(0);
+  }
+};
+
+}  // namespace
+
+pc::MachineSettings ReplaySession::Settings(pc::MachineSettings base) const {
+  base.Seeded = true;
+  base.Seed = seed_;
+  return base;
+}
+
+void ReplaySession::SeekTo(uint32_t retrace) {
+  log_.erase(std::remove_if(log_.begin(), log_.end(),
+                            [retrace](const LoggedKey& key) { return key.Retrace >= retrace; }),
+             log_.end());
+  pending_.clear();
+  target_ = retrace;
+  seekPending_ = true;
+}
+
+void ReplaySession::PressNow(uint8_t code) {
+  log_.push_back(LoggedKey{position_, code});
+  nextLogged_ = log_.size();
+  pc::QueueScanCode(code);
+}
+
+void ReplaySession::BeginRun() {
+  seekPending_ = false;
+  fastForward_ = target_ > 0;
+  position_ = 0;
+  nextLogged_ = 0;
+  soundRunning_ = false;
+  soundFrames_ = 0;
+}
+
+void ReplaySession::SkipSoundTo(uint64_t now) {
+  if (!soundRunning_ || now < soundStartedAt_) return;
+  const uint64_t due = FramesDue(now - soundStartedAt_, sound_.Rate);
+  if (due > soundFrames_) pc::SkipSound(due - soundFrames_);
+  soundFrames_ = std::max(soundFrames_, due);
+}
+
+void ReplaySession::ClockAdvanced(uint64_t now) {
+  if (fastForward_) SkipSoundTo(now);
+}
+
+bool ReplaySession::RetraceReturned(uint32_t count) {
+  position_ = count;
+  // The log holds the bytes of the run so far; past its end the viewer's keys join it.
+  while (nextLogged_ < log_.size() && log_[nextLogged_].Retrace < count) ++nextLogged_;
+  while (nextLogged_ < log_.size() && log_[nextLogged_].Retrace == count)
+    pc::QueueScanCode(log_[nextLogged_++].Code);
+  if (nextLogged_ == log_.size()) {
+    for (uint8_t code : pending_) {
+      log_.push_back(LoggedKey{count, code});
+      pc::QueueScanCode(code);
+    }
+    nextLogged_ = log_.size();
+  }
+  pending_.clear();
+  if (fastForward_ && count >= target_) {
+    fastForward_ = false;
+    return true;
+  }
+  return false;
+}
+
+void ReplaySession::SoundOutputStarted(const pc::SoundFormat& format, uint64_t now) {
+  soundRunning_ = true;
+  sound_ = format;
+  soundStartedAt_ = now;
+  soundFrames_ = 0;
+}
+
+void ReplaySession::SoundOutputStopped(uint64_t now) {
+  if (fastForward_) SkipSoundTo(now);
+  soundRunning_ = false;
+}
+
+void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings) {
+  pages_.clear();
+  FoundPages = &pages_;
+  pc::SetTraceSink(CollectPage);
+  PageFinder finder;
+  pc::RunProgram(program, finder, Settings(settings));
+  pc::SetTraceSink(nullptr);
+  FoundPages = nullptr;
+}
+
+uint32_t ReplaySession::PreviousPage(uint32_t retrace) const {
+  uint32_t found = 0;
+  for (uint32_t start : pages_)
+    if (start + PageGrace < retrace) found = start;
+  return found;
+}
+
+uint32_t ReplaySession::NextPage(uint32_t retrace) const {
+  for (uint32_t start : pages_)
+    if (start > retrace) return start;
+  return retrace;
+}

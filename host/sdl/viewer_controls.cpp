@@ -1,0 +1,331 @@
+// The viewer's controls in the window: pause, a frame on, seeking (by replaying the run from
+// its input log), restart, the sound's volume, pictures, full screen, the pointer and the
+// key overlay. None of these keys reaches the intro.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/common/text_font.h"
+#include "host/headless/capture_host.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_host.h"
+#include "host/sdl/viewer_keys.h"
+#include "tools/common/indexed_png.h"
+
+namespace {
+
+constexpr uint32_t PauseSliceMs = 5;
+constexpr uint64_t PointerIdleSeconds = 2;
+constexpr int VolumeStep = 10;
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The desktop's Pictures folder as user-dirs.dirs names it; the current folder without one.
+std::string PicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string dirs = config && *config ? std::string(config) : home ? std::string(home) + "/.config" : "";
+  std::ifstream file(dirs + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::string key = "XDG_PICTURES_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
+    if (IsFolder(value)) return value;
+  }
+  return ".";
+}
+
+// The 4:3 picture in the window, or for whole multiples the largest that fits: as many
+// times across as down comes nearest to 4:3 for the frame's size.
+SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (scaling == Scaling::Integer) {
+    for (int across = 1;; ++across) {
+      const int down = std::max(1, (across * frameWidth * 3 * 2 / (frameHeight * 4) + 1) / 2);
+      if (frameWidth * across > width || frameHeight * down > height) break;
+      r.w = frameWidth * across;
+      r.h = frameHeight * down;
+    }
+  }
+  if (r.w == 0) {
+    if (width * 3 >= height * 4) {
+      r.h = height;
+      r.w = height * 4 / 3;
+    } else {
+      r.w = width;
+      r.h = width * 3 / 4;
+    }
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+}  // namespace
+
+void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options) {
+  session_ = &session;
+  scaling_ = options.Scaler;
+  muted_ = options.Muted;
+  volume_ = options.Volume;
+  SetSdlVolume(muted_ ? 0 : volume_);
+  SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
+  SDL_SetWindowSize(window_, options.Width, options.Height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (options.Fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  lastMotionTicks_ = SDL_GetPerformanceCounter();
+  UpdateTitle();
+}
+
+void SdlHost::BeginRun() {
+  stopRequested_ = false;  // a signal already pending ends the run at its first safe point
+  redraw_ = true;
+  if (!session_) {
+    RestartClock();
+    return;
+  }
+  session_->BeginRun();
+  holdAudio_ = session_->FastForwarding();
+  if (!holdAudio_) {
+    RestartClock();
+    if (paused_) stepUntil_ = 0;
+  }
+}
+
+uint32_t SdlHost::ShownRetrace() const { return pc::RetraceCount() + (pc::CurrentHost() == this ? 1 : 0); }
+
+void SdlHost::Deliver(uint8_t code) {
+  if (session_) session_->Press(code);
+  else pc::QueueScanCode(code);
+}
+
+void SdlHost::SeekTo(uint32_t retrace) {
+  // The run is brought to the retrace before, so that the frame the wait for `retrace`
+  // shows is the next one drawn, or held when paused.
+  session_->SeekTo(retrace > 1 ? retrace - 1 : 0);
+  stopRequested_ = true;
+  pc::RequestStop(0);
+}
+
+void SdlHost::TargetReached() {
+  const uint64_t now = pc::Now();
+  startTicks_ = SDL_GetPerformanceCounter() -
+                static_cast<uint64_t>(static_cast<unsigned __int128>(now) * ticksPerSecond_ / pc::DotsPerSecond);
+  lastNow_ = now;
+  holdAudio_ = false;
+  if (paused_) stepUntil_ = pc::RetraceCount();
+  else if (audioOpen_) PauseSdlAudio(false);
+  redraw_ = true;
+}
+
+void SdlHost::HoldWhilePaused() {
+  if (audioOpen_) PauseSdlAudio(true);
+  redraw_ = true;
+  UpdateTitle();
+  while (paused_ && pc::RetraceCount() >= stepUntil_ && !stopRequested_) {
+    Present(BlinkPhaseOn(pc::RetraceCount() + 1));
+    PumpEvents(true);
+    SleepTicks(ticksPerSecond_ * PauseSliceMs / 1000);
+  }
+  // The machine's clock stood still meanwhile; so does its place on the wall clock.
+  startTicks_ = SDL_GetPerformanceCounter() -
+                static_cast<uint64_t>(static_cast<unsigned __int128>(lastNow_) * ticksPerSecond_ / pc::DotsPerSecond);
+  if (!paused_ && audioOpen_ && !holdAudio_) PauseSdlAudio(false);
+  UpdateTitle();
+}
+
+void SdlHost::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdatePointer();
+}
+
+bool SdlHost::HandleViewerKey(const SDL_KeyboardEvent& key) {
+  if (!session_ || key.type != SDL_KEYDOWN) return false;
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool plain = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+  // With Ctrl, Alt or the logo key held, the letters and signs are the intro's again.
+  const bool sign = code == SDL_SCANCODE_P || code == SDL_SCANCODE_M || code == SDL_SCANCODE_PERIOD ||
+                    code == SDL_SCANCODE_MINUS || code == SDL_SCANCODE_EQUALS;
+  if (sign && !plain) return false;
+  // Keys pressed in a row add up: the next seek goes on from where the last one is going.
+  const uint32_t at = session_->SeekPending() ? session_->Target() + 1 : ShownRetrace();
+  bool handled = true;
+  switch (code) {
+    case SDL_SCANCODE_PAUSE:
+    case SDL_SCANCODE_P:
+      if (!key.repeat) {
+        paused_ = !paused_;
+        stepUntil_ = pc::RetraceCount();
+        if (!paused_ && audioOpen_ && !holdAudio_) PauseSdlAudio(false);
+      }
+      break;
+    case SDL_SCANCODE_PERIOD:
+      if (paused_) stepUntil_ = pc::RetraceCount() + 1;
+      break;
+    case SDL_SCANCODE_LEFT: SeekTo(at > RetracesPerSeekStep ? at - RetracesPerSeekStep : 0); break;
+    case SDL_SCANCODE_RIGHT: SeekTo(at + RetracesPerSeekStep); break;
+    case SDL_SCANCODE_PAGEUP: SeekTo(session_->PreviousPage(at)); break;
+    case SDL_SCANCODE_PAGEDOWN:
+      if (session_->NextPage(at) != at) SeekTo(session_->NextPage(at));
+      break;
+    case SDL_SCANCODE_HOME: SeekTo(0); break;
+    case SDL_SCANCODE_M:
+      if (!key.repeat) muted_ = !muted_;
+      break;
+    case SDL_SCANCODE_MINUS:
+    case SDL_SCANCODE_KP_MINUS:
+      volume_ = std::max(0, volume_ - VolumeStep);
+      muted_ = false;
+      break;
+    case SDL_SCANCODE_EQUALS:
+    case SDL_SCANCODE_KP_PLUS:
+      volume_ = std::min(100, volume_ + VolumeStep);
+      muted_ = false;
+      break;
+    case SDL_SCANCODE_F12:
+    case SDL_SCANCODE_PRINTSCREEN:
+      if (!key.repeat) TakePictures();
+      break;
+    case SDL_SCANCODE_F1:
+      if (!key.repeat) overlay_ = !overlay_;
+      redraw_ = true;
+      break;
+    default: handled = false;
+  }
+  if (!handled) return false;
+  SetSdlVolume(muted_ ? 0 : volume_);
+  swallowed_[code] = true;
+  UpdateTitle();
+  return true;
+}
+
+void SdlHost::HandleViewerEvent(const SDL_Event& event) {
+  if (!session_) return;
+  if (event.type == SDL_MOUSEMOTION) {
+    lastMotionTicks_ = SDL_GetPerformanceCounter();
+  } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
+    ToggleFullscreen();
+  }
+}
+
+void SdlHost::UpdatePointer() {
+  if (!session_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  const bool idle = SDL_GetPerformanceCounter() - lastMotionTicks_ > PointerIdleSeconds * ticksPerSecond_;
+  const bool show = !full && !idle;
+  if (show == pointerShown_) return;
+  pointerShown_ = show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlHost::UpdateTitle() {
+  std::string title = "ROVURUVA";
+  if (paused_) title += " - paused at frame " + std::to_string(ShownRetrace());
+  if (muted_) title += " - muted";
+  else if (volume_ < 100) title += " - volume " + std::to_string(volume_) + "%";
+  if (!titleNote_.empty()) title += " - " + titleNote_;
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+SDL_Rect SdlHost::ViewerPictureRect(int outputWidth, int outputHeight) const {
+  const bool graphics = pc::Display().Mode == pc::GraphicsMode;
+  return FitPicture(scaling_, graphics ? GraphicsWidth : TextRasterWidth, graphics ? GraphicsHeight : TextRasterHeight,
+                    outputWidth, outputHeight);
+}
+
+// The frame as the capture tool writes it (320x200, or the text raster) and the window's
+// picture at the window's size, both named by the frame's retrace.
+void SdlHost::TakePictures() {
+  const uint32_t retrace = ShownRetrace();
+  const std::string folder = PicturesFolder();
+  char name[64];
+  std::snprintf(name, sizeof name, "rovuruva-%06u", retrace);
+  const std::string framePath = folder + "/" + name + ".png";
+  std::string reason;
+  if (!WriteShot(framePath, retrace, reason)) {
+    titleNote_ = "no picture: " + framePath + ": " + reason;
+    return;
+  }
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const pc::DisplayView view = pc::Display();
+  auto frame = std::make_unique<IndexedFrame>();
+  ComposeFrame(view, BlinkPhaseOn(retrace), *frame);
+  DacColours colours;
+  colours.Update(view);
+  const SDL_Rect picture = ViewerPictureRect(width, height);
+  std::vector<uint32_t> scaled(static_cast<size_t>(picture.w) * picture.h);
+  if (scaling_ == Scaling::Sharp) {
+    SharpScaler scaler;
+    scaler.Configure(frame->Width, frame->Height, picture.w, picture.h);
+    scaler.Scale(frame->Pixels, colours.Table(), scaled.data(), picture.w);
+  } else {
+    for (int y = 0; y < picture.h; ++y)
+      for (int x = 0; x < picture.w; ++x)
+        scaled[static_cast<size_t>(y) * picture.w + x] =
+            colours.Table()[frame->Pixels[(y * frame->Height / picture.h) * frame->Width + x * frame->Width / picture.w]];
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
+  for (int y = 0; y < picture.h; ++y)
+    for (int x = 0; x < picture.w; ++x) {
+      const uint32_t pixel = scaled[static_cast<size_t>(y) * picture.w + x];
+      uint8_t* out = &rgb[(static_cast<size_t>(y + picture.y) * width + x + picture.x) * 3];
+      out[0] = static_cast<uint8_t>(pixel >> 16);
+      out[1] = static_cast<uint8_t>(pixel >> 8);
+      out[2] = static_cast<uint8_t>(pixel);
+    }
+  const std::string windowPath = folder + "/" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+  if (!toolkit::WriteRgbPng(windowPath, width, height, rgb, reason)) {
+    titleNote_ = "no picture: " + windowPath + ": " + reason;
+    return;
+  }
+  titleNote_ = "pictures " + std::string(name) + ".png and -" + std::to_string(width) + "x" + std::to_string(height) +
+               ".png in " + folder;
+}
+
+// The keys over the picture, in the text mode's own glyphs, white on a dimmed panel.
+void SdlHost::DrawKeyOverlay(const SDL_Rect& picture) {
+  if (!overlay_ || !session_) return;
+  std::vector<std::string> lines = {"The window's keys (F1 hides this)", ""};
+  for (const ViewerKeyHelp& key : ViewerKeys) {
+    std::string line = key.Keys;
+    line.resize(16, ' ');
+    lines.push_back(line + key.What);
+  }
+  size_t columns = 0;
+  for (const std::string& line : lines) columns = std::max(columns, line.size());
+  const int width = static_cast<int>(columns) * 8 + 16, height = static_cast<int>(lines.size()) * 16 + 16;
+  if (!overlayTexture_) {
+    overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!overlayTexture_) return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xC0000000u);
+    for (size_t row = 0; row < lines.size(); ++row)
+      for (size_t column = 0; column < lines[row].size(); ++column) {
+        const auto code = static_cast<uint8_t>(lines[row][column]);
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 8; ++x)
+            if (TextFont[code][y] & (0x80 >> x))
+              pixels[static_cast<size_t>(8 + row * 16 + y) * width + 8 + column * 8 + x] = 0xFFFFFFFFu;
+      }
+    SDL_UpdateTexture(overlayTexture_, nullptr, pixels.data(), width * 4);
+    SDL_SetTextureBlendMode(overlayTexture_, SDL_BLENDMODE_BLEND);
+  }
+  const int scale = std::max(1, std::min(picture.w / width, picture.h / height));
+  SDL_Rect at{picture.x + (picture.w - width * scale) / 2, picture.y + (picture.h - height * scale) / 2,
+              width * scale, height * scale};
+  SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &at);
+}

@@ -1,0 +1,144 @@
+#include "host/sdl/window_options.h"
+
+#include <cstdlib>
+
+#include "host/sdl/viewer_keys.h"
+
+namespace {
+
+// A decimal number without sign or spaces, at most `largest`.
+bool ParseNumber(const std::string& text, uint64_t largest, uint64_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  value = std::strtoull(text.c_str(), nullptr, 10);
+  return value <= largest;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t w = 0, h = 0;
+  if (!ParseNumber(text.substr(0, x), 16384, w) || !ParseNumber(text.substr(x + 1), 16384, h)) return false;
+  if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+bool ParseScaling(const std::string& text, Scaling& scaling) {
+  if (text == "sharp") scaling = Scaling::Sharp;
+  else if (text == "integer") scaling = Scaling::Integer;
+  else if (text == "nearest") scaling = Scaling::Nearest;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool hasValue = false;
+    const size_t equals = name.find('=');
+    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      hasValue = true;
+    }
+    const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute";
+    if (flag) {
+      if (hasValue) {
+        error = name + " takes no value";
+        return false;
+      }
+      if (name == "--help") options.Help = true;
+      if (name == "--version") options.Version = true;
+      if (name == "--fullscreen") options.Fullscreen = true;
+      if (name == "--mute") options.Muted = true;
+      continue;
+    }
+    const bool valued = name == "--window" || name == "--card" || name == "--volume" || name == "--seed" ||
+                        name == "--scaler" || name == "--start-page";
+    if (!valued) {
+      error = name.rfind("-", 0) == 0 ? "unknown option " + name : "takes no arguments, only options (not '" + name + "')";
+      return false;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    uint64_t number = 0;
+    if (name == "--window") {
+      if (!ParseWindowSize(value, options.Width, options.Height)) {
+        error = "--window takes WIDTHxHEIGHT, 320x240 at least, not '" + value + "'";
+        return false;
+      }
+    } else if (name == "--card") {
+      if (!ParseCardChoice(value, options.Card)) {
+        error = "--card takes gus, sb or none, not '" + value + "'";
+        return false;
+      }
+    } else if (name == "--volume") {
+      if (!ParseNumber(value, 100, number)) {
+        error = "--volume takes 0 to 100, not '" + value + "'";
+        return false;
+      }
+      options.Volume = static_cast<int>(number);
+    } else if (name == "--seed") {
+      if (!ParseNumber(value, 0xFFFFFFFFu, number)) {
+        error = "--seed takes a number from 0 to 4294967295, not '" + value + "'";
+        return false;
+      }
+      options.Seeded = true;
+      options.Seed = static_cast<uint32_t>(number);
+    } else if (name == "--scaler") {
+      if (!ParseScaling(value, options.Scaler)) {
+        error = "--scaler takes sharp, integer or nearest, not '" + value + "'";
+        return false;
+      }
+    } else if (name == "--start-page") {
+      if (!ParseNumber(value, 30, number) || number < 1) {
+        error = "--start-page takes a page from 1 to 30, not '" + value + "'";
+        return false;
+      }
+      options.StartPage = static_cast<int>(number);
+    }
+  }
+  return true;
+}
+
+std::string WindowUsage() {
+  std::string text =
+      "usage: rovuruva [options]\n"
+      "ROVURUVA.EXE is looked up in ROVURUVA_DIR, else the current folder, the installed data\n"
+      "folder and the program's own folder. Esc ends the presentation.\n"
+      "ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster 1.xx) in the environment turns\n"
+      "the music on; with neither the intro runs silent.\n"
+      "\n"
+      "Options:\n"
+      "  --fullscreen          start in full screen\n"
+      "  --window WxH          the window's size (320x240 at least; default 960x720)\n"
+      "  --card gus|sb|none    the sound card, whatever the environment says\n"
+      "  --volume 0-100        the sound's volume in per cent (default 100)\n"
+      "  --mute                start with the sound off\n"
+      "  --seed N              seed the random generator with N (the dot swarm's paths)\n"
+      "  --scaler sharp|integer|nearest\n"
+      "                        sharp: whole-number enlargement, the rest smoothed, filling\n"
+      "                        4:3 (default); integer: whole multiples only, black borders;\n"
+      "                        nearest: plain nearest neighbour at 4:3\n"
+      "  --start-page N        start at page N (1 to 30)\n"
+      "  --help, --version     this text; the version\n"
+      "\n"
+      "Keys (the window's own; every other key goes to the intro):\n";
+  for (const ViewerKeyHelp& key : ViewerKeys) {
+    std::string line = "  " + std::string(key.Keys);
+    line.resize(22, ' ');
+    text += line + key.What + "\n";
+  }
+  text += "Pictures go to the XDG Pictures folder (or the current one), named by the retrace.\n";
+  return text;
+}

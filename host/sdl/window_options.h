@@ -1,0 +1,38 @@
+// The window's command line: how the viewer wants to watch. The intro's own command line (as
+// DOS would hand it over) stays empty whatever is given here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/common/card_choice.h"
+
+enum class Scaling {
+  Sharp,    // whole-number enlargement, the rest shrunk smoothly, filling the 4:3 picture
+  Integer,  // whole multiples only, black borders around
+  Nearest,  // plain nearest neighbour onto the 4:3 picture
+};
+
+struct WindowOptions {
+  bool Help = false;
+  bool Version = false;
+  bool Fullscreen = false;
+  int Width = 960, Height = 720;
+  CardChoice Card = CardChoice::FromEnvironment;
+  int Volume = 100;  // per cent
+  bool Muted = false;
+  bool Seeded = false;
+  uint32_t Seed = 0;
+  Scaling Scaler = Scaling::Sharp;
+  int StartPage = 0;  // 1 to 30; 0: from the start
+};
+
+constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
+
+// Options as "--name value" or "--name=value". False with a one-line reason naming the
+// option when one is unknown, lacks its value or has a wrong one.
+bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
+
+// What --help prints: every option and every key of the window.
+std::string WindowUsage();

@@ -1,0 +1,5 @@
+# The viewer's controls in the real window under Xvfb (xdotool presses the keys).
+if(TARGET rovuruva)
+  add_test(NAME viewer_window_controls COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/viewer_window.sh ${ROVURUVA_RUN_DIR})
+  set_tests_properties(viewer_window_controls PROPERTIES TIMEOUT 180)
+endif()

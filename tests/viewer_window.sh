@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# The viewer's controls in the real window under Xvfb, driven by xdotool: the start options
+# parse and refuse wrong values; pause holds the picture and the sound; a frame step, seeks
+# forward and back and the page keys land on the picture rovuruva-capture shows for that
+# frame; F12 writes the frame and the window-sized picture into the Pictures folder; the
+# title tells paused, muted and the volume. Bounds are generous: nothing here is timed.
+# Usage: viewer_window.sh BUILD_INTRO_DIR
+set -uo pipefail
+intro=$(cd "$1" && pwd)
+bin=$intro/rovuruva
+capture=$intro/rovuruva-capture
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+trap 'kill "${viewer:-}" 2>/dev/null; kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+
+# 1. Options: --help names every option and key; each wrong value one line naming the
+# option, exit 2.
+help=$("$bin" --help)
+for word in --fullscreen --window --card --volume --mute --seed --scaler --start-page Pause PgUp F12 F1; do
+  grep -q -- "$word" <<<"$help" || fail "--help does not name $word"
+done
+while read -r option value; do
+  out=$(env -u DISPLAY "$bin" "$option" $value 2>&1)
+  rc=$?
+  [ "$rc" -eq 2 ] || fail "$option $value: exit $rc, not 2"
+  [ "$(wc -l <<<"$out")" -eq 1 ] || fail "$option $value: more than one line: $out"
+  grep -q -- "$option" <<<"$out" || fail "$option $value: the error does not name it: $out"
+done <<'CASES'
+--volume 101
+--volume loud
+--card adlib
+--window 200x100
+--window big
+--start-page 31
+--seed -3
+--scaler smooth
+--bogus
+CASES
+
+# 2. The window.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
+mkdir -p "$work/config" "$work/pictures" "$work/shots"
+echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
+seed=4242
+
+# The sound goes to a file (SDL's disk driver writes silence while the device is held).
+(cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+   exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
+viewer=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^ROVURUVA' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { fail "no window: $(cat "$work/out")"; echo "$failures failure(s)"; exit 1; }
+
+title() { xdotool getwindowname "$window"; }
+press() { xdotool key --window "$window" "$@"; }
+# Waits (up to 10 s) for the title to match.
+await() {
+  for _ in $(seq 200); do
+    title | grep -qE -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "the title never showed '$1': $(title)"
+  return 1
+}
+frame() { title | sed -n 's/.*paused at frame \([0-9]*\).*/\1/p'; }
+# Waits (up to 10 s) for the paused frame to be another than `1`.
+await_move() {
+  for _ in $(seq 200); do
+    local n
+    n=$(frame)
+    [ -n "$n" ] && [ "$n" != "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the frame stayed at $1: $(title)"
+  return 1
+}
+# Waits (up to 10 s) for a title that does not say paused.
+await_playing() {
+  for _ in $(seq 200); do
+    title | grep -q "paused" || return 0
+    sleep 0.05
+  done
+  fail "still paused: $(title)"
+}
+sound_bytes() { stat -c %s "$work/sound.raw" 2>/dev/null || echo 0; }
+# Bytes of the sound file from `from` on that are not silence.
+loud_bytes() { tail -c +"$(($1 + 1))" "$work/sound.raw" | tr -d '\000' | wc -c; }
+
+# The window's F12 picture of the frame in the title against the capture's at that frame.
+check_frame() {
+  local what=$1 n
+  n=$(frame)
+  [ -n "$n" ] || { fail "$what: no frame in the title: $(title)"; return; }
+  press F12
+  await "pictures rovuruva-0*$n\.png" || return
+  local picture=$work/pictures/$(printf 'rovuruva-%06u' "$n")
+  [ -f "$picture.png" ] || { fail "$what: no $picture.png"; return; }
+  (cd "$intro" && ULTRASND=1 "$capture" --seed $seed --shot "$n:$work/shots/$n.png" --stop-after $((n + 1))) >/dev/null 2>&1
+  cmp -s "$picture.png" "$work/shots/$n.png" || { fail "$what: frame $n differs from the capture's"; return; }
+  # The window-sized one: a PNG as large as the window.
+  local sized=$picture-640x480.png
+  [ -f "$sized" ] || { fail "$what: no $sized"; return; }
+  [ "$(od -An -tx1 -j16 -N8 "$sized" | tr -d ' \n')" = "00000280000001e0" ] || fail "$what: $sized is not 640x480"
+  echo "$what: frame $n as the capture shows it"
+}
+
+sleep 3  # into the opening, the music playing
+press p
+await "paused at frame [0-9]+" || exit 1
+first=$(frame)
+# Pause holds the picture (the same frame in the title, the same pixels in the window) and
+# the sound (what the device plays meanwhile is silence).
+import -window "$window" "$work/held1.png" 2>/dev/null
+held_from=$(sound_bytes)
+sleep 1.5
+import -window "$window" "$work/held2.png" 2>/dev/null
+[ "$(frame)" = "$first" ] || fail "paused: the frame moved on from $first to $(frame)"
+if [ -f "$work/held1.png" ]; then
+  cmp -s "$work/held1.png" "$work/held2.png" || fail "paused: the window's picture changed"
+fi
+[ "$(loud_bytes "$held_from")" -eq 0 ] || fail "paused: the sound went on"
+echo "pause: frame $first held, $(($(sound_bytes) - held_from)) bytes of silence meanwhile"
+check_frame "paused"
+
+press period
+await "paused at frame $((first + 1))\b"
+check_frame "one frame on"
+
+press Right Right Right
+await "paused at frame $((first + 1 + 3 * 350))\b"
+check_frame "15 seconds on"
+press Left
+await "paused at frame $((first + 1 + 2 * 350))\b"
+check_frame "5 seconds back"
+n=$(frame)
+press Prior
+await_move "$n" && check_frame "the page before"
+n=$(frame)
+press Next
+await_move "$n"
+n=$(frame)
+press Next
+await_move "$n" && check_frame "two pages on"
+
+# Going on: the sound plays again; muted it is silence; the title tells.
+press p
+await_playing
+sleep 1
+played_from=$(sound_bytes)
+sleep 1
+[ "$(loud_bytes "$played_from")" -gt 0 ] || fail "playing: only silence"
+press m
+await "muted"
+sleep 0.5
+muted_from=$(sound_bytes)
+sleep 1
+[ "$(loud_bytes "$muted_from")" -eq 0 ] || fail "muted: the sound went on"
+press m minus minus
+await "volume 80%"
+echo "sound: plays, mutes, 80% after two steps down"
+
+# Home: from the start again (the title frame after a pause is an early one).
+press Home
+sleep 0.5
+press p
+await "paused at frame [0-9]+"
+n=$(frame)
+[ "$n" -lt 200 ] || fail "Home: paused at frame $n, not near the start"
+check_frame "from the start"
+
+kill "$viewer" 2>/dev/null
+wait "$viewer" 2>/dev/null
+viewer=""
+
+# 3. Started at page 5 (and full screen, which a bare Xvfb without a window manager does
+# not show): the first frames are page 5's start.
+(cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
+   exec "$bin" --seed $seed --card gus --fullscreen --start-page 5) >"$work/out" 2>&1 &
+viewer=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^ROVURUVA' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  fail "no full-screen window: $(cat "$work/out")"
+else
+  press p
+  await "paused at frame [0-9]+"
+  n=$(frame)
+  page5=$(cd "$intro" && ULTRASND=1 "$capture" --seed $seed --stop-after 1400 --trace /dev/stdout | \
+          sed -n 's/.*"retrace": \([0-9]*\), "event": "Page", "page": 5,.*/\1/p')
+  [ -n "$n" ] && [ -n "$page5" ] && [ "$n" -ge "$page5" ] && [ "$n" -lt $((page5 + 400)) ] ||
+    fail "--start-page 5: paused at frame $n, page 5 starts at $page5"
+  echo "started with --fullscreen at page 5: frame $n, the page from $page5"
+fi
+kill "$viewer" 2>/dev/null
+wait "$viewer" 2>/dev/null
+viewer=""
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,121 @@
+// The window's command line: what each option sets, and a one-line refusal naming the option
+// for every wrong value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/sdl/viewer_keys.h"
+#include "host/sdl/window_options.h"
+
+namespace {
+
+struct Accepted {
+  std::vector<std::string> args;
+  void (*check)(const WindowOptions&);
+};
+
+TEST(WindowOptions, EachOptionSetsWhatItNames) {
+  const Accepted cases[] = {
+      {{}, [](const WindowOptions& o) {
+         EXPECT_FALSE(o.Fullscreen);
+         EXPECT_EQ(o.Width, 960);
+         EXPECT_EQ(o.Height, 720);
+         EXPECT_EQ(o.Card, CardChoice::FromEnvironment);
+         EXPECT_EQ(o.Volume, 100);
+         EXPECT_FALSE(o.Muted);
+         EXPECT_FALSE(o.Seeded);
+         EXPECT_EQ(o.Scaler, Scaling::Sharp);
+         EXPECT_EQ(o.StartPage, 0);
+       }},
+      {{"--fullscreen"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Fullscreen); }},
+      {{"--window", "640x480"}, [](const WindowOptions& o) {
+         EXPECT_EQ(o.Width, 640);
+         EXPECT_EQ(o.Height, 480);
+       }},
+      {{"--window=320x240"}, [](const WindowOptions& o) {
+         EXPECT_EQ(o.Width, 320);
+         EXPECT_EQ(o.Height, 240);
+       }},
+      {{"--card", "gus"}, [](const WindowOptions& o) { EXPECT_EQ(o.Card, CardChoice::Ultrasound); }},
+      {{"--card=sb"}, [](const WindowOptions& o) { EXPECT_EQ(o.Card, CardChoice::Blaster); }},
+      {{"--card", "none"}, [](const WindowOptions& o) { EXPECT_EQ(o.Card, CardChoice::None); }},
+      {{"--volume", "0"}, [](const WindowOptions& o) { EXPECT_EQ(o.Volume, 0); }},
+      {{"--volume", "100"}, [](const WindowOptions& o) { EXPECT_EQ(o.Volume, 100); }},
+      {{"--volume=37"}, [](const WindowOptions& o) { EXPECT_EQ(o.Volume, 37); }},
+      {{"--mute"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Muted); }},
+      {{"--seed", "4294967295"}, [](const WindowOptions& o) {
+         EXPECT_TRUE(o.Seeded);
+         EXPECT_EQ(o.Seed, 4294967295u);
+       }},
+      {{"--seed", "0"}, [](const WindowOptions& o) {
+         EXPECT_TRUE(o.Seeded);
+         EXPECT_EQ(o.Seed, 0u);
+       }},
+      {{"--scaler", "integer"}, [](const WindowOptions& o) { EXPECT_EQ(o.Scaler, Scaling::Integer); }},
+      {{"--scaler", "nearest"}, [](const WindowOptions& o) { EXPECT_EQ(o.Scaler, Scaling::Nearest); }},
+      {{"--start-page", "1"}, [](const WindowOptions& o) { EXPECT_EQ(o.StartPage, 1); }},
+      {{"--start-page=30"}, [](const WindowOptions& o) { EXPECT_EQ(o.StartPage, 30); }},
+      {{"--help"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Help); }},
+      {{"--version"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Version); }},
+      {{"--mute", "--volume", "20", "--fullscreen", "--card", "sb"}, [](const WindowOptions& o) {
+         EXPECT_TRUE(o.Muted);
+         EXPECT_EQ(o.Volume, 20);
+         EXPECT_TRUE(o.Fullscreen);
+         EXPECT_EQ(o.Card, CardChoice::Blaster);
+       }},
+  };
+  for (const Accepted& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    WindowOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseWindowOptions(c.args, options, error)) << error;
+    c.check(options);
+  }
+}
+
+struct Refused {
+  std::vector<std::string> args;
+  const char* named;  // what the one line must name
+};
+
+TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
+  const Refused cases[] = {
+      {{"--window", "319x240"}, "--window"},   {{"--window", "640x239"}, "--window"},
+      {{"--window", "640"}, "--window"},       {{"--window", "x480"}, "--window"},
+      {{"--window", "-640x480"}, "--window"},  {{"--window"}, "--window"},
+      {{"--card", "adlib"}, "--card"},         {{"--card="}, "--card"},
+      {{"--volume", "101"}, "--volume"},       {{"--volume", "-1"}, "--volume"},
+      {{"--volume", "5%"}, "--volume"},        {{"--volume"}, "--volume"},
+      {{"--seed", "4294967296"}, "--seed"},    {{"--seed", "12a"}, "--seed"},
+      {{"--scaler", "smooth"}, "--scaler"},    {{"--start-page", "0"}, "--start-page"},
+      {{"--start-page", "31"}, "--start-page"}, {{"--start-page", "one"}, "--start-page"},
+      {{"--mute=yes"}, "--mute"},              {{"--fullscreen=1"}, "--fullscreen"},
+      {{"--frobnicate"}, "--frobnicate"},      {{"ROVURUVA.EXE"}, "ROVURUVA.EXE"},
+  };
+  for (const Refused& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    WindowOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseWindowOptions(c.args, options, error));
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "more than one line: " << error;
+  }
+}
+
+TEST(WindowOptions, HelpListsEveryOptionAndKey) {
+  const std::string usage = WindowUsage();
+  for (const char* option : {"--fullscreen", "--window", "--card", "--volume", "--mute", "--seed", "--scaler",
+                             "--start-page", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  for (const ViewerKeyHelp& key : ViewerKeys) {
+    EXPECT_NE(usage.find(key.Keys), std::string::npos) << key.Keys;
+    EXPECT_NE(usage.find(key.What), std::string::npos) << key.What;
+  }
+}
+
+}  // namespace
