@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/screen_watch.h"
 
@@ -36,7 +37,11 @@ const Fade In = {"FadeInPage",
 // The first pages, up to the end of page 7's swarm: plain pages and swarm pages.
 const ScreenWatch& WatchedRun() {
   static ScreenWatch watch;
-  static const int exitCode = WatchIntro(watch, 11, 0, 3200);
+  static const int exitCode = [] {
+    watch.KeepFrom = {"FadeOutPage"};
+    watch.KeepUntil = {"FadeInPage"};
+    return WatchIntro(watch, 11, 0, 3200);
+  }();
   EXPECT_EQ(exitCode, 0);
   return watch;
 }
@@ -90,7 +95,7 @@ TEST(PageFadeSteps, EachTextEntryMovesOnlyOnItsScheduledSteps) {
   for (int occurrence = 0; occurrence <= 7; ++occurrence) CheckSchedule(In, occurrence);
 }
 
-TEST(PageFadeSteps, TheColoursPassTheListedValues) {
+TEST(PageFadeSteps, TheColoursPassTheseValuesOnTheWay) {
   const struct {
     const Fade* F;
     int Step, Entry;
@@ -133,6 +138,42 @@ TEST(PageFadeSteps, TheTextIsDrawnWhileItLooksLikeThePanel) {
     EXPECT_GT(ink, 0) << "page " << pages;
   }
   EXPECT_GE(pages, 8);
+}
+
+// The panel's pixels of colour `from` turned into `to`; every other pixel as it was.
+void ExpectRecoloured(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, uint8_t from,
+                      uint8_t to, const std::string& what) {
+  for (int p = 0; p < 64000; ++p) {
+    const bool panel = p % 320 >= 150;
+    const uint8_t expected = panel && before[p] == from ? to : before[p];
+    ASSERT_EQ(after[p], expected) << what << ", pixel " << p % 320 << "," << p / 320;
+  }
+}
+
+TEST(PageFadeSteps, ShadowsMoveTo172AfterTheFadeInAndBackTo21BeforeTheFadeOut) {
+  const ScreenWatch& w = WatchedRun();
+  int parked = 0, returned = 0;
+  for (size_t m = 0; m + 1 < w.Marks.size(); ++m) {
+    const Mark& mark = w.Marks[m];
+    if (mark.Event == "FadeInPage") {
+      // Drawn in 21; held in 172, which shows the same colour.
+      const Mark& held = w.Marks[m + 1];
+      ASSERT_TRUE(held.Event == "HoldPage" || held.Event == "RunSwarm") << held.Event;
+      int shadows = 0;
+      for (int p = 0; p < 64000; ++p) shadows += p % 320 >= 150 && mark.Graphics[p] == Shadow;
+      EXPECT_GT(shadows, 0);
+      ExpectRecoloured(mark.Graphics, held.Graphics, Shadow, 172, "page " + std::to_string(++parked) + " held");
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(held.Dac[Shadow][c], held.Dac[172][c]);
+    }
+    if (mark.Event == "FadeOutPage" && mark.Next + 42 < w.Sights.size()) {
+      // The fade-out sees the shadows in 21 from its first frame to its last.
+      const std::string what = "fade-out " + std::to_string(++returned);
+      ExpectRecoloured(mark.Graphics, w.Sights[mark.Next].Graphics, 172, Shadow, what);
+      for (int s = 1; s < 42; ++s) ASSERT_EQ(w.Sights[mark.Next + s].Graphics, w.Sights[mark.Next].Graphics) << what << " step " << s;
+    }
+  }
+  EXPECT_GE(parked, 8);
+  EXPECT_GE(returned, 8);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(OpeningCourse, ThePanelBandSlidesFiveColumnsAFrame) {
   const ScreenWatch& w = WatchedRun();
   const size_t r0 = NextSight("RevealPanel");
   ASSERT_EQ(NextSight("RampPicture"), r0 + 38);
-  // Band starts by step, as listed: the first three steps show only the strip's left part.
+  // Where the band starts at some steps: the first three show only the strip's left part.
   const struct { int Step, X; } starts[] = {{0, 317}, {1, 312}, {2, 307}, {3, 302}, {20, 217}, {37, 132}};
   for (const auto& st : starts) EXPECT_EQ(317 - 5 * st.Step, st.X);
   for (int k = 0; k < 38; ++k) {
@@ -133,14 +133,16 @@ TEST(OpeningCourse, ThePictureRampStartsAtTheGreyAndStepsEveryOtherFrame) {
   const ScreenWatch& w = WatchedRun();
   const size_t m0 = NextSight("RampPicture");
   ASSERT_EQ(NextSight("RunPages"), m0 + 88) << "44 passes of two retraces";
-  // The picture is on the screen from the first frame, in colours that look like the grey.
+  // The picture is on the screen from the first frame, in colours that look like the grey:
+  // its own colour 1 is left out, so the grey and the logo show through it.
   const Sight& first = w.Sights[m0];
-  for (int y = 0; y < 184; ++y)
-    for (int x = 0; x < 121; ++x) {
-      const uint8_t p = PanelPicture[121 * y + x];
-      if (p != 1) {
-        ASSERT_EQ(first.Pixel(x + 5, y + 5), p) << x << "," << y;
-      }
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x <= 126; ++x) {
+      int expected = 1;
+      if (x < LogoW && y >= 175 && y < 175 + LogoH) expected = LogoPixel(0, x, y - 175);
+      if (x >= 5 && x <= 125 && y >= 5 && y <= 188 && PanelPicture[121 * (y - 5) + x - 5] != 1)
+        expected = PanelPicture[121 * (y - 5) + x - 5];
+      ASSERT_EQ(first.Pixel(x, y), expected) << x << "," << y;
     }
   for (int p = 0; p < 44; ++p)
     for (int half = 0; half < 2; ++half) {
