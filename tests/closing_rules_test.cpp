@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/screen_watch.h"
 #include "video/video_mode.h"
@@ -87,6 +90,60 @@ TEST(CreditsFadeIn, RisesOneUnitAFrameToTheTextModesOwnColours) {
       for (int c = 0; c < 3; ++c)
         ASSERT_EQ(w.Sights[fade->Next + k].Dac[i][c], std::max(0, standard[i][c] - 64 + k))
             << "after " << k << " steps, entry " << i << " component " << c;
+}
+
+// The rows of one section of the credits source: row number (from 1) and its cells, one
+// code point each.
+std::map<int, std::vector<char32_t>> SourceRows(const std::string& section) {
+  std::ifstream in(std::string(ROVURUVA_SOURCE_DIR) + "/assets/credits.txt");
+  std::map<int, std::vector<char32_t>> rows;
+  std::string line, current;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') current = line;
+    if (current != section || line.size() < 4 || line[2] != '|') continue;
+    std::vector<char32_t> cells;
+    for (size_t k = 3; k + 1 < line.size();) {  // up to the closing bar
+      const unsigned char b = static_cast<unsigned char>(line[k]);
+      const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
+      for (int j = 1; j < length; ++j) cp = (cp << 6) | (static_cast<unsigned char>(line[k + j]) & 0x3F);
+      cells.push_back(cp);
+      k += length;
+    }
+    rows[std::stoi(line.substr(0, 2))] = cells;
+  }
+  return rows;
+}
+
+TEST(CreditsOnScreen, ShowsTheSourcesLettersAndColoursInTheirCells) {
+  ScreenWatch w;
+  ASSERT_EQ(WatchIntro(w, 7, 450), 0);
+  const auto text = SourceRows("[text]"), fore = SourceRows("[foreground]"), back = SourceRows("[background]");
+  ASSERT_EQ(text.size(), 15u);
+  int letters = 0, coloured = 0;
+  for (const auto& [row, cells] : text) {
+    ASSERT_LE(row, 21);
+    for (size_t column = 0; column < cells.size(); ++column) {
+      const uint8_t* cell = pc::TextMemory + 2 * (80 * (row - 1) + column);
+      const std::string where = "row " + std::to_string(row) + ", column " + std::to_string(column + 1);
+      // Letters, digits and ASCII punctuation are their own code page 437 codes.
+      if (cells[column] > U' ' && cells[column] < 0x7F) {
+        EXPECT_EQ(cell[0], cells[column]) << where;
+        ++letters;
+      }
+      const char32_t f = fore.at(row).at(column), b = back.at(row).at(column);
+      if (f != U'.') {
+        const int ink = f <= U'9' ? f - U'0' : f - U'A' + 10;
+        const int paper = b == U'.' ? 0 : b - U'0';
+        EXPECT_EQ(cell[1], paper << 4 | ink) << where;
+        ++coloured;
+      }
+    }
+  }
+  EXPECT_GT(letters, 100);  // the check reached the whole screen
+  EXPECT_GT(coloured, 500);
+  // Rows 22 to 25 stay blank, the cursor at the start of row 22.
+  for (int cell = 80 * 21; cell < 80 * 25; ++cell) EXPECT_EQ(pc::TextMemory[2 * cell], ' ') << cell;
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ void ExpectLogoAt(const Sight& s, int y, const std::string& what) {
 }
 
 TEST(OpeningCourse, TheLogoFallsThroughItsRowsAndLeavesNothingBehind) {
-  const struct { int Frame, Row; } listed[] = {{0, -22}, {1, -21}, {2, -21}, {3, -21}, {4, -20},
+  const struct { int Frame, Row; } rows[] = {{0, -22}, {1, -21}, {2, -21}, {3, -21}, {4, -20},
                                               {75, 155}, {76, 159}, {77, 164}, {78, 169}, {79, 173}};
-  for (const auto& l : listed) EXPECT_EQ(DropRow(l.Frame), l.Row) << "frame " << l.Frame;
+  for (const auto& l : rows) EXPECT_EQ(DropRow(l.Frame), l.Row) << "frame " << l.Frame;
   EXPECT_GE(DropRow(80), 175);
 
   const ScreenWatch& w = WatchedRun();

@@ -51,8 +51,10 @@ class ScreenWatch : public CaptureHost {
  public:
   std::vector<Sight> Sights;
   std::vector<Mark> Marks;
-  // Graphics are kept from an event named in KeepFrom to one named in KeepUntil.
+  // Graphics are kept from an event named in KeepFrom to one named in KeepUntil, and from
+  // retrace KeepFromRetrace on when that is not 0.
   std::set<std::string> KeepFrom, KeepUntil;
+  uint32_t KeepFromRetrace = 0;
 
   void ClockAdvanced(uint64_t now) override {
     CaptureHost::ClockAdvanced(now);
@@ -60,7 +62,7 @@ class ScreenWatch : public CaptureHost {
     sight.Dots = now;
     sight.Retraces = pc::RetraceCount();
     sight.Dac = ReadDac();
-    if (keeping_) sight.Graphics = ReadGraphics();
+    if (keeping_ || (KeepFromRetrace != 0 && sight.Retraces >= KeepFromRetrace)) sight.Graphics = ReadGraphics();
     Sights.push_back(std::move(sight));
   }
 

@@ -55,20 +55,33 @@ Head HeadOf(int a, int b, int i, int t, int offset) {
   return {k.Sin[pa] + k.Cos[pb] + offset, k.Cos[pa] + k.Sin[pb] + 24};
 }
 
-// The panel with frames [from, to] of a swarm lit on it: +3 per block over each pixel from
-// 144 up, never column 0. Returns false if the stack would pass 255 (a case this sum can't model).
-bool Lit(std::vector<uint8_t>& screen, int a, int b, int from, int to, int (*offset)(int)) {
+// Which step pair a swarm shows at frame t: the one pair whose curve, lit on the screen the
+// swarm began on, gives exactly what frame t shows. heads(u) says which seeding frame u runs.
+struct Epoch {
+  int From;  // the first frame of this seeding
+  int A, B;
+};
+
+// The panel with the blocks of frames [t - 18, t] lit: +3 per block over each pixel from 144
+// up, never column 0. False if a stack would pass 255 (a case this sum can't model).
+bool LitAt(const std::vector<uint8_t>& start, const std::vector<Epoch>& epochs, int t, int (*offset)(int),
+           std::vector<uint8_t>& screen) {
+  screen = start;
   std::vector<int> value(screen.begin(), screen.end());
-  for (int u = from; u <= to; ++u)
+  for (int u = std::max(0, t - 18); u <= t; ++u) {
+    const Epoch* e = &epochs[0];
+    for (const Epoch& candidate : epochs)
+      if (candidate.From <= u) e = &candidate;
     for (int i = 1; i <= 64; ++i) {
-      const Head h = HeadOf(a, b, i, u, offset(u));
+      const Head h = HeadOf(e->A, e->B, i, u - e->From, offset(u));
       for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
           const int px = h.X + dx, py = h.Y + dy;
-          if (px < 1 || screen[320 * py + px] < 144) continue;
+          if (px < 1 || start[320 * py + px] < 144) continue;
           value[320 * py + px] += 3;
         }
     }
+  }
   for (size_t p = 0; p < value.size(); ++p) {
     if (value[p] > 255) return false;
     screen[p] = static_cast<uint8_t>(value[p]);
@@ -76,8 +89,39 @@ bool Lit(std::vector<uint8_t>& screen, int a, int b, int from, int to, int (*off
   return true;
 }
 
+// Finds the step pair of the seeding that begins at frame `from`, given the earlier ones.
+Epoch FindEpoch(const std::vector<uint8_t>& start, std::vector<Epoch> earlier, int from, int t,
+                const std::vector<uint8_t>& shown, int (*offset)(int)) {
+  std::vector<Epoch> matching;
+  std::vector<uint8_t> expected;
+  for (int a = 4; a <= 13; ++a)
+    for (int b = 4; b <= 13; ++b) {
+      std::vector<Epoch> epochs = earlier;
+      epochs.push_back({from, a, b});
+      EXPECT_TRUE(LitAt(start, epochs, t, offset, expected));
+      if (expected == shown) matching.push_back({from, a, b});
+    }
+  EXPECT_EQ(matching.size(), 1u) << "no single pair of steps explains the swarm at frame " << t;
+  return matching.empty() ? Epoch{from, 0, 0} : matching[0];
+}
+
+void ExpectSwarmFrames(const ScreenWatch& watch, const Mark& start, const std::vector<Epoch>& epochs, int from,
+                       int to, int (*offset)(int)) {
+  std::vector<uint8_t> expected;
+  for (int t = from; t <= to; ++t) {
+    const Sight& s = watch.Sights[start.Next + t];
+    ASSERT_FALSE(s.Graphics.empty()) << t;
+    ASSERT_TRUE(LitAt(start.Graphics, epochs, t, offset, expected)) << t;
+    for (int p = 0; p < 64000; ++p)
+      ASSERT_EQ(s.Graphics[p], expected[p]) << "frame " << t << " of the swarm, steps " << epochs.back().A << "/"
+                                            << epochs.back().B << ", pixel " << p % 320 << "," << p / 320;
+  }
+}
+
 // Page 4's swarm (hold 160): in for 176 frames to 154, 159 frames at rest, out to -42.
 int Page4Offset(int u) { return u <= 175 ? -21 + u : u <= 333 ? 154 : 153 - (u - 334); }
+// The last page's swarm (hold 0) comes in and rests for good.
+int LastPageOffset(int u) { return u <= 175 ? -21 + u : 154; }
 
 TEST(SwarmOnScreen, TheHeadsRunTheCurveOfOneStepPairFrameByFrame) {
   ScreenWatch watch;
@@ -86,35 +130,33 @@ TEST(SwarmOnScreen, TheHeadsRunTheCurveOfOneStepPairFrameByFrame) {
   ASSERT_EQ(WatchIntro(watch, 3, 0, 1500), 0);
   const Mark* start = watch.Find("RunSwarm");
   ASSERT_NE(start, nullptr);
-  const size_t s0 = start->Next;
   // Frame t shows the blocks lit from frame t - 18 on: lit as the head arrives before the
   // retrace, lowered again after the retrace of the 18th frame after.
-  auto expectedAt = [&](int a, int b, int t, std::vector<uint8_t>& screen) {
-    screen = start->Graphics;
-    return Lit(screen, a, b, std::max(0, t - 18), t, Page4Offset);
-  };
-  // Which step pair made this swarm: the one whose curve matches the screen at frame 100.
-  std::vector<std::pair<int, int>> matching;
-  std::vector<uint8_t> expected;
-  for (int a = 4; a <= 13; ++a)
-    for (int b = 4; b <= 13; ++b) {
-      ASSERT_TRUE(expectedAt(a, b, 100, expected));
-      if (expected == watch.Sights[s0 + 100].Graphics) matching.push_back({a, b});
-    }
-  ASSERT_EQ(matching.size(), 1u) << "no single pair of steps explains the swarm on the screen";
-  const int a = matching[0].first, b = matching[0].second;
-  for (int t = 0; t < 530; ++t) {
-    const Sight& s = watch.Sights[s0 + t];
-    ASSERT_FALSE(s.Graphics.empty()) << t;
-    ASSERT_TRUE(expectedAt(a, b, t, expected)) << t;
-    for (int p = 0; p < 64000; ++p)
-      ASSERT_EQ(s.Graphics[p], expected[p]) << "frame " << t << " of the swarm, steps " << a << "/" << b
-                                            << ", pixel " << p % 320 << "," << p / 320;
-  }
+  const Epoch e = FindEpoch(start->Graphics, {}, 0, 100, watch.Sights[start->Next + 100].Graphics, Page4Offset);
+  ExpectSwarmFrames(watch, *start, {e}, 0, 529, Page4Offset);
   // The next page begins right after the 530th frame.
   const Mark* next = watch.Find("Page", 4);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->Next, s0 + 530);
+  EXPECT_EQ(next->Next, start->Next + 530);
+}
+
+TEST(SwarmOnScreen, TheLastPageTakesANewShape254FramesAfterArrivingAndEvery255After) {
+  ScreenWatch probe;
+  ASSERT_EQ(WatchIntro(probe, 21, 0, 9300), 0);
+  const Mark* last = probe.Find("RunSwarm", 7);
+  ASSERT_NE(last, nullptr);
+  ScreenWatch watch;
+  watch.KeepFromRetrace = last->Retraces;
+  ASSERT_EQ(WatchIntro(watch, 21, 0, last->Retraces + 1000), 0);
+  const Mark* start = watch.Find("RunSwarm", 7);
+  ASSERT_NE(start, nullptr);
+  std::vector<Epoch> epochs = {FindEpoch(start->Graphics, {}, 0, 100, watch.Sights[start->Next + 100].Graphics, LastPageOffset)};
+  // Frames counted from 0: the 430th, 685th and 940th of the swarm.
+  for (int seeding : {429, 684, 939}) {
+    const int t = seeding + 20;
+    epochs.push_back(FindEpoch(start->Graphics, epochs, seeding, t, watch.Sights[start->Next + t].Graphics, LastPageOffset));
+    ExpectSwarmFrames(watch, *start, epochs, seeding - 30, std::min(seeding + 60, 990), LastPageOffset);
+  }
 }
 
 // One dot stopped at phases (0, 0), the head at (100 + offset, 124); the 63 others at the
