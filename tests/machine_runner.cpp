@@ -5,9 +5,13 @@
 namespace {
 
 std::vector<std::string>* Lines = nullptr;
+CaptureHost* Capture = nullptr;
 const std::function<void()>* Body = nullptr;
 
-void Collect(const std::string& line) { Lines->push_back(line); }
+void Collect(const std::string& line) {
+  Lines->push_back(line);
+  Capture->Traced(line);
+}
 void RunBody() { (*Body)(); }
 
 }  // namespace
@@ -18,6 +22,7 @@ RunResult RunWithHost(const std::function<void()>& body, CaptureHost& host, pc::
   RunResult result;
   Lines = &result.Trace;
   Body = &body;
+  Capture = &host;
   pc::SetTraceSink(Collect);
   result.ExitCode = pc::RunProgram(RunBody, host, settings);
   pc::SetTraceSink(nullptr);

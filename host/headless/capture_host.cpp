@@ -29,8 +29,15 @@ void CaptureHost::AtRetrace(uint32_t count) {
     std::string reason;
     if (!WriteShot(shot->second, count, reason) && Failure.empty()) Failure = shot->second + ": " + reason;
   }
-  for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
+  for (uint8_t code : Keys.CodesDueAt(count)) {
+    pc::QueueScanCode(code);
+    if (Subtitles && code == EscMakeCode) Subtitles->EscDelivered(pc::Now());
+  }
   if (StopAfter != 0 && count >= StopAfter) pc::RequestStop(0);
+}
+
+void CaptureHost::Traced(const std::string& line) {
+  if (Subtitles) Subtitles->Event(line, pc::Now());
 }
 
 // The first time the clock moves is the program's first safe point: what is due "before the

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
 #include "host/headless/video_recorder.h"
@@ -19,6 +20,10 @@ class CaptureHost : public HeadlessHost {
   bool RecordSound = false;               // keep what the sound output plays, in step
   WavRecorder Sound;
   VideoRecorder* Video = nullptr;         // set: every frame boundary the clock crosses is recorded
+  SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and the Esc the script delivers
+
+  // A trace line the program emitted just now.
+  void Traced(const std::string& line);
 
   void ClockAdvanced(uint64_t now) override;
   void RetraceReturned(uint32_t count) override;

@@ -24,7 +24,7 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   const std::string when = text.substr(at + 1);
   for (char c : when)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  if (name == "esc") key.MakeCode = 0x01;
+  if (name == "esc") key.MakeCode = EscMakeCode;
   else if (name == "space") key.MakeCode = 0x39;
   else if (name == "enter") key.MakeCode = 0x1C;
   else if (name.size() == 1 && LetterMakeCode(name[0])) key.MakeCode = LetterMakeCode(name[0]);

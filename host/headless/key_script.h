@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+constexpr uint8_t EscMakeCode = 0x01;  // scan-code set 1
+
 struct ScriptedKey {
   uint8_t MakeCode;
   uint32_t Retrace;

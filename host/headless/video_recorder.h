@@ -12,18 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/frame_clock.h"
 #include "host/common/video_frame.h"
 #include "pc/host.h"
-
-// The VGA's frame rate as the exact fraction 25,175,000 / 359,200, reduced.
-constexpr uint64_t VideoRateNumerator = 125875;
-constexpr uint64_t VideoRateDenominator = 1796;
-static_assert(VideoRateNumerator * pc::DotsPerFrame == VideoRateDenominator * pc::DotsPerSecond);
-
-// Frames a run of `endDots` machine time gives: one per frame boundary the clock crossed, and
-// one more that shows the screen as the program left it (the last fade step lands after the
-// last retrace, and the credits stay on the screen).
-inline uint64_t VideoFramesOfRun(uint64_t endDots) { return endDots / pc::DotsPerFrame + 1; }
 
 // ffmpeg on the other end of a pipe: our frames on its standard input.
 class FfmpegPipe {

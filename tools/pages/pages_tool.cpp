@@ -4,7 +4,11 @@
 // scribbling over the picture at run time.
 //
 //   pages_tool <pages.txt> <font_metrics.txt> <page_tables.cpp>
+//   pages_tool --captions <pages.txt> <font_metrics.txt> <page_captions.cpp>
 //   pages_tool --report <pages.txt> <font_metrics.txt>     (lengths, widths and extents)
+//
+// The captions are the same pages as a reader would write them, for the hosts' subtitles and
+// the web page's live region: UTF-8, the font's stand-ins turned back into what they show.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -322,11 +326,23 @@ Source ReadPages(const std::string& file, const Metrics& metrics) {
   return source;
 }
 
-std::string CppCharLiteral(const std::string& text) {
+// A C++ string literal of UTF-8 text: bytes past ASCII as octal escapes, which cannot run on
+// into the characters after them as hexadecimal ones would.
+std::string CppStringLiteral(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x80) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
   }
   return out + "\"";
 }
@@ -354,7 +370,45 @@ std::string Generate(const Source& source) {
            std::to_string(page.centred ? 0 : page.topY) + ", " + std::to_string(page.centred ? 1 : 0) + ", " +
            std::to_string(page.dots) + ", " + std::to_string(page.hold) + "},\n";
   }
-  out += "};\n\nconst char NoticeLine[29] = " + CppCharLiteral(source.notice) + ";\n";
+  out += "};\n\nconst char NoticeLine[29] = " + CppStringLiteral(source.notice) + ";\n";
+  return out;
+}
+
+// What a glyph of the page font stands for, as a reader would write it: two backquotes are a
+// quotation mark, one an apostrophe, and the semicolon is drawn as a smiling face.
+std::string Readable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '`' && i + 1 < text.size() && text[i + 1] == '`') {
+      out += '"';
+      ++i;
+    } else if (text[i] == '`') {
+      out += '\'';
+    } else if (text[i] == ';') {
+      out += "\xE2\x98\xBA";  // U+263A WHITE SMILING FACE
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string GenerateCaptions(const Source& source) {
+  std::string out =
+      "// Generated from assets/pages.txt by tools/pages; do not edit.\n"
+      "#include \"host/common/page_captions.h\"\n\n"
+      "const char* const PageCaptions[PageCaptionCount] = {\n";
+  for (const Page& page : source.pages) {
+    std::string text;
+    for (size_t i = 0; i < page.lines.size(); ++i) {
+      if (i > 0) text += '\n';
+      std::string line = Readable(page.lines[i].text);
+      while (!line.empty() && line.back() == ' ') line.pop_back();  // what cannot be seen
+      text += line;
+    }
+    out += "  " + CppStringLiteral(text) + ",\n";
+  }
+  out += "};\n";
   return out;
 }
 
@@ -380,9 +434,15 @@ int main(int argc, char** argv) {
     Report(ReadPages(argv[2], metrics));
     return 0;
   }
+  if (argc == 5 && std::string(argv[1]) == "--captions") {
+    Metrics metrics = ReadMetrics(argv[3]);
+    toolkit::WriteFileIfChanged(argv[4], GenerateCaptions(ReadPages(argv[2], metrics)));
+    return 0;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <pages.txt> <font_metrics.txt> <page_tables.cpp>\n"
-                         "       %s --report <pages.txt> <font_metrics.txt>\n", argv[0], argv[0]);
+                         "       %s --captions <pages.txt> <font_metrics.txt> <page_captions.cpp>\n"
+                         "       %s --report <pages.txt> <font_metrics.txt>\n", argv[0], argv[0], argv[0]);
     return 2;
   }
   Metrics metrics = ReadMetrics(argv[2]);

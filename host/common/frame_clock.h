@@ -1,0 +1,26 @@
+// The machine's frames as a recording counts them: one for every 359,200 dots the clock
+// crosses, whatever the program was doing (a retrace wait or a delay), at the VGA's exact rate.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/host.h"
+
+// The VGA's frame rate as the exact fraction 25,175,000 / 359,200, reduced.
+constexpr uint64_t VideoRateNumerator = 125875;
+constexpr uint64_t VideoRateDenominator = 1796;
+static_assert(VideoRateNumerator * pc::DotsPerFrame == VideoRateDenominator * pc::DotsPerSecond);
+
+// What is drawn at machine time `dots` is first seen in this frame (counted from 0): frame n
+// shows the screen as it stands when the clock crosses boundary n + 1.
+inline uint64_t FrameOfDots(uint64_t dots) { return dots / pc::DotsPerFrame; }
+
+// Frames a run of `endDots` machine time gives: one per frame boundary the clock crossed, and
+// one more that shows the screen as the program left it (the last fade step lands after the
+// last retrace, and the credits stay on the screen).
+inline uint64_t VideoFramesOfRun(uint64_t endDots) { return FrameOfDots(endDots) + 1; }
+
+// Where frame `frame` starts, in whole milliseconds (rounded down).
+inline uint64_t FrameMilliseconds(uint64_t frame) {
+  return frame * VideoRateDenominator * 1000 / VideoRateNumerator;
+}
