@@ -12,6 +12,7 @@
 #include "assets/scene.h"
 #include "control/page_cycle.h"
 #include "effects/font_renderer.h"
+#include "effects/presentation_state.h"
 #include "tests/screen_watch.h"
 #include "video/surfaces.h"
 #include "video/video_mode.h"

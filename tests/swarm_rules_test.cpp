@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "control/page_cycle.h"
-#include "control/wave_tables.h"
+#include "effects/presentation_state.h"
+#include "effects/wave_tables.h"
 #include "effects/dot_swarm.h"
 #include "tests/screen_watch.h"
 #include "video/surfaces.h"
