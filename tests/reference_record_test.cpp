@@ -11,6 +11,9 @@
 #include "tests/record/frame_record.h"
 #include "tests/record/reference_runs.h"
 
+// gtest names a run by its name, not its bytes.
+void PrintTo(const RunSetup& setup, std::ostream* out) { *out << setup.Name; }
+
 namespace {
 
 std::string ReadText(const std::string& path) {
