@@ -337,8 +337,6 @@ std::string FirstDifference(const RunRecord& expected, const RunRecord& actual, 
   frame = -1;
   if (expected.Setup != actual.Setup)
     return "the setup differs: recorded '" + expected.Setup + "', now '" + actual.Setup + "'";
-  if (expected.SoundFormat != actual.SoundFormat)
-    return "the sound output differs: recorded '" + expected.SoundFormat + "', now '" + actual.SoundFormat + "'";
   const size_t common = std::min(expected.Frames.size(), actual.Frames.size());
   for (size_t n = 0; n < common; ++n) {
     const FrameDigest &e = expected.Frames[n], &a = actual.Frames[n];
@@ -366,6 +364,9 @@ std::string FirstDifference(const RunRecord& expected, const RunRecord& actual, 
     return "the run now lasts " + std::to_string(actual.Frames.size()) + " frames, the record " +
            std::to_string(expected.Frames.size()) + "; the first " + std::to_string(common) + " agree";
   }
+  // Where the output started can move within silence and change no frame.
+  if (expected.SoundFormat != actual.SoundFormat)
+    return "the sound output differs: recorded '" + expected.SoundFormat + "', now '" + actual.SoundFormat + "'";
   if (expected.ExitCode != actual.ExitCode)
     return "the exit code differs: recorded " + std::to_string(expected.ExitCode) + ", now " + std::to_string(actual.ExitCode);
   return "";
