@@ -19,37 +19,56 @@ trap 'kill "${intro_pid:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null; rm -rf "$work"' E
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER ULTRASND
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
+for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "the window manager did not start"; exit 1; }
 screen=$(xwininfo -root | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}')
 
 (cd "$intro" && SDL_AUDIODRIVER=dummy exec "$bin") >"$work/out" 2>&1 &
 intro_pid=$!
-window=$(timeout 20 xdotool search --sync --name ROVURUVA | head -1)
+window=$(timeout 30 xdotool search --sync --name ROVURUVA | head -1)
 [ -n "$window" ] || { echo "no window appeared: $(cat "$work/out")"; exit 1; }
 
 geometry() { xwininfo -id "$window" 2>/dev/null | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}'; }
-# Waits (a generous bound, for a loaded machine) until the window has `size`; true if it does.
+# Waits until the window has `size`, within a bound no machine load reaches; true if it does.
 wait_for() {
-  for _ in $(seq 100); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.05; done
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(geometry)" = "$1" ] && return 0
+    sleep 0.05
+  done
   return 1
 }
-press() { xdotool windowfocus --sync "$window" 2>/dev/null; xdotool key --clearmodifiers "$1"; }
+# Every call to the display is bounded too: a focus that never comes must not hang the test.
+press() {
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  timeout 5 xdotool key --clearmodifiers "$1"
+}
+# Waits until the window keeps one size for a while (the manager places it after mapping).
+settle() {
+  local deadline=$((SECONDS + 10)) last="" now
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    now=$(geometry)
+    [ -n "$now" ] && [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.3
+  done
+  return 1
+}
 
-# Lets the window settle at its first size (the manager may place it after it is mapped).
-sleep 0.5
+settle || fail "the window never kept one size: $(geometry)"
 for case in "F11|" "alt+Return|" "F11|640x480" "alt+Return|800x600"; do
   key=${case%%|*} resize=${case#*|}
   if [ -n "$resize" ]; then
-    xdotool windowsize "$window" "${resize%x*}" "${resize#*x}"
+    timeout 5 xdotool windowsize "$window" "${resize%x*}" "${resize#*x}"
     wait_for "$resize" || fail "$key: the window did not take the size $resize (it is $(geometry))"
   fi
+  settle
   before=$(geometry)
   press "$key"
   if wait_for "$screen"; then
