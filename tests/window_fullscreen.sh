@@ -9,7 +9,7 @@ intro=$(cd "$1" && pwd)
 bin=$intro/rovuruva
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -23,16 +23,30 @@ for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER ULTRASND
-openbox --sm-disable >/dev/null 2>&1 &
+# The manager runs its start-up command once it manages windows: a window mapped before
+# then may never be shown.
+openbox --sm-disable --startup "touch $work/managing" >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "the window manager did not start"; exit 1; }
+for _ in $(seq 400); do [ -e "$work/managing" ] && break; sleep 0.05; done
+[ -e "$work/managing" ] || { echo "the window manager did not start"; exit 1; }
 screen=$(xwininfo -root | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}')
 
 (cd "$intro" && SDL_AUDIODRIVER=dummy exec "$bin") >"$work/out" 2>&1 &
 intro_pid=$!
-window=$(timeout 30 xdotool search --sync --name ROVURUVA | head -1)
-[ -n "$window" ] || { echo "no window appeared: $(cat "$work/out")"; exit 1; }
+# Looked for again until it is there: a search may trip over a window that is going away.
+window=
+for _ in $(seq 300); do
+  window=$(timeout 5 xdotool search --onlyvisible --name ROVURUVA 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  kill -0 "$intro_pid" 2>/dev/null && state="still running" || state="ended"
+  echo "no window appeared (the intro has $state): $(cat "$work/out")"
+  kill -0 "$wm" 2>/dev/null && echo "the window manager runs" || echo "the window manager has ended"
+  for w in $(timeout 5 xdotool search --name ROVURUVA 2>/dev/null); do xwininfo -id "$w" | grep -E "xwininfo|Map State"; done
+  exit 1
+fi
 
 geometry() { xwininfo -id "$window" 2>/dev/null | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}'; }
 # Waits until the window has `size`, within a bound no machine load reaches; true if it does.
