@@ -246,6 +246,10 @@ TEST_P(VideoSound, TheFirstAudibleSampleFallsInTheFrameTheMusicStarts) {
   const int64_t musicFrame = static_cast<int64_t>(MusicStartDots / pc::DotsPerFrame);
 
   const std::string dir = music_fixtures::MakeTempDir();
+  struct Cleanup {
+    std::string Dir;
+    ~Cleanup() { std::filesystem::remove_all(Dir); }
+  } cleanup{dir};
   const std::string video = dir + "/" + a.File;
   const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND='" +
                               (a.Ultrasound ? a.Ultrasound : "") + "' BLASTER='" + (a.Blaster ? a.Blaster : "") +
@@ -263,7 +267,6 @@ TEST_P(VideoSound, TheFirstAudibleSampleFallsInTheFrameTheMusicStarts) {
                                     "-of csv=p=0 '" + video + "'").c_str());
   ASSERT_GT(Rate, 8000);
   const std::string pcm = Output("ffmpeg -v error -i '" + video + "' -map 0:a:0 -ac 1 -f s16le -acodec pcm_s16le -");
-  std::filesystem::remove_all(dir);
   ASSERT_GT(pcm.size(), 2u * Rate);
   int64_t first = -1;
   for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
