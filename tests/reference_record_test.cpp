@@ -1,7 +1,7 @@
 // The reference record: every scripted run replayed and held against its stored record,
 // frame by machine frame (picture, DAC, cursor and blink, sound, events). On a difference the
-// test names the first differing frame and what differs, and leaves that frame and the one
-// before as PNG shots in the build tree.
+// test names the first differing frame and what differs, and leaves that frame, the one
+// before and the last that differs in its stage as PNG shots in the build tree.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -46,12 +46,13 @@ TEST_P(ReferenceRecord, ReplaysFrameForFrame) {
   std::string shots;
   if (frame >= 0) {
     const std::string folder = std::string(ROVURUVA_BUILD_DIR) + "/reference-record-mismatch/" + setup.Name;
-    for (const std::string& shot : ShootFrames(setup, ROVURUVA_RUN_DIR, frame, folder, reason))
+    for (const std::string& shot :
+         ShootFrames(setup, ROVURUVA_RUN_DIR, FramesToShoot(expected, actual, frame), folder, reason))
       shots += "\n  " + shot;
     if (shots.empty()) shots = "\n  (no shot: " + reason + ")";
   }
   ADD_FAILURE() << "run " << setup.Name << " (" << setup.Purpose << ") no longer matches " << path << ":\n  "
-                << difference << (frame >= 0 ? "\nthe frame as run now, and the frame before it:" : "") << shots
+                << difference << (frame >= 0 ? "\nas run now: the frame before, that frame, and the last that differs in its stage:" : "") << shots
                 << "\nIf the change is meant, see docs/reference-record.md.";
 }
 

@@ -372,8 +372,26 @@ std::string FirstDifference(const RunRecord& expected, const RunRecord& actual, 
   return "";
 }
 
-std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& directory, int64_t frame,
-                                     const std::string& folder, std::string& reason) {
+std::vector<int64_t> FramesToShoot(const RunRecord& expected, const RunRecord& actual, int64_t frame) {
+  std::vector<int64_t> frames;
+  if (frame < 0) return frames;
+  if (frame > 0) frames.push_back(frame - 1);
+  frames.push_back(frame);
+  const int64_t common = static_cast<int64_t>(std::min(expected.Frames.size(), actual.Frames.size()));
+  int64_t last = frame;
+  // Up to the end of the stage it began in (the frame before the next event), at most.
+  while (last + 1 < common) {
+    const FrameDigest &e = expected.Frames[static_cast<size_t>(last + 1)], &a = actual.Frames[static_cast<size_t>(last + 1)];
+    if ((e.SameSight(a) && e.SameSound(a) && e.Events == a.Events) || !a.Events.empty()) break;
+    ++last;
+  }
+  if (last > frame && last < static_cast<int64_t>(actual.Frames.size())) frames.push_back(last);
+  return frames;
+}
+
+std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& directory,
+                                     const std::vector<int64_t>& frames, const std::string& folder,
+                                     std::string& reason) {
   std::vector<std::string> written;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -382,7 +400,7 @@ std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& d
     return written;
   }
   auto shoot = [&](uint64_t index) {
-    if (static_cast<int64_t>(index) != frame && static_cast<int64_t>(index) + 1 != frame) return;
+    if (std::find(frames.begin(), frames.end(), static_cast<int64_t>(index)) == frames.end()) return;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(index));
     const std::string path = folder + "/" + name;
@@ -390,6 +408,6 @@ std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& d
     if (WriteShot(path, static_cast<uint32_t>(index + 1), reason)) written.push_back(path);
   };
   RecordRun(setup, directory, shoot);
-  if (written.empty() && reason.empty()) reason = "the run has no frame " + std::to_string(frame);
+  if (written.empty() && reason.empty()) reason = "the run has none of those frames";
   return written;
 }

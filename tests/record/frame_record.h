@@ -64,7 +64,13 @@ bool ParseRecord(const std::string& text, RunRecord& record, std::string& reason
 // the difference lies in the run's setup, sound format or exit code.
 std::string FirstDifference(const RunRecord& expected, const RunRecord& actual, int64_t& frame);
 
-// Runs `setup` again and writes frames `frame - 1` and `frame` as PNG shots into `folder`
+// The frames worth a look at a difference that begins at `frame`: the one before, that one,
+// and the last that still differs before the stage ends (the next event), where a change
+// that starts unseen, such as text drawn in colours not yet faded in, has come into view.
+std::vector<int64_t> FramesToShoot(const RunRecord& expected, const RunRecord& actual, int64_t frame);
+
+// Runs `setup` again and writes `frames` as PNG shots named frame-NNNNNN.png into `folder`
 // (made when missing). Returns the paths written, or a reason in `reason`.
-std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& directory, int64_t frame,
-                                     const std::string& folder, std::string& reason);
+std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& directory,
+                                     const std::vector<int64_t>& frames, const std::string& folder,
+                                     std::string& reason);

@@ -1,7 +1,7 @@
 // reference-record: runs every reference run on the current build and writes its record
 // under tests/reference/. For each run whose record changes it says where first, and shoots
-// that frame and the one before into the build tree to be looked at before the new record is
-// committed.
+// that frame, the one before and the last changed one of its stage into the build tree, to be
+// looked at before the new record is committed.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,8 +16,8 @@ void Usage(FILE* out) {
   std::fputs(
       "usage: reference-record SOURCE_DIR RUN_DIR SHOT_DIR [RUN...]\n"
       "Records the reference runs (all, or those named) from the intro in RUN_DIR into\n"
-      "SOURCE_DIR/tests/reference/, and for each changed run shoots its first changed frame and\n"
-      "the frame before into SHOT_DIR/RUN/.\n",
+      "SOURCE_DIR/tests/reference/, and for each changed run shoots its first changed frame, the\n"
+      "frame before and the last changed one of its stage into SHOT_DIR/RUN/.\n",
       out);
 }
 
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
       what = ParseRecord(before, old, reason) ? FirstDifference(old, now, frame) : "the old record is unreadable: " + reason;
       if (what.empty()) what = "only its comments";
       if (frame >= 0) {
-        const std::vector<std::string> shots = ShootFrames(setup, runDir, frame, shotDir + "/" + setup.Name, reason);
+        const std::vector<std::string> shots =
+            ShootFrames(setup, runDir, FramesToShoot(old, now, frame), shotDir + "/" + setup.Name, reason);
         for (const std::string& shot : shots) what += "\n" + std::string(26, ' ') + "shot " + shot;
         if (shots.empty()) what += "\n" + std::string(26, ' ') + "no shot: " + reason;
       }
