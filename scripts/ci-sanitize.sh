@@ -18,9 +18,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detec
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The window host's tests run on SDL's own stand-ins for display and sound.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# Instrumented, the way out after a signal takes two to three times as long; the normal
-# build's test run holds it to 100 ms.
-export ROVURUVA_EXIT_LIMIT_MS=400
 
 log=build-asan/sanitize.log
 : >"$log"

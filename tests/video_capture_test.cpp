@@ -17,6 +17,7 @@
 #include "host/common/dac_colours.h"
 #include "host/common/sharp_scaler.h"
 #include "host/headless/video_recorder.h"
+#include "host/headless/wav_recorder.h"
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
 #include "tools/common/indexed_png.h"
@@ -202,5 +203,95 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Recording{"Shareable", false, "run.mp4", "h264", "aac", 3.0},
                       Recording{"Lossless", true, "run.mkv", "h264", "flac", 0.0}),
     [](const ::testing::TestParamInfo<Recording>& info) { return std::string(info.param.Name); });
+
+// The video's sound against its picture: the first audible sample of the track falls in the
+// frame the machine started the music in, for each card, in both kinds of file (the lossy one
+// within the encoder's priming of a frame or two). A track shifted by a few frames fails.
+struct SoundAlignment {
+  const char* Name;
+  const char* Ultrasound;
+  const char* Blaster;
+  bool Lossless;
+  const char* File;
+  int ToleranceFrames;
+  int Threshold;  // |sample| above this counts as audible
+};
+
+void PrintTo(const SoundAlignment& a, std::ostream* out) { *out << a.Name; }
+
+class VideoSound : public ::testing::TestWithParam<SoundAlignment> {};
+
+// The frame the machine was in when the music began.
+uint64_t MusicStartDots = 0;
+void WatchMusicStart(const std::string& line) {
+  if (line.find("\"event\": \"StartMusicPlayback\"") != std::string::npos) MusicStartDots = pc::Now();
+}
+
+TEST_P(VideoSound, TheFirstAudibleSampleFallsInTheFrameTheMusicStarts) {
+  const SoundAlignment& a = GetParam();
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  music_fixtures::CardEnvironment card(a.Ultrasound, a.Blaster);
+  CaptureHost host;
+  host.Keys.Add(ScriptedKey{0x01, 0});
+  pc::MachineSettings settings;
+  settings.Directory = ROVURUVA_RUN_DIR;
+  settings.Seeded = true;
+  settings.Seed = Seed;
+  MusicStartDots = 0;
+  pc::SetTraceSink(WatchMusicStart);
+  pc::RunProgram(IntroMain, host, settings);
+  pc::SetTraceSink(nullptr);
+  ASSERT_GT(MusicStartDots, 0u) << "the music never started";
+  const int64_t musicFrame = static_cast<int64_t>(MusicStartDots / pc::DotsPerFrame);
+
+  const std::string dir = music_fixtures::MakeTempDir();
+  struct Cleanup {
+    std::string Dir;
+    ~Cleanup() { std::filesystem::remove_all(Dir); }
+  } cleanup{dir};
+  const std::string video = dir + "/" + a.File;
+  const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND='" +
+                              (a.Ultrasound ? a.Ultrasound : "") + "' BLASTER='" + (a.Blaster ? a.Blaster : "") +
+                              "' ./rovuruva-capture --press esc@0 --seed " + std::to_string(Seed) +
+                              " --size 320x240 --video '" + video + "'" + (a.Lossless ? " --lossless" : "") +
+                              " 2>/dev/null >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // Both tracks begin at the same moment of the file.
+  const std::string starts = Output("ffprobe -v error -show_entries stream=start_time -of csv=p=0 '" + video + "'");
+  double videoStart = -1, soundStart = -1;  // in the order of the streams: picture, sound
+  ASSERT_EQ(std::sscanf(starts.c_str(), "%lf %lf", &videoStart, &soundStart), 2) << starts;
+  EXPECT_NEAR(soundStart, videoStart, 0.001);
+  // The sound as decoded at its own rate (resampling would smear the onset), one channel.
+  const int Rate = std::atoi(Output("ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate "
+                                    "-of csv=p=0 '" + video + "'").c_str());
+  ASSERT_GT(Rate, 8000);
+  const std::string pcm = Output("ffmpeg -v error -i '" + video + "' -map 0:a:0 -ac 1 -f s16le -acodec pcm_s16le -");
+  ASSERT_GT(pcm.size(), 2u * Rate);
+  int64_t first = -1;
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | static_cast<uint8_t>(pcm[i + 1]) << 8);
+    if (std::abs(sample) > a.Threshold) {
+      first = static_cast<int64_t>(i / 2);
+      break;
+    }
+  }
+  ASSERT_GE(first, 0) << "the track is silent";
+  // The frame whose share of the track holds that sample: frame n has the samples from
+  // FramesDue(n frames) up to FramesDue(n + 1 frames), as the track was cut.
+  const double seconds = first / static_cast<double>(Rate) + soundStart - videoStart;
+  const int64_t sample = std::llround(seconds * Rate);
+  int64_t heardFrame = 0;
+  while (static_cast<int64_t>(FramesDue((heardFrame + 1) * pc::DotsPerFrame, Rate)) <= sample) ++heardFrame;
+  EXPECT_LE(std::abs(heardFrame - musicFrame), a.ToleranceFrames)
+      << "first heard in frame " << heardFrame << " (" << seconds << " s), the music started in frame " << musicFrame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, VideoSound,
+    ::testing::Values(SoundAlignment{"UltrasoundLossless", "240,3,3,5,5", nullptr, true, "run.mkv", 0, 0},
+                      SoundAlignment{"BlasterLossless", nullptr, "A220 I7 D1 T1", true, "run.mkv", 0, 0},
+                      SoundAlignment{"UltrasoundShareable", "240,3,3,5,5", nullptr, false, "run.mp4", 1, 64}),
+    [](const ::testing::TestParamInfo<SoundAlignment>& info) { return std::string(info.param.Name); });
 
 }  // namespace
