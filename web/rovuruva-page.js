@@ -24,6 +24,7 @@
   const AudioMostMs = 400;
 
   const canvas = document.getElementById('screen');
+  const captions = document.getElementById('captions');
   const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
   const startScreen = document.getElementById('start');
   const startLine = document.getElementById('start-line');
@@ -37,6 +38,7 @@
     frames: 0,
     exitCode: null,
     consoleLines: [],
+    captions: [],       // what the live region was given, with the retrace shown then
     timing: { navigationToReadyMs: null, startToFirstFrameMs: null, navigationToFirstFrameMs: null },
     audio: { started: false, rate: 0, channels: 0, contextRate: 0, contextState: '',
              posted: 0, checksum: 0, totalFrames: 0, played: 0, peak: 0, rms: 0,
@@ -204,6 +206,11 @@
       else if (audioContext && waiting.length < 64) waiting.push(message);  // a second's worth at most
     },
     soundStopped() {},
+    // A page (or the credits) has become readable: the live region says it.
+    caption(text) {
+      hook.captions.push({ retrace: hook.retrace, text });
+      captions.textContent = text;
+    },
     consoleLine(text) {
       hook.consoleLines.push(text);
       console.log(text);

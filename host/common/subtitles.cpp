@@ -40,7 +40,7 @@ uint64_t FadeEndFrame(uint64_t dots) { return FrameOfDots(dots) + 1; }
 }  // namespace
 
 const SubtitleCue* SubtitleTimeline::Open(uint64_t firstFrame, std::string text) {
-  cues_.push_back({firstFrame, firstFrame + 1, std::move(text)});
+  cues_.push_back({firstFrame, UINT64_MAX, std::move(text)});  // until its fade is seen
   open_ = true;
   return &cues_.back();
 }

@@ -11,7 +11,7 @@
 
 struct SubtitleCue {
   uint64_t FirstFrame;  // the first machine frame that shows it (frames counted from 0)
-  uint64_t EndFrame;    // the first frame that no longer does
+  uint64_t EndFrame;    // the first frame that no longer does (UINT64_MAX while it shows)
   std::string Text;     // UTF-8, lines separated by '\n'
 };
 

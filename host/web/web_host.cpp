@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/common/dac_colours.h"
+#include "host/common/frame_clock.h"
 
 // The page's side of the host, in web/rovuruva-page.js (window.rovuruvaPage).
 EM_JS(int, PageTakeScanCode, (), { return window.rovuruvaPage.takeScanCode(); });
@@ -24,6 +25,7 @@ EM_JS(void, PageSoundStopped, (), { window.rovuruvaPage.soundStopped(); });
 EM_JS(void, PageConsoleLine, (const char* text), {
   window.rovuruvaPage.consoleLine(UTF8ToString(text));
 });
+EM_JS(void, PageCaption, (const char* text), { window.rovuruvaPage.caption(UTF8ToString(text)); });
 EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(retrace); });
 EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
 
@@ -197,6 +199,21 @@ void WebHost::Present(uint32_t retrace) {
   const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
   for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
   PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+  const SubtitleCue* cue = Captions.CueAt(FrameOfDots(pc::Now()));
+  if (cue && cue->FirstFrame != announcedFrom_) PageCaption(cue->Text.c_str());
+  announcedFrom_ = cue ? cue->FirstFrame : UINT64_MAX;
+}
+
+void WebHost::NewCaptions() {
+  Captions = SubtitleTimeline();
+  announcedFrom_ = UINT64_MAX;
+}
+
+void WebHost::AnnounceCredits() {
+  if (const SubtitleCue* credits = Captions.Finish(pc::Now(), pc::Display().Text)) {
+    PageCaption(credits->Text.c_str());
+    announcedFrom_ = credits->FirstFrame;
+  }
 }
 
 void WebHost::Linger() {

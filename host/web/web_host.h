@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/subtitles.h"
 #include "host/common/text_raster.h"
 #include "host/common/replay_session.h"
 #include "host/headless/key_script.h"
@@ -37,6 +38,11 @@ class WebHost : public pc::Host {
   // The viewer's controls: the session runs are replayed from, pause and a frame on (the
   // page sets them while the run waits), and the start of each run.
   void AttachSession(ReplaySession& session) { session_ = &session; }
+  // The run's pages as text: whenever the frame shown begins another cue, the page's live
+  // region is given its text (a screen reader reads it out).
+  SubtitleTimeline Captions;
+  void NewCaptions();  // for a run from the start
+  void AnnounceCredits();
   void BeginRun();
   bool Paused = false;
   uint32_t StepUntil = 0;  // while paused: the retrace a step runs to
@@ -66,4 +72,5 @@ class WebHost : public pc::Host {
   uint32_t rgba_[256] = {};
   uint32_t dacVersion_ = 0;
   bool dacBuilt_ = false;
+  uint64_t announcedFrom_ = UINT64_MAX;  // the first frame of the cue last given to the page
 };

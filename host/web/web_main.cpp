@@ -46,6 +46,11 @@ ReplaySession& PageSession(int seeded, uint32_t seed) {
 
 bool PagesFound = false;
 
+// The trace goes to the run's captions.
+void Caption(const std::string& line) {
+  if (Host) Host->Captions.Event(line, pc::Now());
+}
+
 }  // namespace
 
 extern "C" {
@@ -131,8 +136,12 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
   host.AttachSession(session);
   for (;;) {
     host.BeginRun();
+    host.NewCaptions();
+    pc::SetTraceSink(Caption);
     const int exitCode = pc::RunProgram(IntroMain, host, session.Settings(settings));
+    pc::SetTraceSink(nullptr);
     if (session.SeekPending()) continue;
+    host.AnnounceCredits();
     PageEnded(exitCode);
     host.Linger();
   }
