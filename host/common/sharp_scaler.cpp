@@ -239,11 +239,19 @@ void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_
   const int height = outputHeight_, values = outputWidth_ * 4;
   const uint16_t* narrowed = narrowed_.data();
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
-  for (int y = 0; y < height; ++y)
-    if (OutputRowChanged(y, kept))
-      MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
+  written_.clear();
+  for (int y = 0; y < height; ++y) {
+    if (!OutputRowChanged(y, kept)) continue;
+    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
             down_.Weights.data() + down_.Offset[y], down_.Count[y],
             reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch));
+    NoteWritten(y);
+  }
+}
+
+void SharpScaler::NoteWritten(int y) {
+  if (!written_.empty() && written_.back().First + written_.back().Count == y) ++written_.back().Count;
+  else written_.push_back({y, 1});
 }
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
@@ -261,8 +269,10 @@ void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, u
   lastPitch_ = pitches[0];
   const int width = outputWidth_;
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
+  written_.clear();
   for (int y = 0; y < outputHeight_; ++y) {
     if (!OutputRowChanged(y, kept)) continue;
+    NoteWritten(y);
     const size_t first = static_cast<size_t>(down_.First[y]) * width;
     for (int c = 0; c < channels_; ++c)
       MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],

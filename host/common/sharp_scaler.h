@@ -40,6 +40,16 @@ class SharpScaler {
   void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                    const int* pitches);
 
+  // The output rows the last Scale or ScalePlanes wrote, as runs: a display that is handed
+  // only these has the whole picture.
+  struct RowRun {
+    int First = 0, Count = 0;
+  };
+  const std::vector<RowRun>& WrittenRows() const { return written_; }
+  // The buffer last written no longer holds that frame (it was replaced, or drawn over):
+  // the next frame writes every row.
+  void ForgetOutput() { lastOutput_ = nullptr; }
+
   int OutputWidth() const { return outputWidth_; }
   int OutputHeight() const { return outputHeight_; }
   int FactorX() const { return across_.Factor; }
@@ -55,6 +65,7 @@ class SharpScaler {
   bool RowChanged(const uint8_t* indices, int y);
   bool OutputRowChanged(int y, bool bufferKept) const;
   void CheckColours(const uint32_t* colours);
+  void NoteWritten(int y);
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   int channels_ = 0, factorX_ = -1, factorY_ = -1;
@@ -72,4 +83,5 @@ class SharpScaler {
   const void* lastOutput_ = nullptr;  // the buffer the last frame went into
   int lastPitch_ = 0;
   bool rowsValid_ = false;
+  std::vector<RowRun> written_;
 };

@@ -10,15 +10,17 @@
 
 #include "host/common/dac_colours.h"
 #include "host/common/screen_change.h"
-#include "host/common/sharp_scaler.h"
 #include "host/common/text_raster.h"
+#include "host/sdl/renderer_choice.h"
+#include "host/sdl/sdl_presenter.h"
 #include "pc/host.h"
 
 class SdlHost : public pc::Host {
  public:
   // Opens the window. Without a display (no video driver, no window) it returns nullptr and
   // says why; the caller tells the user that rovuruva-capture renders without one.
-  static std::unique_ptr<SdlHost> Open(std::string& why);
+  // `renderer` picks the way of drawing (renderer_choice.h).
+  static std::unique_ptr<SdlHost> Open(std::string& why, RendererRequest renderer = RendererRequest::Auto);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -40,7 +42,7 @@ class SdlHost : public pc::Host {
   bool WindowClosed() const { return windowClosed_; }
   // Whether an audio device is open and playing the sound output.
   bool AudioOpen() const { return audioOpen_; }
-  // 130 after SIGINT, 143 after SIGTERM, 0 when no signal arrived.
+  // 130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP, 0 when no signal arrived.
   int SignalExitCode() const;
 
  private:
@@ -56,19 +58,10 @@ class SdlHost : public pc::Host {
   void Present(bool blinkOn);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphicsTexture_ = nullptr;  // 320x200
-  SDL_Texture* textTexture_ = nullptr;      // 720x400
-  SDL_Texture* scaled_ = nullptr;           // the whole-multiple enlargement
-  SDL_Texture* picture_ = nullptr;          // drawing in memory: the picture at its final size
-  int pictureWidth_ = 0, pictureHeight_ = 0;
-  bool software_ = false;                   // the renderer draws in memory, not on a card
-  SharpScaler scaler_;
+  std::unique_ptr<SdlPresenter> presenter_;
   ScreenChange shown_;                      // what the window shows now
   int shownWidth_ = 0, shownHeight_ = 0;
   bool redraw_ = true;
-  int scaledWidth_ = 0, scaledHeight_ = 0;
-  bool targetsWork_ = false;
 
   uint64_t ticksPerSecond_ = 0;
   uint64_t startTicks_ = 0;
