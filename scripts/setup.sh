@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev libxmp-dev libpng-dev
           zlib1g-dev libgtest-dev libbenchmark-dev xfonts-terminus clang libclang-rt-14-dev ffmpeg
-          xvfb xdotool x11-utils time)
+          xvfb xdotool x11-utils libx11-dev time)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

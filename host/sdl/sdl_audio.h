@@ -4,6 +4,7 @@
 
 #include "pc/host.h"
 
-// Returns false when no audio device can be opened; the presentation then runs silent.
+// Returns false when no audio device can be opened (SDL_GetError says why); the presentation
+// then runs silent.
 bool OpenSdlAudio(const pc::SoundFormat& format);
 void CloseSdlAudio();

@@ -48,6 +48,42 @@ void RestoreSignals() {
   }
 }
 
+// SDL's own messages: its errors reach the user as one line each, the rest stays quiet.
+void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
+  if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", message);
+}
+
+// An environment variable set for a while, then put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value, 1);
+  }
+  ~ScopedVariable() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Without a session bus to talk to, the D-Bus library would start one (a program and a
+// daemon that outlives us) just to find that no input method listens there.
+bool SessionBusThere() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
 constexpr int InitialWidth = 960;
 constexpr int InitialHeight = 720;
 constexpr uint32_t MaxSleepMs = 5;  // the longest sleep between looks at signals and events
@@ -170,12 +206,23 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   // Ctrl+C and kill end the run through our own handlers, not as a window-close event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_LogSetOutputFunction(SdlMessage, nullptr);
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
   pendingSignal = 0;
   exitAtOnce = 1;
   CatchSignals();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // The intro reads keys as scan codes, never as text: the text input method of the user's
+  // locale, whose compose table takes longer to read than the whole first frame, serves
+  // nothing here, so the display is opened in the plain C locale.
+  int started;
+  {
+    ScopedVariable plainLocale("LC_ALL", "C");
+    std::unique_ptr<ScopedVariable> noBus;
+    if (!SessionBusThere()) noBus = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    started = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     RestoreSignals();
     why = std::string("cannot start the video: ") + SDL_GetError();
     return nullptr;
@@ -210,7 +257,6 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   exitAtOnce = 0;  // from here a signal is seen at the machine's next safe point
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
-  host->presenter_->Blank();
   return host;
 }
 
@@ -375,13 +421,27 @@ void SdlHost::ConsoleLine(const std::string& text) {
 
 bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
   if (audioOpen_) CloseSdlAudio();
-  audioOpen_ = OpenSdlAudio(format);
-  return audioOpen_;
+  audioOpen_ = false;
+  audioFormat_ = format;
+  audioPending_ = framesDrawn_ == 0;
+  if (!audioPending_) OpenAudio();
+  return audioOpen_ || audioPending_;
+}
+
+void SdlHost::OpenAudio() {
+  audioPending_ = false;
+  audioOpen_ = OpenSdlAudio(audioFormat_);
+  // Once, in one line: the run goes on silent.
+  if (!audioOpen_ && !audioFailureTold_) {
+    audioFailureTold_ = true;
+    std::fprintf(stderr, "rovuruva: no sound, the intro runs silent: %s\n", SDL_GetError());
+  }
 }
 
 void SdlHost::SoundOutputStopped() {
   if (audioOpen_) CloseSdlAudio();
   audioOpen_ = false;
+  audioPending_ = false;
 }
 
 void SdlHost::Present(bool blinkOn) {
@@ -404,6 +464,7 @@ void SdlHost::Present(bool blinkOn) {
     std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
   }
   ++framesDrawn_;
+  if (audioPending_) OpenAudio();
 }
 
 void SdlHost::Linger() {

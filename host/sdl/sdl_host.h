@@ -77,6 +77,12 @@ class SdlHost : public pc::Host {
   bool windowClosed_ = false;
   bool stopRequested_ = false;
   bool audioOpen_ = false;
+  // The sound output started before the first frame was shown: the device (whose opening
+  // may take a while) is opened right after it.
+  bool audioPending_ = false;
+  pc::SoundFormat audioFormat_{};
+  bool audioFailureTold_ = false;
+  void OpenAudio();
   // Host keys are swallowed with their release as well.
   bool swallowed_[SDL_NUM_SCANCODES] = {};
 };

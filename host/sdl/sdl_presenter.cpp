@@ -34,13 +34,6 @@ class SurfacePresenter : public SdlPresenter {
 
   void OutputSize(int& width, int& height) override { SDL_GetWindowSizeInPixels(window_, &width, &height); }
 
-  void Blank() override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window_);
-  }
-
   void Show(const IndexedFrame& frame, const DacColours& colours, bool everything) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
@@ -156,12 +149,6 @@ class RendererPresenter : public SdlPresenter {
   }
 
   void OutputSize(int& width, int& height) override { SDL_GetRendererOutputSize(renderer_, &width, &height); }
-
-  void Blank() override {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
-  }
 
   void Show(const IndexedFrame& frame, const DacColours& colours, bool) override {
     int outputWidth = 0, outputHeight = 0;

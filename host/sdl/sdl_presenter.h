@@ -21,8 +21,6 @@ class SdlPresenter {
   // Shows `frame` through `colours`, largest 4:3 rectangle centred, black around it.
   // `everything`: what the window showed may be gone (uncovered, resized), draw all of it.
   virtual void Show(const IndexedFrame& frame, const DacColours& colours, bool everything) = 0;
-  // A black window, before the first frame.
-  virtual void Blank() = 0;
 };
 
 // Decides the way of drawing for `window` (opening the accelerated renderer if the decision
