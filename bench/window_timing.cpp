@@ -63,10 +63,15 @@ Window FindWindow(Display* display, Window under, const char* name, int depth) {
   return found;
 }
 
-// Whether the window shows anything but black (a channel above 24 anywhere).
-bool ShowsSomething(Display* display, Window window) {
+// Whether the window shows anything but black (a channel above 24 anywhere). `gone` is set
+// when the window no longer exists (SDL may make it anew for OpenGL).
+bool ShowsSomething(Display* display, Window window, bool& gone) {
   XWindowAttributes a;
-  if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) return false;
+  if (!XGetWindowAttributes(display, window, &a)) {
+    gone = true;
+    return false;
+  }
+  if (a.map_state != IsViewable) return false;
   XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
   if (!image) return false;
   bool seen = false;
@@ -99,10 +104,12 @@ int FirstFrame(const char* name, char** command) {
       return 1;
     }
     if (!window) window = FindWindow(display, DefaultRootWindow(display), name, 1);
-    if (window && ShowsSomething(display, window)) {
+    bool gone = false;
+    if (window && ShowsSomething(display, window, gone)) {
       seenAt = NowMs();
       break;
     }
+    if (gone) window = 0;
     SleepMs(1);
   }
   kill(pid, SIGTERM);
