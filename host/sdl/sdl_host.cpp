@@ -469,6 +469,7 @@ void SdlHost::Present(bool blinkOn) {
 
 void SdlHost::Linger() {
   if (windowClosed_ || pendingSignal != 0) return;
+  if (report_) std::fprintf(stderr, "rovuruva: the last screen waits for a key\n");
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();
