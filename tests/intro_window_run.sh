@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real rovuruva under an X server of its own: SIGINT, SIGTERM and SIGHUP end it with
-# 130, 143 and 129 at every stage, the credits screen waiting for a key included. Bounds are
-# generous (the exit latency itself is a figure of bench/window_cost.sh).
-# Usage: intro_window_signals.sh BUILD_INTRO_DIR
+# 130, 143 and 129 at every stage, the credits screen waiting for a key included; a normal
+# run puts no library chatter on the terminal, at most one line when there is no sound to be
+# had. Bounds are generous (the exit latency itself is a figure of bench/window_cost.sh).
+# Usage: intro_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
 set -m  # background jobs keep SIGINT, as a program started from a terminal has it
 intro=$(cd "$1" && pwd)
@@ -82,5 +83,19 @@ for stage in notice scene credits; do
   signal_case $stage TERM 143
   signal_case $stage HUP 129
 done
+# The audio drivers as the machine has them (on one without a sound card, ALSA searches and
+# fails): stderr holds no library's lines, at most our one line about the sound.
+unset SDL_AUDIODRIVER ROVURUVA_REPORT
+(cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
+pid=$!
+sleep 3
+kill -s TERM "$pid"
+wait "$pid"
+echo "audio as found: exit $?, stderr: $(cat "$work/err")"
+if grep -v "^rovuruva: no sound, the intro runs silent: " "$work/err" | grep -q .; then
+  fail "chatter on the terminal: $(cat "$work/err")"
+fi
+[ "$(wc -l <"$work/err")" -le 1 ] || fail "more than one line about the sound: $(cat "$work/err")"
+
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
