@@ -68,7 +68,11 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   lastOutput_ = nullptr;
   rowsValid_ = false;
   colourRow_.resize(sourceWidth);
-  narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
+  // The narrowed rows are the scaler's largest block (3 MB for the text raster at 960 pixels
+  // wide): one made smaller goes back to the system rather than staying at its largest.
+  const size_t narrowedValues = static_cast<size_t>(sourceHeight) * outputWidth * channels;
+  if (narrowed_.capacity() > narrowedValues) std::vector<uint16_t>(narrowedValues).swap(narrowed_);
+  else narrowed_.resize(narrowedValues);
 }
 
 // Every source row through the colours and across to the output width, one plane per
