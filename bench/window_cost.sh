@@ -87,7 +87,7 @@ report "hold_per_megapixel" "$per_mp" "CPU-s/s per MP" "credits hold, per extra 
 
 # Start to the first visible frame: the best and the median of 9.
 for i in $(seq 9); do
-  "$timing" first-frame ROVURUVA -- ./rovuruva 2>/dev/null | awk '{ print $2 }'
+  "$timing" first-frame ROVURUVA -- ./rovuruva 2>/dev/null | awk '$1 == "first-frame" { print $2 }'
 done | sort -n >"$work/first"
 report "first_frame_best_ms" "$(head -1 "$work/first")" "ms" "first visible frame, best of 9"
 report "first_frame_median_ms" "$(sed -n 5p "$work/first")" "ms" "first visible frame, median"
@@ -95,10 +95,9 @@ report "first_frame_median_ms" "$(sed -n 5p "$work/first")" "ms" "first visible 
 # From a signal to the end with the music playing, at several moments: the worst of 12.
 for delay in 3 4.5 7 9; do
   for signal in INT TERM HUP; do
-    "$timing" exit-after "$delay" "$signal" -- ./rovuruva 2>/dev/null
+    "$timing" exit-after "$delay" "$signal" -- ./rovuruva 2>/dev/null | grep "^exit "
   done
 done >"$work/exits"
-sed 's/^/  /' "$work/exits" | sort | uniq -c | sort -rn | head -3 >/dev/null
 report "exit_worst_ms" "$(awk '{ print $4 }' "$work/exits" | sort -n | tail -1)" "ms" "signal to exit with music, worst of 12"
 awk '{ print $2 }' "$work/exits" | sort | uniq -c | awk '{ printf "  exit codes: %s x %s\n", $1, $2 }'
 
