@@ -50,10 +50,19 @@ class SurfacePresenter : public SdlPresenter {
       format_ = surface->format->format;
       direct_ = Packs8888(*surface->format);
       mappedFrom_ = nullptr;
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       scaler_.ForgetOutput();
     }
     const SDL_Rect picture = PictureRect(width_, height_);
+    if (fresh) {
+      // Black around the picture; the picture itself is written whole just below.
+      const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+      const SDL_Rect borders[4] = {{0, 0, width_, picture.y},
+                                   {0, picture.y + picture.h, width_, height_ - picture.y - picture.h},
+                                   {0, picture.y, picture.x, picture.h},
+                                   {picture.x + picture.w, picture.y, width_ - picture.x - picture.w, picture.h}};
+      for (const SDL_Rect& border : borders)
+        if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
+    }
     if (picture.w > 0 && picture.h > 0) {
       scaler_.Configure(frame.Width, frame.Height, picture.w, picture.h);
       uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture.y) * pitch_ +
