@@ -78,6 +78,11 @@ void WebHost::SendSound(size_t frames) {
 
 void WebHost::ClockAdvanced(uint64_t now) {
   TakePageKeys();
+  // The notice is on the screen from the click on, not after the start-up's first wait.
+  if (!firstShown_) {
+    firstShown_ = true;
+    Present(pc::RetraceCount());
+  }
   const bool onTime = WaitUntil(now);
   TakePageKeys();
   SendSound(sound_.Advance(now));
