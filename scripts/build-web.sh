@@ -41,9 +41,13 @@ scripts/build.sh
 # libopenmpt, the same version as the desktop's, from Debian's source package.
 openmpt_prefix=$deps/openmpt
 # The core ends a run by throwing, and the library throws on a module it cannot read: both need
-# exceptions caught in the browser too.
-openmpt_flags="-O2 -fexceptions"
-if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags" ]; then
+# exceptions caught in the browser too. Built for size and for the link-time optimiser, without
+# the reverb (the core never turns it on; the effect plugins cannot be left out of this
+# version's build), and with the GDM loader alone in the library's table of module formats:
+# the page only ever plays the intro's own module, so the other 40-odd loaders are dead weight.
+openmpt_flags="-Oz -flto -fexceptions -DNO_REVERB"
+openmpt_formats=GDM
+if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags formats=$openmpt_formats" ]; then
   rm -rf "$openmpt_prefix"
   mkdir -p "$deps"
   version=$(dpkg-query -W -f='${Version}' libopenmpt-dev 2>/dev/null || true)
@@ -76,8 +80,15 @@ EOF
      dpkg-source -x ./*.dsc tree >/dev/null)
   unset APT_CONFIG
   src=$deps/src/tree
+  # Only the loaders named stay in the table (each entry one line, `MPT_DECLARE_FORMAT(XM),`).
+  sed -i -E "/^\s*MPT_DECLARE_FORMAT\([A-Za-z0-9_]+\),\s*\$/{/MPT_DECLARE_FORMAT\(($openmpt_formats)\)/!d}" \
+    "$src/soundlib/Sndfile.cpp"
+  grep -q "MPT_DECLARE_FORMAT($openmpt_formats)," "$src/soundlib/Sndfile.cpp" || {
+    echo "build-web: the module format table of libopenmpt is not where it was" >&2
+    exit 1
+  }
   (cd "$src" &&
-     CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
+     CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" LDFLAGS="-flto" \
      emconfigure ./configure --prefix="$openmpt_prefix" --disable-shared --enable-static \
        --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc \
        --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile \
@@ -88,11 +99,11 @@ EOF
     echo "build-web: libopenmpt did not build; see $deps/openmpt-*.log" >&2
     exit 1
   }
-  echo "$openmpt_flags" > "$openmpt_prefix/built-with"
+  echo "$openmpt_flags formats=$openmpt_formats" > "$openmpt_prefix/built-with"
 fi
 
 # The core and the web host, with emscripten.
-emcmake cmake -S web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DROVURUVA_NATIVE_BUILD="$root/build" -DROVURUVA_OPENMPT_PREFIX="$openmpt_prefix" >/dev/null
 ninja -C "$out/wasm"
 

@@ -171,3 +171,53 @@ TEST_F(SharpScalerTest, ASecondFrameComesOutAsIfScaledAfresh) {
 }
 
 }  // namespace
+
+TEST_F(SharpScalerTest, TheRowsReportedWrittenAreTheRowsThatChanged) {
+  // A display handed only the reported rows must end up with the whole new frame.
+  std::vector<uint8_t> picture(320 * 200);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  struct Case {
+    const char* What;
+    int Height;     // output height for 320x200 at 4:3 width
+    int Row;        // source row changed; -1: none
+    bool Forget;    // the buffer was drawn over in between
+    std::vector<std::pair<int, int>> Expected;  // the runs, first row and count
+  } const cases[] = {
+      {"nothing changed", 400, -1, false, {}},
+      {"row 117 at twice the size", 400, 117, false, {{234, 2}}},
+      {"row 0 at twice the size", 400, 0, false, {{0, 2}}},
+      {"the buffer forgotten", 400, -1, true, {{0, 400}}},
+      // 200 -> 480: x3 to 600, then 600 -> 480 mixes neighbours: rows 372..374 hold row 155.
+      {"row 155 at 2.4 times", 480, 155, false, {{372, 3}}},
+  };
+  for (const Case& c : cases) {
+    const int width = c.Height * 4 / 3;
+    std::vector<uint8_t> source = picture;
+    SharpScaler kept;
+    kept.Configure(320, 200, width, c.Height);
+    std::vector<uint32_t> out(static_cast<size_t>(width) * c.Height);
+    kept.Scale(source.data(), colours, out.data(), width);
+    ASSERT_EQ(kept.WrittenRows().size(), 1u) << c.What;
+    EXPECT_EQ(kept.WrittenRows()[0].Count, c.Height) << c.What << ": the first frame writes every row";
+    std::vector<uint32_t> shown = out;  // what the display got
+    if (c.Row >= 0)
+      for (int x = 0; x < 320; ++x) source[c.Row * 320 + x] ^= 0x5A;
+    if (c.Forget) {
+      kept.ForgetOutput();
+      std::fill(out.begin(), out.end(), 0u);
+    }
+    kept.Scale(source.data(), colours, out.data(), width);
+    std::vector<std::pair<int, int>> runs;
+    for (const SharpScaler::RowRun& r : kept.WrittenRows()) runs.emplace_back(r.First, r.Count);
+    EXPECT_EQ(runs, c.Expected) << c.What;
+    for (const SharpScaler::RowRun& r : kept.WrittenRows())
+      std::copy(out.begin() + static_cast<ptrdiff_t>(r.First) * width,
+                out.begin() + static_cast<ptrdiff_t>(r.First + r.Count) * width,
+                shown.begin() + static_cast<ptrdiff_t>(r.First) * width);
+    SharpScaler fresh;
+    fresh.Configure(320, 200, width, c.Height);
+    std::vector<uint32_t> expected(out.size());
+    fresh.Scale(source.data(), colours, expected.data(), width);
+    EXPECT_EQ(shown, expected) << c.What << ": the display misses a change";
+  }
+}

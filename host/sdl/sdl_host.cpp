@@ -18,21 +18,70 @@ volatile std::sig_atomic_t pendingSignal = 0;
 // is no machine yet and nothing of ours to put back: a signal then ends the process at once.
 volatile std::sig_atomic_t exitAtOnce = 0;
 
+int ExitCodeFor(int signal) {
+  switch (signal) {
+    case SIGINT: return 130;
+    case SIGTERM: return 143;
+    case SIGHUP: return 129;
+    default: return 0;
+  }
+}
+
 extern "C" void OnStopSignal(int number) {
   pendingSignal = number;
-  if (exitAtOnce) _exit(number == SIGINT ? 130 : 143);
+  if (exitAtOnce) _exit(ExitCodeFor(number));
 }
 
 using SignalHandler = void (*)(int);
-SignalHandler previousInterrupt = SIG_DFL;
-SignalHandler previousTerminate = SIG_DFL;
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+SignalHandler previousHandlers[3] = {SIG_DFL, SIG_DFL, SIG_DFL};
+
+void CatchSignals() {
+  for (int i = 0; i < 3; ++i) previousHandlers[i] = std::signal(StopSignals[i], OnStopSignal);
+}
 
 void RestoreSignals() {
   exitAtOnce = 0;
-  std::signal(SIGINT, previousInterrupt);
-  std::signal(SIGTERM, previousTerminate);
-  previousInterrupt = SIG_DFL;
-  previousTerminate = SIG_DFL;
+  for (int i = 0; i < 3; ++i) {
+    std::signal(StopSignals[i], previousHandlers[i]);
+    previousHandlers[i] = SIG_DFL;
+  }
+}
+
+// SDL's own messages: its errors reach the user as one line each, the rest stays quiet.
+void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
+  if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", message);
+}
+
+// An environment variable set for a while, then put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value, 1);
+  }
+  ~ScopedVariable() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Without a session bus to talk to, the D-Bus library would start one (a program and a
+// daemon that outlives us) just to find that no input method listens there.
+bool SessionBusThere() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
 }
 
 constexpr int InitialWidth = 960;
@@ -153,17 +202,27 @@ uint16_t ScanCodeSet1(SDL_Scancode code) {
   }
 }
 
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest renderer) {
   // Ctrl+C and kill end the run through our own handlers, not as a window-close event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_LogSetOutputFunction(SdlMessage, nullptr);
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
   pendingSignal = 0;
   exitAtOnce = 1;
-  previousInterrupt = std::signal(SIGINT, OnStopSignal);
-  previousTerminate = std::signal(SIGTERM, OnStopSignal);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  CatchSignals();
+  // The intro reads keys as scan codes, never as text: the text input method of the user's
+  // locale, whose compose table takes longer to read than the whole first frame, serves
+  // nothing here, so the display is opened in the plain C locale.
+  int started;
+  {
+    ScopedVariable plainLocale("LC_ALL", "C");
+    std::unique_ptr<ScopedVariable> noBus;
+    if (!SessionBusThere()) noBus = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    started = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     RestoreSignals();
     why = std::string("cannot start the video: ") + SDL_GetError();
     return nullptr;
@@ -186,43 +245,18 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
     why = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // No vsync: the machine's 70.086 Hz must not be dragged down to a 60 Hz display.
-  host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!host->renderer_) {
-    why = std::string("cannot draw into the window: ") + SDL_GetError();
-    return nullptr;
-  }
-  host->targetsWork_ = SDL_RenderTargetSupported(host->renderer_) == SDL_TRUE;
-  // For measurements (bench/window_cost.sh): which renderer SDL picked, when the first frame
-  // was shown, and how many frames were drawn.
-  host->report_ = std::getenv("ROVURUVA_REPORT") != nullptr;
-  SDL_RendererInfo picked;
-  host->software_ = SDL_GetRendererInfo(host->renderer_, &picked) == 0 && (picked.flags & SDL_RENDERER_SOFTWARE);
-  if (host->report_) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(host->renderer_, &info) == 0)
-      std::fprintf(stderr, "rovuruva: renderer %s, video driver %s\n", info.name, SDL_GetCurrentVideoDriver());
-  }
-  host->graphicsTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
-                                             GraphicsHeight);
-  host->textTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, TextRasterWidth,
-                                         TextRasterHeight);
-  if (!host->graphicsTexture_ || !host->textTexture_) {
-    why = std::string("cannot make the screen textures: ") + SDL_GetError();
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(host->graphicsTexture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(host->textTexture_, SDL_ScaleModeNearest);
+  RendererDecision decision;
+  host->presenter_ = OpenPresenter(host->window_, renderer, decision, why);
+  if (!host->presenter_) return nullptr;
+  // For measurements (bench/window_cost.sh) and for the curious: the way of drawing and why,
+  // when the first frame was shown, and how many frames were drawn.
+  host->report_ = std::getenv("ROVURUVA_REPORT") != nullptr && std::strcmp(std::getenv("ROVURUVA_REPORT"), "0") != 0;
+  if (host->report_)
+    std::fprintf(stderr, "rovuruva: %s (video driver %s)\n", decision.Why.c_str(), SDL_GetCurrentVideoDriver());
 
   exitAtOnce = 0;  // from here a signal is seen at the machine's next safe point
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
-  SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(host->renderer_);
-  SDL_RenderPresent(host->renderer_);
   return host;
 }
 
@@ -230,12 +264,7 @@ SdlHost::~SdlHost() {
   if (report_) std::fprintf(stderr, "rovuruva: %llu frames drawn\n", static_cast<unsigned long long>(framesDrawn_));
   if (audioOpen_) CloseSdlAudio();
   RestoreSignals();
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
-  if (picture_) SDL_DestroyTexture(picture_);
-  if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -245,11 +274,7 @@ void SdlHost::RestartClock() {
   lastNow_ = 0;
 }
 
-int SdlHost::SignalExitCode() const {
-  if (pendingSignal == SIGINT) return 130;
-  if (pendingSignal == SIGTERM) return 143;
-  return 0;
-}
+int SdlHost::SignalExitCode() const { return ExitCodeFor(pendingSignal); }
 
 void SdlHost::CheckSignals() {
   if (pendingSignal != 0 && !stopRequested_) {
@@ -416,9 +441,21 @@ bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
     return true;
   }
   if (audioOpen_) CloseSdlAudio();
-  audioOpen_ = OpenSdlAudio(format, hold);
+  audioOpen_ = false;
   audioFormat_ = format;
-  return audioOpen_;
+  audioPending_ = framesDrawn_ == 0;
+  if (!audioPending_) OpenAudio();
+  return audioOpen_ || audioPending_;
+}
+
+void SdlHost::OpenAudio() {
+  audioPending_ = false;
+  audioOpen_ = OpenSdlAudio(audioFormat_, holdAudio_ || paused_);
+  // Once, in one line: the run goes on silent.
+  if (!audioOpen_ && !audioFailureTold_) {
+    audioFailureTold_ = true;
+    std::fprintf(stderr, "rovuruva: no sound, the intro runs silent: %s\n", SDL_GetError());
+  }
 }
 
 void SdlHost::SoundOutputStopped() {
@@ -430,90 +467,35 @@ void SdlHost::SoundOutputStopped() {
   }
   if (audioOpen_) CloseSdlAudio();
   audioOpen_ = false;
+  audioPending_ = false;
 }
 
 void SdlHost::Present(bool blinkOn) {
   const pc::DisplayView view = pc::Display();
   int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  presenter_->OutputSize(outputWidth, outputHeight);
+  const bool everything = redraw_ || outputWidth != shownWidth_ || outputHeight != shownHeight_;
   // Nothing new to show (a page holding still): the window keeps what it has.
-  if (!redraw_ && outputWidth == shownWidth_ && outputHeight == shownHeight_ && shown_.SameAsLast(view, blinkOn))
-    return;
+  if (!everything && shown_.SameAsLast(view, blinkOn)) return;
   redraw_ = false;
   shownWidth_ = outputWidth;
   shownHeight_ = outputHeight;
   shown_.Remember(view, blinkOn);
   ComposeFrame(view, blinkOn, *frame_);
   colours_.Update(view);
-  SDL_Rect picture = ViewerPictureRect(outputWidth, outputHeight);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (picture.w > 0 && picture.h > 0 && software_ && scaling_ == Scaling::Sharp) {
-    // Drawing in memory anyway: the shared scaler makes the picture at its final size in one
-    // pass, straight into the texture, and SDL only copies it.
-    if (!picture_ || picture.w != pictureWidth_ || picture.h != pictureHeight_) {
-      if (picture_) SDL_DestroyTexture(picture_);
-      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   picture.w, picture.h);
-      pictureWidth_ = picture.w;
-      pictureHeight_ = picture.h;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (picture_ && SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
-      scaler_.Configure(frame_->Width, frame_->Height, picture.w, picture.h);
-      scaler_.Scale(frame_->Pixels, colours_.Table(), static_cast<uint32_t*>(pixels), pitch / 4);
-      SDL_UnlockTexture(picture_);
-      SDL_RenderCopy(renderer_, picture_, nullptr, &picture);
-    }
-  } else if (picture.w > 0 && picture.h > 0) {
-    SDL_Texture* source = frame_->Width == GraphicsWidth ? graphicsTexture_ : textTexture_;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < frame_->Height; ++y)
-      colours_.Convert(frame_->Pixels + y * frame_->Width, frame_->Width,
-                       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
-    SDL_UnlockTexture(source);
-    // On a graphics card: sharp pixels without uneven rows, by enlarging a whole number of
-    // times with nearest neighbour to at least the picture's size, then shrinking the rest
-    // of the way smoothly.
-    int factor = std::max((picture.w + frame_->Width - 1) / frame_->Width,
-                          (picture.h + frame_->Height - 1) / frame_->Height);
-    int width = frame_->Width * factor, height = frame_->Height * factor;
-    if (scaling_ == Scaling::Sharp && targetsWork_ && (width != scaledWidth_ || height != scaledHeight_ || !scaled_)) {
-      if (scaled_) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                  width, height);
-      if (scaled_) {
-        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-        scaledWidth_ = width;
-        scaledHeight_ = height;
-      } else {
-        targetsWork_ = false;  // too big for this renderer: fall back to plain nearest
-      }
-    }
-    if (scaling_ == Scaling::Sharp && targetsWork_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
-    } else {
-      SDL_RenderCopy(renderer_, source, nullptr, &picture);
-    }
-  }
-  DrawKeyOverlay(picture);
-  SDL_RenderPresent(renderer_);
+  presenter_->Show(*frame_, colours_, scaling_, KeyOverlay(), everything);
   if (report_ && framesDrawn_ == 0) {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
   }
   ++framesDrawn_;
+  if (audioPending_) OpenAudio();
 }
 
 void SdlHost::Linger() {
   if (windowClosed_ || pendingSignal != 0) return;
+  if (report_) std::fprintf(stderr, "rovuruva: the last screen waits for a key\n");
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();
