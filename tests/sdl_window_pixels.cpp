@@ -174,6 +174,11 @@ class WindowWatch : public CaptureHost {
   SdlPresenter* Presenter = nullptr;
   bool FromServer = false;
   std::vector<std::pair<uint32_t, Size>> Resizes;  // at that retrace, the new size
+  Scaling Scaler = Scaling::Sharp;
+  // Over the picture from `OverlayFrom` to `OverlayUntil` (shown and taken away as the host
+  // does, everything drawn again then).
+  const OverlayImage* Overlay = nullptr;
+  uint32_t OverlayFrom = 0, OverlayUntil = 0;
   int Compared = 0;
   std::vector<std::string> Faults;
 
@@ -185,24 +190,35 @@ class WindowWatch : public CaptureHost {
     const bool blink = BlinkPhaseOn(count);
     int w = 0, h = 0;
     Presenter->OutputSize(w, h);
-    const bool everything = w != width_ || h != height_;
+    const bool everything = w != width_ || h != height_ || count == OverlayFrom || count == OverlayUntil;
     if (everything || !shown_.SameAsLast(view, blink)) {
       shown_.Remember(view, blink);
       width_ = w;
       height_ = h;
       ComposeFrame(view, blink, *frame_);
       colours_.Update(view);
-      Presenter->Show(*frame_, colours_, Scaling::Sharp, nullptr, everything);
+      Presenter->Show(*frame_, colours_, Scaler, OverlayOn(count) ? Overlay : nullptr, everything);
     }
     if (count % 37 == 5 && Faults.size() < 5) Compare(count, view, blink);
   }
 
  private:
+  bool OverlayOn(uint32_t count) const { return Overlay && count >= OverlayFrom && count < OverlayUntil; }
+
   void Compare(uint32_t count, const pc::DisplayView& view, bool blink) {
     const Pixels shown = ReadWindow(Window, FromServer);
-    const SDL_Rect picture = FitPicture(Scaling::Sharp, frame_->Width, frame_->Height, shown.Width, shown.Height);
-    VideoFrameConverter capture(picture.w, picture.h, VideoPixels::Bgr0);
+    const SDL_Rect picture = FitPicture(Scaler, frame_->Width, frame_->Height, shown.Width, shown.Height);
+    // Whole multiples: the capture's frame at its own size, every pixel repeated.
+    const bool whole = Scaler == Scaling::Integer;
+    if (whole && (picture.w % frame_->Width != 0 || picture.h % frame_->Height != 0))
+      Faults.push_back("the integer scaler's picture is " + std::to_string(picture.w) + "x" + std::to_string(picture.h));
+    VideoFrameConverter capture(whole ? frame_->Width : picture.w, whole ? frame_->Height : picture.h,
+                                VideoPixels::Bgr0);
+    const int captureWidth = whole ? frame_->Width : picture.w;
     const uint8_t* frame = capture.Convert(view, blink);
+    int scale = 1;
+    const SDL_Rect over = OverlayOn(count) ? OverlayPlace(picture, Overlay->Width, Overlay->Height, scale)
+                                           : SDL_Rect{0, 0, 0, 0};
     ++Compared;
     int wrong = 0, firstX = -1, firstY = -1;
     uint32_t firstShown = 0, firstExpected = 0;
@@ -210,8 +226,21 @@ class WindowWatch : public CaptureHost {
       for (int x = 0; x < shown.Width; ++x) {
         uint32_t expected = 0;  // black around the picture
         if (x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h) {
-          const uint8_t* bgr = frame + (static_cast<size_t>(y - picture.y) * picture.w + (x - picture.x)) * 4;
+          const int cx = whole ? (x - picture.x) * frame_->Width / picture.w : x - picture.x;
+          const int cy = whole ? (y - picture.y) * frame_->Height / picture.h : y - picture.y;
+          const uint8_t* bgr = frame + (static_cast<size_t>(cy) * captureWidth + cx) * 4;
           expected = uint32_t{bgr[2]} << 16 | uint32_t{bgr[1]} << 8 | bgr[0];
+          if (x >= over.x && x < over.x + over.w && y >= over.y && y < over.y + over.h) {
+            // The overlay's pixel laid over the picture's by its alpha.
+            const uint32_t o = Overlay->Argb[static_cast<size_t>((y - over.y) / scale) * Overlay->Width + (x - over.x) / scale];
+            const uint32_t alpha = o >> 24;
+            uint32_t mixed = 0;
+            for (int c = 0; c < 3; ++c) {
+              const uint32_t top = (o >> (8 * c)) & 0xFF, under = (expected >> (8 * c)) & 0xFF;
+              mixed |= ((top * alpha + under * (255 - alpha) + 127) / 255) << (8 * c);
+            }
+            expected = mixed;
+          }
         }
         const uint32_t got = shown.Rgb[static_cast<size_t>(y) * shown.Width + x];
         bool same = true;
@@ -240,10 +269,10 @@ class WindowWatch : public CaptureHost {
   std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
 };
 
-void WatchTheOpening(bool fromServer) {
+void WatchTheOpening(bool fromServer, Scaling scaler = Scaling::Sharp, Size start = {640, 480}) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("window pixels", 0, 0, 640, 480, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("window pixels", 0, 0, start.Width, start.Height, SDL_WINDOW_RESIZABLE);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   RendererDecision decision;
   std::string why;
@@ -255,6 +284,18 @@ void WatchTheOpening(bool fromServer) {
   watch.Window = window;
   watch.Presenter = presenter.get();
   watch.FromServer = fromServer;
+  watch.Scaler = scaler;
+  // A panel over the picture for a while: a dimmed field with a white frame of its own.
+  OverlayImage overlay;
+  overlay.Width = 60;
+  overlay.Height = 30;
+  for (int y = 0; y < overlay.Height; ++y)
+    for (int x = 0; x < overlay.Width; ++x)
+      overlay.Argb.push_back(x < 2 || y < 2 || x >= overlay.Width - 2 || y >= overlay.Height - 2 ? 0xFFFFFFFFu
+                                                                                                  : 0xC0000000u);
+  watch.Overlay = &overlay;
+  watch.OverlayFrom = 200;
+  watch.OverlayUntil = 1000;
   // Text screen and its fade, the scene fading in, the logo, the first pages; borders at the
   // sides, then above and below, then none again.
   watch.Resizes = {{300, {900, 600}}, {700, {640, 720}}, {1100, {800, 600}}};
@@ -274,6 +315,14 @@ TEST(WindowPixels, TheStandInDisplayShowsTheCapturesFrames) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("ULTRASND", "1", 1);
   WatchTheOpening(false);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(WindowPixels, WholeMultiplesWithBlackAroundOnTheStandInDisplay) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("ULTRASND", "1", 1);
+  // Large enough from the start for the text screen's 720x400 once over.
+  WatchTheOpening(false, Scaling::Integer, {800, 600});
   unsetenv("SDL_VIDEODRIVER");
 }
 

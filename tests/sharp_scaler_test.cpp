@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -221,3 +223,75 @@ TEST_F(SharpScalerTest, TheRowsReportedWrittenAreTheRowsThatChanged) {
     EXPECT_EQ(shown, expected) << c.What << ": the display misses a change";
   }
 }
+
+namespace {
+
+class NearestScalerTest : public SharpScalerTest {
+ protected:
+  std::vector<uint32_t> RunNearest(const Size& size, const std::vector<uint8_t>& indices, SharpScaler& s) {
+    s.ConfigureNearest(size.SourceWidth, size.SourceHeight, size.Width, size.Height);
+    std::vector<uint32_t> out(static_cast<size_t>(size.Width) * size.Height, 0xDEADBEEF);
+    s.Scale(indices.data(), colours, out.data(), size.Width);
+    return out;
+  }
+};
+
+// Whether some source pixel c with index `index` (the picture repeats its indices every 251
+// pixels) holds the centre of output pixel `at` when `source` pixels span `output`.
+bool CentreInside(int index, int at, int source, int output) {
+  for (int c = index; c < source; c += 251)
+    if (2 * static_cast<int64_t>(c) * output <= (2 * static_cast<int64_t>(at) + 1) * source &&
+        (2 * static_cast<int64_t>(at) + 1) * source < 2 * static_cast<int64_t>(c + 1) * output)
+      return true;
+  return false;
+}
+
+TEST_F(NearestScalerTest, EachPixelIsTheSourcePixelUnderItsCentreUnmixed) {
+  for (const Size& size : Sizes) {
+    SCOPED_TRACE(std::to_string(size.SourceWidth) + "->" + std::to_string(size.Width) + "x" +
+                 std::to_string(size.Height));
+    const int sw = size.SourceWidth, sh = size.SourceHeight;
+    // Columns, then rows, each numbered through the colours.
+    std::vector<uint8_t> columns(static_cast<size_t>(sw) * sh), rows(columns.size());
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) {
+        columns[static_cast<size_t>(y) * sw + x] = static_cast<uint8_t>(x % 251);
+        rows[static_cast<size_t>(y) * sw + x] = static_cast<uint8_t>(y % 251);
+      }
+    SharpScaler s;
+    const std::vector<uint32_t> across = RunNearest(size, columns, s);
+    const std::vector<uint32_t> down = RunNearest(size, rows, s);
+    int wrong = 0;
+    for (int y = 0; y < size.Height && wrong < 5; ++y)
+      for (int x = 0; x < size.Width && wrong < 5; ++x) {
+        const size_t i = static_cast<size_t>(y) * size.Width + x;
+        const uint32_t* a = std::find(colours, colours + 256, across[i]);
+        const uint32_t* d = std::find(colours, colours + 256, down[i]);
+        const bool good = a != colours + 256 && d != colours + 256 &&
+                          CentreInside(static_cast<int>(a - colours), x, sw, size.Width) &&
+                          CentreInside(static_cast<int>(d - colours), y, sh, size.Height);
+        if (!good) {
+          ++wrong;
+          ADD_FAILURE() << "pixel " << x << "," << y << " is not the source pixel under its centre";
+        }
+      }
+  }
+}
+
+TEST_F(NearestScalerTest, WholeMultiplesAreTheSharpScalersPictureAndChangesShowAsAfresh) {
+  std::vector<uint8_t> picture(320 * 200);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 31 + i / 320);
+  const Size twice{320, 200, 640, 400};
+  SharpScaler nearest;
+  EXPECT_EQ(RunNearest(twice, picture, nearest), Run(twice, picture));
+  // A changed row and a changed colour, the same buffer handed in again.
+  const Size odd{320, 200, 533, 400};
+  std::vector<uint32_t> out = RunNearest(odd, picture, nearest);
+  for (int x = 0; x < 320; ++x) picture[77 * 320 + x] ^= 0x33;
+  colours[picture[5]] ^= 0x00FFFF00u;
+  nearest.Scale(picture.data(), colours, out.data(), odd.Width);
+  SharpScaler fresh;
+  EXPECT_EQ(out, RunNearest(odd, picture, fresh));
+}
+
+}  // namespace
