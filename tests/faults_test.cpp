@@ -143,15 +143,15 @@ std::vector<int> MusicStatuses(const std::string& trace) {
 
 class FaultFolder : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); ASSERT_FALSE(dir_.empty()); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   void TearDown() override {
     // A file made unreadable must be readable again to be removed by a user.
     std::error_code ignored;
     fs::permissions(dir_ + "/ROVURUVA.EXE", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
   }
   std::string Exe() const { return dir_ + "/ROVURUVA.EXE"; }
-  std::string dir_;
+  ScratchFolder scratch_;
+  std::string dir_ = scratch_.Path();
 };
 
 // What each damaged file leads to: the report, its number and unit, and the text screen.
@@ -205,8 +205,9 @@ TEST_F(FaultFolder, AnUnreadableFileEndsInError5) {
 }
 
 // A file the header or the resource area of which does not hold up: the loads report their
-// status, the music stays silent and the presentation runs to its end.
-TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRun) {
+// status, the music stays silent and the presentation runs to its end; the WAV asked for is
+// not made, and the tool says which load refused.
+TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRunAndNoWav) {
   const Executable built;
   const uint32_t base = built.Base();
   struct Case {
@@ -250,17 +251,13 @@ TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRun) {
     // The presentation ran to its end.
     EXPECT_NE(run.Trace.find("\"event\": \"Exit\", \"code\": 0"), std::string::npos);
     EXPECT_EQ(run.Out, "KALMO presents ROVURUVA 1994\n");
-    if (c.statuses.front() != 0) {
-      // No driver: the output never started (the capture's own code 2 says so).
-      EXPECT_EQ(run.ExitCode, 2);
-      EXPECT_NE(run.Err.find("no music played"), std::string::npos) << run.Err;
-    } else {
-      // The card is there but has no song: its output runs, all silence.
-      EXPECT_EQ(run.ExitCode, 0) << run.Err;
-      const std::vector<uint8_t> wav = ReadBytes(dir_ + "/sound.wav");
-      ASSERT_GT(wav.size(), 44u + 100000u);
-      EXPECT_EQ(std::count(wav.begin() + 44, wav.end(), 0), static_cast<long>(wav.size() - 44));
-    }
+    // No WAV, and a line that says which load refused and its status.
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_FALSE(fs::exists(dir_ + "/sound.wav"));
+    const std::string why = c.statuses.front() != 0
+                                ? "the sound driver was refused (status " + std::to_string(c.statuses.front()) + ")"
+                                : "the music module was refused (status " + std::to_string(c.statuses.back()) + ")";
+    EXPECT_NE(run.Err.find("no music for " + dir_ + "/sound.wav: " + why), std::string::npos) << run.Err;
     // The credits screen is left, as after any run.
     EXPECT_GT(InkedCells(run.Text), 500);
   }
@@ -403,7 +400,8 @@ TEST(ReplacedFile, BetweenTheHeaderAndTheLoadsTheRunReportsOrGoesOnSilent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CardEnvironment env("1", nullptr);
-    const std::string dir = MakeTempDir();
+    const ScratchFolder scratch;
+    const std::string dir = scratch.Path();
     WriteBytes(dir + "/ROVURUVA.EXE", built.Bytes);
     pc::MachineSettings settings;
     settings.Directory = dir;
@@ -431,7 +429,6 @@ TEST(ReplacedFile, BetweenTheHeaderAndTheLoadsTheRunReportsOrGoesOnSilent) {
       EXPECT_FALSE(pc::SoundOutputRunning());
     }
     EXPECT_EQ(run.Sounded, c.sounded);
-    fs::remove_all(dir);
   }
 }
 

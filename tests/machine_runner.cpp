@@ -6,8 +6,13 @@ namespace {
 
 std::vector<std::string>* Lines = nullptr;
 const std::function<void()>* Body = nullptr;
+CaptureHost* Watching = nullptr;
 
-void Collect(const std::string& line) { Lines->push_back(line); }
+// The host sees the trace as the capture tool's does.
+void Collect(const std::string& line) {
+  Lines->push_back(line);
+  Watching->SeeTrace(line);
+}
 void RunBody() { (*Body)(); }
 
 }  // namespace
@@ -18,6 +23,7 @@ RunResult RunWithHost(const std::function<void()>& body, CaptureHost& host, pc::
   RunResult result;
   Lines = &result.Trace;
   Body = &body;
+  Watching = &host;
   pc::SetTraceSink(Collect);
   result.ExitCode = pc::RunProgram(RunBody, host, settings);
   pc::SetTraceSink(nullptr);

@@ -140,7 +140,8 @@ TEST_P(VideoCapture, MatchesTheMachinesClockTheTraceAndTheShots) {
   const int laterFrame = static_cast<int>(watch.At[LaterShot] / pc::DotsPerFrame) - 1;
   EXPECT_EQ(laterFrame, static_cast<int>(LaterShot) + 7 - 1);  // before the bounce
 
-  const std::string dir = music_fixtures::MakeTempDir();
+  const music_fixtures::ScratchFolder scratch;
+  const std::string dir = scratch.Path();
   const std::string video = dir + "/" + r.File, first = dir + "/first.png", later = dir + "/later.png",
                     next = dir + "/next.png";
   const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
@@ -194,7 +195,6 @@ TEST_P(VideoCapture, MatchesTheMachinesClockTheTraceAndTheShots) {
     EXPECT_EQ(frameLater, laterShot);
     EXPECT_EQ(frameNext, nextShot);
   }
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

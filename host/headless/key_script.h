@@ -11,7 +11,10 @@ struct ScriptedKey {
   uint32_t Retrace;
 };
 
-// Parses "KEY@N" where KEY is esc, space, enter or a letter. Returns false when it is not.
+constexpr uint8_t EscMakeCode = 0x01;
+
+// Parses "KEY@N" where KEY is esc, space, enter or a letter, in either case, and N fits in 32
+// bits. Returns false when it is not.
 bool ParseScriptedKey(const std::string& text, ScriptedKey& key);
 
 // Scan-code set 1 make code of a letter a..z, or 0.

@@ -95,6 +95,11 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::st
     png_write_row(png, &image.Pixels[static_cast<size_t>(y) * image.Width]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  // What stdio still holds must reach the file too.
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+    reason = "cannot write the PNG file";
+    return false;
+  }
   return true;
 }
 
