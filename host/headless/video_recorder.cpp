@@ -209,7 +209,8 @@ void FfmpegPipe::Kill() {
 bool ChooseContainer(VideoOptions& o, std::string& reason) {
   const size_t slash = o.Path.rfind('/');
   const size_t dot = o.Path.rfind('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;  // ".mp4" alone is a name
   std::string extension = hasExtension ? o.Path.substr(dot + 1) : "";
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == "mp4") o.Container = VideoContainer::Mp4;
