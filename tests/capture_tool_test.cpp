@@ -36,10 +36,18 @@ std::string Listed(const std::vector<std::string>& names) {
 // Processes whose command line mentions `text` (a child that outlived the tool).
 int ProcessesNaming(const std::string& text) {
   int found = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string line = FileText(entry.path().string() + "/cmdline");
+    // A process may end while it is read: read it as plain bytes, whatever comes.
+    std::string line;
+    if (FILE* file = std::fopen((entry.path().string() + "/cmdline").c_str(), "rb")) {
+      char buffer[4096];
+      const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+      line.assign(buffer, got);
+      std::fclose(file);
+    }
     for (char& c : line)
       if (c == '\0') c = ' ';
     found += line.find(text) != std::string::npos;
