@@ -285,6 +285,20 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
   }
 }
 
+// The largest frames need more memory than the tool is given: one line, no abort, no leftovers.
+TEST_F(CaptureTool, RunningOutOfMemoryIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit the limit";
+#endif
+  ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "7680x5760", "--video", out_ + "/run.mp4"});
+  call.AddressSpace = size_t{60} << 20;  // the 7680x5760 frames alone take more
+  const ToolResult run = RunTool(Tool, call);
+  ASSERT_TRUE(run.Exited) << "signal " << run.Signal;
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "rovuruva-capture: out of memory\n");
+  ExpectNothingLeft();
+}
+
 std::map<std::string, std::string> ProbeFile(const std::string& path) {
   const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name:format_tags=major_brand "
                               "-of default=noprint_wrappers=1 '" + path + "'";

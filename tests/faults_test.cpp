@@ -28,6 +28,7 @@
 #include "pc/host.h"
 #include "pc/sound_engine.h"
 #include "tests/music_fixtures.h"
+#include "tests/tool_process.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t DriverImageBytes = 12278;  // the Ultrasound image, first in the area
 constexpr uint32_t ModuleAt = 22708;
-
-std::string Slurp(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 int CountOf(const std::string& text, const std::string& what) {
   int count = 0;
@@ -72,49 +68,24 @@ struct CaptureRun {
 // A run that has not ended after a generous limit counts as hung and is killed.
 CaptureRun RunCapture(const std::string& dir, const char* card) {
   const std::string tool = std::string(ROVURUVA_RUN_DIR) + "/rovuruva-capture";
-  std::vector<std::string> args = {tool, "--press", "esc@0", "--trace", dir + "/trace.jsonl",
-                                   "--text", dir + "/screen.bin"};
+  ToolCall call;
+  call.Arguments = {"--press", "esc@0", "--trace", dir + "/trace.jsonl", "--text", dir + "/screen.bin"};
   if (card) {
-    args.push_back("--wav");
-    args.push_back(dir + "/sound.wav");
+    call.Arguments.push_back("--wav");
+    call.Arguments.push_back(dir + "/sound.wav");
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-
-  const pid_t child = fork();
-  if (child == 0) {
-    unsetenv("ULTRASND");
-    unsetenv("BLASTER");
-    if (card) setenv(card, "1", 1);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(o, 1);
-    dup2(e, 2);
-    execv(tool.c_str(), argv.data());
-    _exit(127);
-  }
+  call.Folder = dir;
+  call.Scratch = dir;
+  call.Environment = {{"ULTRASND", ""}, {"BLASTER", ""}};
+  if (card) call.Environment.push_back({card, "1"});
+  const ToolResult result = RunTool(tool, call);
   CaptureRun run;
-  if (child < 0) return run;
-  int status = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    run.Err = "hung: killed after 60 s";
-    return run;
-  }
-  run.Exited = WIFEXITED(status);
-  run.ExitCode = run.Exited ? WEXITSTATUS(status) : -1;
-  run.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  run.Out = Slurp(out);
-  run.Err += Slurp(err);
-  run.Trace = Slurp(dir + "/trace.jsonl");
+  run.Exited = result.Exited;
+  run.ExitCode = result.ExitCode;
+  run.Signal = result.Signal;
+  run.Out = result.Out;
+  run.Err = result.Err;
+  run.Trace = FileText(dir + "/trace.jsonl");
   run.Text = ReadBytes(dir + "/screen.bin");
   return run;
 }

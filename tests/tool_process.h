@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ struct ToolCall {
   std::string Folder;                  // the working folder
   std::vector<std::pair<std::string, std::string>> Environment;  // set ("" value: unset)
   std::string Scratch;                 // where stdout and stderr are kept
+  size_t AddressSpace = 0;             // bytes the program may map (0: no limit)
   int Signal = 0;                      // sent once SendWhen() holds
   std::function<bool()> SendWhen;
 };
@@ -51,6 +53,10 @@ inline ToolResult RunTool(const std::string& program, const ToolCall& call) {
     for (const auto& [name, value] : call.Environment) {
       if (value.empty()) unsetenv(name.c_str());
       else setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (call.AddressSpace) {
+      const rlimit limit{call.AddressSpace, call.AddressSpace};
+      setrlimit(RLIMIT_AS, &limit);
     }
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
