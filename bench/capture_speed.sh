@@ -13,7 +13,7 @@ for mode in mp4 webm lossless; do
   flags=(--video "$out/run.$mode")
   [ "$mode" = lossless ] && flags=(--video "$out/run.mkv" --lossless)
   start=$(date +%s.%N)
-  ULTRASND=240,3,3,5,5 taskset -c "$cores" TMPDIR="$out" ./rovuruva-capture --seed 1 "${flags[@]}" \
+  ULTRASND=240,3,3,5,5 TMPDIR="$out" taskset -c "$cores" ./rovuruva-capture --seed 1 "${flags[@]}" \
     >/dev/null 2>"$out/progress.txt"
   end=$(date +%s.%N)
   frames=$(grep -o 'frame [0-9]* of' "$out/progress.txt" | tail -1 | grep -o '[0-9]*')

@@ -289,6 +289,10 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
 TEST_F(CaptureTool, RunningOutOfMemoryIsOneLine) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit the limit";
+#endif
 #endif
   ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "7680x5760", "--video", out_ + "/run.mp4"});
   call.AddressSpace = size_t{60} << 20;  // the 7680x5760 frames alone take more
