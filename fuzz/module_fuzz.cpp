@@ -1,7 +1,8 @@
 // Feeds the module loader's path any bytes as the module, behind a driver that loads: the
 // reading to the end of the file, the header copy, the card's own checks of the module and
 // the output in either card's format. The first input byte picks the card; the rest is the
-// module. What the player refuses, or finds cut short, must come back as a status with the
+// module; its other bits choose how long the song is rendered (up to some three seconds),
+// so that tempo changes, loops and effects further in are reached. What the player refuses, or finds cut short, must come back as a status with the
 // card still able to run silent; what it takes must play without reading outside.
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartMusicPlayback();
   if (pc::MusicPlaying() != (status == 0)) std::abort();  // only a loaded song plays
   std::vector<uint8_t> sound(4 * 1024);
-  for (int i = 0; i < 2; ++i)
+  const int blocks = 2 + (data[0] >> 1);
+  for (int i = 0; i < blocks; ++i)
     if (pc::PullSound(sound.data(), 1024) != 1024) std::abort();
   StopMusicPlayback();
   StopSoundOutput();
