@@ -265,9 +265,10 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
       a.insert(a.end(), {"-c:a", "flac", "-f", "matroska"});
       break;
     case VideoContainer::WebM:
-      // AV1 through SVT at a fast preset, about as quick as the H.264 above, and Opus, which
-      // plays at 48 kHz.
-      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "10", "-crf", "32", "-g", "140",
+      // AV1 through SVT at its fastest preset: on two cores three quarters of the H.264
+      // above's speed, as fast as VP9 in real-time mode and a third of its size. Opus plays
+      // at 48 kHz.
+      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "12", "-crf", "32", "-g", "140",
                          "-pix_fmt", "yuv420p"});
       a.insert(a.end(), colour.begin(), colour.end());
       a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
