@@ -235,15 +235,17 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
   std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                 "-f", "rawvideo", "-pix_fmt", o.Lossless ? "bgr0" : "yuv420p",
                                 "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-                                "-i", o.AudioPath, "-map", "0:v:0", "-map", "1:a:0"};
+                                "-i", o.AudioPath};
+  if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
+  a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   if (!o.SubtitlePath.empty()) {
     // The pages' text as a track of its own, in English, shown unless the viewer turns it off:
     // MP4 and QuickTime carry it as timed text, Matroska as SubRip, WebM as WebVTT.
     const char* codec = o.Container == VideoContainer::Matroska ? "srt"
                         : o.Container == VideoContainer::WebM   ? "webvtt"
                                                                 : "mov_text";
-    a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath, "-map", "2:s:0", "-c:s", codec,
-                       "-metadata:s:s:0", "language=eng", "-disposition:s:0", "default"});
+    a.insert(a.end(), {"-map", "2:s:0", "-c:s", codec, "-metadata:s:s:0", "language=eng",
+                       "-disposition:s:0", "default"});
   }
   const std::vector<std::string> colour = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                            "-color_trc", "bt709", "-color_range", "tv"};
