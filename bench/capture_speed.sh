@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Video capture of the whole presentation (Esc once page 30's swarm has arrived) at 1280x960,
-# shareable and lossless, pinned to two cores: frames a second and the ratio to real time.
+# Video capture of the whole presentation (it ends by itself once page 30's swarm has arrived)
+# at 1280x960 -- MP4 (H.264), WebM (AV1) and lossless Matroska -- pinned to two cores:
+# frames a second and the ratio to real time.
 #   bench/capture_speed.sh [build dir] [cores, default 0,1]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -8,11 +9,11 @@ cores=${2:-0,1}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cd "$build/intro"
-for mode in shareable lossless; do
-  flags=(--video "$out/run.mp4")
+for mode in mp4 webm lossless; do
+  flags=(--video "$out/run.$mode")
   [ "$mode" = lossless ] && flags=(--video "$out/run.mkv" --lossless)
   start=$(date +%s.%N)
-  ULTRASND=240,3,3,5,5 taskset -c "$cores" ./rovuruva-capture --press esc@8500 --seed 1 "${flags[@]}" \
+  ULTRASND=240,3,3,5,5 TMPDIR="$out" taskset -c "$cores" ./rovuruva-capture --seed 1 "${flags[@]}" \
     >/dev/null 2>"$out/progress.txt"
   end=$(date +%s.%N)
   frames=$(grep -o 'frame [0-9]* of' "$out/progress.txt" | tail -1 | grep -o '[0-9]*')

@@ -58,6 +58,7 @@ void RunSwarm(uint8_t hold) {
     if (SwarmEntering == 1) ++SwarmOffset;
     if (SwarmLeaving == 1) --SwarmOffset;
     if (SwarmOffset == SwarmRestOffset) {
+      if (SwarmEntering == 1) pc::Trace("SwarmRests", "page", PageNumber, "hold", hold);
       SwarmEntering = 0;
       ++HoldCounter;
       if (HoldCounter == 0) {  // a rest that never ends takes a new shape every 255 frames

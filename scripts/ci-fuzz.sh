@@ -31,10 +31,14 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   log=build-fuzz/$target.log
   if build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 -artifact_prefix=build-fuzz/findings/${target}- \
+       -print_final_stats=1 -print_coverage=1 -artifact_prefix=build-fuzz/findings/${target}- \
        "$work" fuzz/corpus/$target >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-?} executions in ${seconds} s, no finding"
+    # How much of our own code behind the harness it reached, file by file.
+    grep -E '^(UN)?COVERED_FUNC' "$log" | grep -E '/(music|pc|video)/[a-z_]+\.cpp' |
+      awk '{ split($5, e, "/"); f = $NF; sub(/:.*/, "", f); sub(/.*\//, "", f); got[f] += e[1]; all[f] += e[2] }
+           END { for (f in got) printf "  %-20s %4d of %4d edges\n", f, got[f], all[f] }' | sort
   else
     status=1
     echo "$target: FINDING (log: $log)"

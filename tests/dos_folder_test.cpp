@@ -22,11 +22,6 @@ using namespace music_fixtures;
 // A temporary tree, removed with everything in it.
 class Tree {
  public:
-  Tree() : root_(MakeTempDir()) {}
-  ~Tree() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
   fs::path Folder(const std::string& name) const {
     const fs::path folder = root_ / name;
     fs::create_directories(folder);
@@ -35,7 +30,8 @@ class Tree {
   const fs::path& Root() const { return root_; }
 
  private:
-  fs::path root_;
+  ScratchFolder scratch_;
+  fs::path root_ = scratch_.Path();
 };
 
 void PutProgram(const fs::path& folder, const std::vector<uint8_t>& bytes = {'M', 'Z'}) {

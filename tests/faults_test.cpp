@@ -28,6 +28,7 @@
 #include "pc/host.h"
 #include "pc/sound_engine.h"
 #include "tests/music_fixtures.h"
+#include "tests/tool_process.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t DriverImageBytes = 12278;  // the Ultrasound image, first in the area
 constexpr uint32_t ModuleAt = 22708;
-
-std::string Slurp(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 int CountOf(const std::string& text, const std::string& what) {
   int count = 0;
@@ -72,51 +68,25 @@ struct CaptureRun {
 // A run that has not ended after a generous limit counts as hung and is killed.
 CaptureRun RunCapture(const std::string& dir, const char* card) {
   const std::string tool = std::string(ROVURUVA_RUN_DIR) + "/rovuruva-capture";
-  std::vector<std::string> args = {tool, "--press", "esc@0", "--trace", dir + "/trace.jsonl",
-                                   "--text", dir + "/screen.bin"};
+  ToolCall call;
+  call.Arguments = {"--press", "esc@0", "--trace", dir + "/trace.jsonl", "--text", dir + "/screen.bin"};
   if (card) {
-    args.push_back("--wav");
-    args.push_back(dir + "/sound.wav");
+    call.Arguments.push_back("--wav");
+    call.Arguments.push_back(dir + "/sound.wav");
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-
-  const pid_t child = fork();
-  if (child == 0) {
-    unsetenv("ULTRASND");
-    unsetenv("BLASTER");
-    if (card) setenv(card, "1", 1);
-    // The folder is named outright: without it a missing file would be found elsewhere.
-    setenv("ROVURUVA_DIR", dir.c_str(), 1);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(o, 1);
-    dup2(e, 2);
-    execv(tool.c_str(), argv.data());
-    _exit(127);
-  }
+  call.Folder = dir;
+  call.Scratch = dir;
+  // The folder is named outright: without it a missing file would be found elsewhere.
+  call.Environment = {{"ULTRASND", ""}, {"BLASTER", ""}, {"ROVURUVA_DIR", dir}};
+  if (card) call.Environment.push_back({card, "1"});
+  const ToolResult result = RunTool(tool, call);
   CaptureRun run;
-  if (child < 0) return run;
-  int status = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    run.Err = "hung: killed after 60 s";
-    return run;
-  }
-  run.Exited = WIFEXITED(status);
-  run.ExitCode = run.Exited ? WEXITSTATUS(status) : -1;
-  run.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  run.Out = Slurp(out);
-  run.Err += Slurp(err);
-  run.Trace = Slurp(dir + "/trace.jsonl");
+  run.Exited = result.Exited;
+  run.ExitCode = result.ExitCode;
+  run.Signal = result.Signal;
+  run.Out = result.Out;
+  run.Err = result.Err;
+  run.Trace = FileText(dir + "/trace.jsonl");
   run.Text = ReadBytes(dir + "/screen.bin");
   return run;
 }
@@ -145,15 +115,15 @@ std::vector<int> MusicStatuses(const std::string& trace) {
 
 class FaultFolder : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); ASSERT_FALSE(dir_.empty()); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   void TearDown() override {
     // A file made unreadable must be readable again to be removed by a user.
     std::error_code ignored;
     fs::permissions(dir_ + "/ROVURUVA.EXE", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
   }
   std::string Exe() const { return dir_ + "/ROVURUVA.EXE"; }
-  std::string dir_;
+  ScratchFolder scratch_;
+  std::string dir_ = scratch_.Path();
 };
 
 // What each damaged file leads to: the report, its number and unit, and the text screen.
@@ -212,8 +182,9 @@ TEST_F(FaultFolder, AnUnreadableFileEndsInError5) {
 }
 
 // A file the header or the resource area of which does not hold up: the loads report their
-// status, the music stays silent and the presentation runs to its end.
-TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRun) {
+// status, the music stays silent and the presentation runs to its end; the WAV asked for is
+// not made, and the tool says which load refused.
+TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRunAndNoWav) {
   const Executable built;
   const uint32_t base = built.Base();
   struct Case {
@@ -257,17 +228,13 @@ TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRun) {
     // The presentation ran to its end.
     EXPECT_NE(run.Trace.find("\"event\": \"Exit\", \"code\": 0"), std::string::npos);
     EXPECT_EQ(run.Out, "KALMO presents ROVURUVA 1994\n");
-    if (c.statuses.front() != 0) {
-      // No driver: the output never started (the capture's own code 2 says so).
-      EXPECT_EQ(run.ExitCode, 2);
-      EXPECT_NE(run.Err.find("no music played"), std::string::npos) << run.Err;
-    } else {
-      // The card is there but has no song: its output runs, all silence.
-      EXPECT_EQ(run.ExitCode, 0) << run.Err;
-      const std::vector<uint8_t> wav = ReadBytes(dir_ + "/sound.wav");
-      ASSERT_GT(wav.size(), 44u + 100000u);
-      EXPECT_EQ(std::count(wav.begin() + 44, wav.end(), 0), static_cast<long>(wav.size() - 44));
-    }
+    // No WAV, and a line that says which load refused and its status.
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_FALSE(fs::exists(dir_ + "/sound.wav"));
+    const std::string why = c.statuses.front() != 0
+                                ? "the sound driver was refused (status " + std::to_string(c.statuses.front()) + ")"
+                                : "the music module was refused (status " + std::to_string(c.statuses.back()) + ")";
+    EXPECT_NE(run.Err.find("no music for " + dir_ + "/sound.wav: " + why), std::string::npos) << run.Err;
     // The credits screen is left, as after any run.
     EXPECT_GT(InkedCells(run.Text), 500);
   }
@@ -410,7 +377,8 @@ TEST(ReplacedFile, BetweenTheHeaderAndTheLoadsTheRunReportsOrGoesOnSilent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CardEnvironment env("1", nullptr);
-    const std::string dir = MakeTempDir();
+    const ScratchFolder scratch;
+    const std::string dir = scratch.Path();
     WriteBytes(dir + "/ROVURUVA.EXE", built.Bytes);
     pc::MachineSettings settings;
     settings.Directory = dir;
@@ -438,7 +406,6 @@ TEST(ReplacedFile, BetweenTheHeaderAndTheLoadsTheRunReportsOrGoesOnSilent) {
       EXPECT_FALSE(pc::SoundOutputRunning());
     }
     EXPECT_EQ(run.Sounded, c.sounded);
-    fs::remove_all(dir);
   }
 }
 

@@ -5,12 +5,13 @@
 namespace {
 
 std::vector<std::string>* Lines = nullptr;
-CaptureHost* Capture = nullptr;
 const std::function<void()>* Body = nullptr;
+CaptureHost* Watching = nullptr;
 
+// The host sees the trace as the capture tool's does.
 void Collect(const std::string& line) {
   Lines->push_back(line);
-  Capture->Traced(line);
+  Watching->SeeTrace(line);
 }
 void RunBody() { (*Body)(); }
 
@@ -22,7 +23,7 @@ RunResult RunWithHost(const std::function<void()>& body, CaptureHost& host, pc::
   RunResult result;
   Lines = &result.Trace;
   Body = &body;
-  Capture = &host;
+  Watching = &host;
   pc::SetTraceSink(Collect);
   result.ExitCode = pc::RunProgram(RunBody, host, settings);
   pc::SetTraceSink(nullptr);

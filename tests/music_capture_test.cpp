@@ -33,7 +33,12 @@ RunResult RunRecordingSound(CaptureHost& host) {
 
 TEST(MusicCapture, PlaysFromStartMusicToTheShutdownInStepWithTheClock) {
   CardEnvironment environment("240,3,3,5,5", nullptr);
+  const ScratchFolder scratch;
+  std::string reason;
+  OutputFile file;
+  ASSERT_TRUE(file.Open(scratch.Path() + "/music.wav", reason)) << reason;
   CaptureHost host;
+  host.Sound.StreamTo(&file, false);
   const RunResult run = RunRecordingSound(host);
   ASSERT_EQ(run.ExitCode, 0);
   ASSERT_TRUE(host.Sound.Started());
@@ -47,8 +52,12 @@ TEST(MusicCapture, PlaysFromStartMusicToTheShutdownInStepWithTheClock) {
   const double seconds = (stop - start + 12) * 359200.0 / 25175000.0;
   const double rate = host.Sound.Format().Rate;
   EXPECT_NEAR(static_cast<double>(host.Sound.Frames()), seconds * rate, rate / 70.0);
+  ASSERT_TRUE(host.Sound.Finish(0, reason)) << reason;
+  ASSERT_TRUE(file.Commit(reason)) << reason;
+  const std::vector<uint8_t> wav = ReadBytes(scratch.Path() + "/music.wav");
+  ASSERT_EQ(wav.size(), 44 + host.Sound.Frames() * 4);
   // Music all along: every tenth of a second has sound in it.
-  const std::vector<uint8_t>& samples = host.Sound.Samples();
+  const std::vector<uint8_t> samples(wav.begin() + 44, wav.end());
   const size_t tenth = static_cast<size_t>(rate / 10);
   for (size_t from = 0; from + tenth <= samples.size() / 4; from += tenth)
     EXPECT_GT(Rms16(samples, from, from + tenth), 30.0) << "silent at frame " << from;

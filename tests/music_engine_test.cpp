@@ -17,14 +17,13 @@ namespace {
 using namespace music_fixtures;
 
 struct Folder {
-  Folder() : Path(MakeTempDir()) {}
-  ~Folder() { std::filesystem::remove_all(Path); }
+  ScratchFolder Scratch;
   pc::MachineSettings Settings() const {
     pc::MachineSettings s;
     s.Directory = Path;
     return s;
   }
-  std::string Path;
+  std::string Path = Scratch.Path();
 };
 
 std::vector<uint8_t> BuiltImage(uint16_t driverOffset, size_t bytes) {

@@ -11,19 +11,26 @@
 #include <vector>
 
 #include "formats/little_endian.h"
+#include "host/headless/temp_folder.h"
 #include "music/resource_area.h"
 #include "music/sound_selection.h"
 #include "tests/machine_runner.h"
 
 namespace music_fixtures {
 
-inline std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rovuruva-music-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const char* made = mkdtemp(name.data());
-  return made ? std::string(made) : std::string();
-}
+// A fresh folder for one test under $TMPDIR, removed with all it holds when it goes out of
+// scope, whether the test passed or failed.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string why;
+    folder_.Make("rovuruva-test", why);
+  }
+  const std::string& Path() const { return folder_.Path(); }
+
+ private:
+  TempFolder folder_;
+};
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -38,7 +38,8 @@ TEST(LocateResources, TheLoadImageEndsWhereTheHeaderSays) {
       {0x0102, 0x0304, (0x0304 - 1) * 512 + 0x0102},  // high bytes read too
   };
   for (const Case& c : cases) {
-    const std::string dir = MakeTempDir();
+    const ScratchFolder scratch;
+    const std::string dir = scratch.Path();
     WriteBytes(dir + "/ROVURUVA.EXE", MzHeader(c.lastPageBytes, c.pages));
     pc::MachineSettings settings;
     settings.Directory = dir;
@@ -52,7 +53,6 @@ TEST(LocateResources, TheLoadImageEndsWhereTheHeaderSays) {
         settings);
     EXPECT_EQ(run.ExitCode, 0) << c.pages << "/" << c.lastPageBytes;
     EXPECT_EQ(base, c.base) << c.pages << "/" << c.lastPageBytes;
-    std::filesystem::remove_all(dir);
   }
 }
 
@@ -68,7 +68,8 @@ TEST(LocateResources, AFailedFileOperationEndsTheRunWithItsNumber) {
       {"five bytes", 5, 100},
   };
   for (const Case& c : cases) {
-    const std::string dir = MakeTempDir();
+    const ScratchFolder scratch;
+    const std::string dir = scratch.Path();
     if (c.bytes >= 0) {
       std::vector<uint8_t> file = MzHeader(464, 169);
       file.resize(static_cast<size_t>(c.bytes));
@@ -89,7 +90,6 @@ TEST(LocateResources, AFailedFileOperationEndsTheRunWithItsNumber) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at 1C4E:", c.exitCode);
     EXPECT_EQ(run.Console.back().rfind(expected, 0), 0u) << c.name << ": " << run.Console.back();
-    std::filesystem::remove_all(dir);
   }
 }
 
@@ -123,14 +123,14 @@ TEST(ResourceArea, TheBuiltExecutableCarriesDriversAndModuleBehindItsLoadImage) 
   EXPECT_EQ(exe[base + BlasterDriverOffset + 130], 0x1A);
 
   // And the intro's own reading of it lands on the same place.
-  const std::string dir = MakeTempDir();
+  const ScratchFolder scratch;
+  const std::string dir = scratch.Path();
   std::filesystem::copy_file(BuiltExe(), dir + "/ROVURUVA.EXE");
   pc::MachineSettings settings;
   settings.Directory = dir;
   int32_t found = -1;
   RunOnMachine([&] { LocateResources(); found = ResourceBase; }, settings);
   EXPECT_EQ(found, static_cast<int32_t>(base));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ResourceArea, EachDriverImageHasTheLoadersHeader) {

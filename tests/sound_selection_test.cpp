@@ -67,7 +67,8 @@ TEST(MusicLifecycle, EachCardLoadsItsDriverAndPlaysTheModuleInItsFormat) {
   const size_t base = (Word(exe, 4) - 1u) * 512u + Word(exe, 2);
   for (const Case& c : cases) {
     CardEnvironment environment(c.ultrasnd, c.blaster);
-    const std::string dir = MakeTempDir();
+    const ScratchFolder scratch;
+    const std::string dir = scratch.Path();
     std::filesystem::copy_file(BuiltExe(), dir + "/ROVURUVA.EXE");
     pc::MachineSettings settings;
     settings.Directory = dir;
@@ -129,14 +130,14 @@ TEST(MusicLifecycle, EachCardLoadsItsDriverAndPlaysTheModuleInItsFormat) {
           std::string::npos)
         traced = true;
     EXPECT_TRUE(traced) << c.rate;
-    std::filesystem::remove_all(dir);
   }
 }
 
 TEST(MusicLifecycle, TheModuleLoaderHearsWhetherExpandedMemoryIsThere) {
   CardEnvironment environment(nullptr, "A220");
   for (bool manager : {false, true}) {
-    const std::string dir = MakeTempDir();
+    const ScratchFolder scratch;
+    const std::string dir = scratch.Path();
     std::filesystem::copy_file(BuiltExe(), dir + "/ROVURUVA.EXE");
     pc::MachineSettings settings;
     settings.Directory = dir;
@@ -156,12 +157,12 @@ TEST(MusicLifecycle, TheModuleLoaderHearsWhetherExpandedMemoryIsThere) {
       if (line.find("ReadMusicModule") != std::string::npos && line.find(expected) != std::string::npos)
         seen = true;
     EXPECT_TRUE(seen) << "manager " << manager;
-    std::filesystem::remove_all(dir);
   }
 }
 
 TEST(MusicLifecycle, AMissingExecutableStopsTheModuleLoadWithError2) {
-  const std::string dir = MakeTempDir();
+  const ScratchFolder scratch;
+  const std::string dir = scratch.Path();
   pc::MachineSettings settings;
   settings.Directory = dir;
   bool returned = false;
@@ -174,7 +175,6 @@ TEST(MusicLifecycle, AMissingExecutableStopsTheModuleLoadWithError2) {
       settings);
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_FALSE(returned);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -255,7 +255,9 @@ TEST(SwarmOnScreen, EverySwarmPageLeavesTheScreenAsItFoundIt) {
   int swarms = 0;
   for (size_t m = 0; m + 1 < watch.Marks.size(); ++m) {
     if (watch.Marks[m].Event != "RunSwarm") continue;
-    const Mark& after = watch.Marks[m + 1];
+    size_t next = m + 1;  // past the moment the swarm comes to rest
+    while (next + 1 < watch.Marks.size() && watch.Marks[next].Event == "SwarmRests") ++next;
+    const Mark& after = watch.Marks[next];
     if (after.Event != "Page") continue;  // the last page's swarm rests until Esc
     ++swarms;
     const std::vector<uint8_t>& before = watch.Marks[m].Graphics;

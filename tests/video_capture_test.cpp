@@ -141,7 +141,8 @@ TEST_P(VideoCapture, MatchesTheClockTheTraceAndTheShots) {
   const int laterFrame = static_cast<int>(watch.At[LaterShot] / pc::DotsPerFrame) - 1;
   EXPECT_EQ(laterFrame, static_cast<int>(LaterShot) + 7 - 1);  // before the bounce
 
-  const std::string dir = music_fixtures::MakeTempDir();
+  const music_fixtures::ScratchFolder scratch;
+  const std::string dir = scratch.Path();
   const std::string video = dir + "/" + r.File, first = dir + "/first.png", later = dir + "/later.png",
                     next = dir + "/next.png";
   const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
@@ -195,7 +196,6 @@ TEST_P(VideoCapture, MatchesTheClockTheTraceAndTheShots) {
     EXPECT_EQ(frameLater, laterShot);
     EXPECT_EQ(frameNext, nextShot);
   }
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,11 +245,8 @@ TEST_P(VideoSound, TheFirstAudibleSampleFallsInTheFrameTheMusicStarts) {
   ASSERT_GT(MusicStartDots, 0u) << "the music never started";
   const int64_t musicFrame = static_cast<int64_t>(MusicStartDots / pc::DotsPerFrame);
 
-  const std::string dir = music_fixtures::MakeTempDir();
-  struct Cleanup {
-    std::string Dir;
-    ~Cleanup() { std::filesystem::remove_all(Dir); }
-  } cleanup{dir};
+  const music_fixtures::ScratchFolder scratch;
+  const std::string dir = scratch.Path();
   const std::string video = dir + "/" + a.File;
   const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND='" +
                               (a.Ultrasound ? a.Ultrasound : "") + "' BLASTER='" + (a.Blaster ? a.Blaster : "") +

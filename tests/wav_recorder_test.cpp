@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/wav_recorder.h"
+#include "host/headless/output_file.h"
 #include "tests/music_fixtures.h"
 
 namespace {
@@ -29,7 +30,6 @@ TEST(WavRecorder, FramesFollowTheMachineClockRoundedToTheNearest) {
     recorder.Advance(1000 + c.dots / 3);
     recorder.Stop(1000 + c.dots);
     EXPECT_EQ(recorder.Frames(), c.frames) << c.rate << " Hz at " << c.dots;
-    EXPECT_EQ(recorder.Samples().size(), c.frames) << c.rate << " Hz at " << c.dots;
   }
 }
 
@@ -39,12 +39,17 @@ TEST(WavRecorder, TheFileIsInTheCardsOwnFormat) {
     uint16_t blockAlign;
   } const cases[] = {{{44100, 2, 16}, 4}, {{21739, 1, 8}, 1}};
   for (const Case& c : cases) {
+    const music_fixtures::ScratchFolder scratch;
+    const std::string path = scratch.Path() + "/out.wav";
+    std::string reason;
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, reason)) << reason;
     WavRecorder recorder;
+    recorder.StreamTo(&file, false);
     recorder.Start(c.format, 0);
     recorder.Stop(pc::DotsPerSecond / 10);
-    const std::string path = music_fixtures::MakeTempDir() + "/out.wav";
-    std::string reason;
-    ASSERT_TRUE(recorder.Write(path, reason)) << reason;
+    ASSERT_TRUE(recorder.Finish(0, reason)) << reason;
+    ASSERT_TRUE(file.Commit(reason)) << reason;
     const std::vector<uint8_t> wav = music_fixtures::ReadBytes(path);
     ASSERT_EQ(wav.size(), 44u + recorder.Frames() * c.blockAlign);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
@@ -54,7 +59,7 @@ TEST(WavRecorder, TheFileIsInTheCardsOwnFormat) {
     EXPECT_EQ(music_fixtures::Word(wav, 32), c.blockAlign);
     EXPECT_EQ(music_fixtures::Word(wav, 34), c.format.BitsPerSample);
     EXPECT_EQ(music_fixtures::Dword(wav, 40), recorder.Frames() * c.blockAlign);
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    EXPECT_EQ(music_fixtures::Dword(wav, 4), 36 + recorder.Frames() * c.blockAlign);
   }
 }
 
@@ -69,14 +74,19 @@ TEST(WavRecorder, TheRunsTrackIsSilentAroundTheMusicAndAsLongAsTheRun) {
       {false, {44100, 2, 16}, 0, 0, pc::DotsPerSecond / 2},  // silent run: a silent track
   };
   for (const Case& c : cases) {
+    const music_fixtures::ScratchFolder scratch;
+    const std::string path = scratch.Path() + "/run.wav";
+    std::string reason;
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, reason)) << reason;
     WavRecorder recorder;
+    recorder.StreamTo(&file, true);
     if (c.Started) {
       recorder.Start(c.Format, c.StartDots);
       recorder.Stop(c.StopDots);
     }
-    const std::string path = music_fixtures::MakeTempDir() + "/run.wav";
-    std::string reason;
-    ASSERT_TRUE(recorder.WriteRun(path, c.EndDots, reason)) << reason;
+    ASSERT_TRUE(recorder.Finish(c.EndDots, reason)) << reason;
+    ASSERT_TRUE(file.Commit(reason)) << reason;
     const std::vector<uint8_t> wav = music_fixtures::ReadBytes(path);
     const uint16_t block = static_cast<uint16_t>(c.Format.Channels * c.Format.BitsPerSample / 8);
     const uint8_t silence = c.Format.BitsPerSample == 8 ? 0x80 : 0;
@@ -85,13 +95,25 @@ TEST(WavRecorder, TheRunsTrackIsSilentAroundTheMusicAndAsLongAsTheRun) {
     EXPECT_EQ(music_fixtures::Dword(wav, 24), c.Format.Rate);
     EXPECT_EQ(music_fixtures::Dword(wav, 40), frames * block);
     const size_t before = FramesDue(c.StartDots, c.Format.Rate) * block;
-    const size_t music = recorder.Samples().size();
+    const size_t music = recorder.Frames() * block;
+    EXPECT_EQ(recorder.Frames(), c.Started ? FramesDue(c.StopDots - c.StartDots, c.Format.Rate) : 0);
     for (size_t i = 0; i < before; ++i) ASSERT_EQ(wav[44 + i], silence) << "before the music, at " << i;
     for (size_t i = 44 + before + music; i < wav.size(); ++i) ASSERT_EQ(wav[i], silence) << "after, at " << i;
-    EXPECT_TRUE(std::equal(recorder.Samples().begin(), recorder.Samples().end(), wav.begin() + 44 + before))
-        << "the music sits where the output started";
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
   }
+}
+
+// A file that cannot take the sound (a full disk) ends the run with a line that names it.
+TEST(WavRecorder, AFailedWriteNamesTheFile) {
+  std::string reason;
+  OutputFile file;
+  ASSERT_TRUE(file.Open("/dev/full", reason)) << reason;
+  WavRecorder recorder;
+  recorder.StreamTo(&file, false);
+  recorder.Start(pc::SoundFormat{44100, 2, 16}, 0);
+  recorder.Stop(pc::DotsPerSecond);  // 176 kB: more than any buffer holds
+  EXPECT_FALSE(recorder.Finish(0, reason));
+  EXPECT_NE(reason.find("/dev/full"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("No space left"), std::string::npos) << reason;
 }
 
 }  // namespace

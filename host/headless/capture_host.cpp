@@ -2,6 +2,7 @@
 
 #include "host/common/dac_colours.h"
 #include "host/common/text_raster.h"
+#include "host/headless/stop_signals.h"
 #include "tools/common/indexed_png.h"
 
 bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
@@ -23,27 +24,36 @@ bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
   return toolkit::WriteIndexedPng(path, image, reason);
 }
 
+void CaptureHost::SeeTrace(const std::string& line) {
+  Watch.See(line);
+  if (Subtitles) Subtitles->Event(line, pc::Now());
+}
+
 void CaptureHost::AtRetrace(uint32_t count) {
   auto shot = Shots.find(count);
   if (shot != Shots.end()) {
     std::string reason;
-    if (!WriteShot(shot->second, count, reason) && Failure.empty()) Failure = shot->second + ": " + reason;
+    if (WriteShot(shot->second, count, reason)) ShotsTaken[count] = true;
+    else ShotFailures[count] = reason;
+  }
+  // The first retrace after the swarm's arrival, as a viewer who waited for it would press.
+  if (EscWhenResting && !escGiven_ && Watch.RestsForGood() && count > Watch.RestedAt()) {
+    escGiven_ = true;
+    Keys.Add(ScriptedKey{EscMakeCode, count});
   }
   for (uint8_t code : Keys.CodesDueAt(count)) {
     pc::QueueScanCode(code);
     if (Subtitles && code == EscMakeCode) Subtitles->EscDelivered(pc::Now());
   }
   if (StopAfter != 0 && count >= StopAfter) pc::RequestStop(0);
-}
-
-void CaptureHost::Traced(const std::string& line) {
-  if (Subtitles) Subtitles->Event(line, pc::Now());
+  if (Progress) Progress->Update(count, ProgressTotal, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
 }
 
 // The first time the clock moves is the program's first safe point: what is due "before the
 // first retrace" happens there.
 void CaptureHost::ClockAdvanced(uint64_t now) {
   HeadlessHost::ClockAdvanced(now);
+  if (const int signal = CaughtSignal()) pc::RequestStop(SignalExitCode(signal));
   if (RecordSound) Sound.Advance(now);
   if (Video) Video->Advance(now);
   if (!startHandled_) {

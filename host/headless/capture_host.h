@@ -1,5 +1,6 @@
 // The capture tool's machine outside: a key script, shots of chosen retraces, a stop after a
-// number of retraces. Everything else as the headless host.
+// number of retraces, Esc of its own once the presentation rests for good, and a stop at the
+// next safe point when a stop signal has come. Everything else as the headless host.
 #pragma once
 
 #include <map>
@@ -8,6 +9,8 @@
 #include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
+#include "host/headless/progress_line.h"
+#include "host/headless/trace_watch.h"
 #include "host/headless/video_recorder.h"
 #include "host/headless/wav_recorder.h"
 
@@ -15,15 +18,20 @@ class CaptureHost : public HeadlessHost {
  public:
   KeyScript Keys;
   std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
+  std::map<uint32_t, bool> ShotsTaken;    // retrace -> written
   uint32_t StopAfter = 0;                 // 0: run to the program's end
-  std::string Failure;                    // set when a shot could not be written
+  bool EscWhenResting = false;            // Esc once the swarm rests for good
+  std::map<uint32_t, std::string> ShotFailures;  // retrace -> why its shot could not be written
   bool RecordSound = false;               // keep what the sound output plays, in step
   WavRecorder Sound;
-  VideoRecorder* Video = nullptr;         // set: every frame boundary the clock crosses is recorded
+  VideoRecorder* Video = nullptr;         // set: every frame boundary the clock crossed is recorded
+  ProgressLine* Progress = nullptr;       // set: the retraces so far
+  uint32_t ProgressTotal = 0;             // the retraces the run will take, when known
+  TraceWatch Watch;
   SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and the Esc the script delivers
 
-  // A trace line the program emitted just now.
-  void Traced(const std::string& line);
+  // A trace line of the running program; whoever receives the trace hands it on here.
+  void SeeTrace(const std::string& line);
 
   void ClockAdvanced(uint64_t now) override;
   void RetraceReturned(uint32_t count) override;
@@ -33,6 +41,7 @@ class CaptureHost : public HeadlessHost {
  private:
   void AtRetrace(uint32_t count);
   bool startHandled_ = false;
+  bool escGiven_ = false;
 };
 
 // Writes the displayed picture as an 8-bit indexed PNG whose palette is the DAC in force:

@@ -1,7 +1,6 @@
 #include "host/headless/key_script.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 constexpr uint8_t BreakBit = 0x80;
@@ -20,16 +19,22 @@ uint8_t LetterMakeCode(char letter) {
 bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   const size_t at = text.find('@');
   if (at == std::string::npos || at == 0 || at + 1 >= text.size()) return false;
-  const std::string name = text.substr(0, at);
+  std::string name = text.substr(0, at);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string when = text.substr(at + 1);
-  for (char c : when)
+  if (when.size() > 10) return false;
+  uint64_t retrace = 0;
+  for (char c : when) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    retrace = retrace * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (retrace > 0xFFFFFFFFull) return false;
   if (name == "esc") key.MakeCode = EscMakeCode;
   else if (name == "space") key.MakeCode = 0x39;
   else if (name == "enter") key.MakeCode = 0x1C;
   else if (name.size() == 1 && LetterMakeCode(name[0])) key.MakeCode = LetterMakeCode(name[0]);
   else return false;
-  key.Retrace = static_cast<uint32_t>(std::strtoul(when.c_str(), nullptr, 10));
+  key.Retrace = static_cast<uint32_t>(retrace);
   return true;
 }
 
@@ -39,7 +44,7 @@ std::vector<uint8_t> KeyScript::CodesDueAt(uint32_t retrace) const {
   std::vector<uint8_t> codes;
   for (const ScriptedKey& key : keys_) {
     if (key.Retrace == retrace) codes.push_back(key.MakeCode);
-    if (key.Retrace + BreakDelay == retrace) codes.push_back(static_cast<uint8_t>(key.MakeCode | BreakBit));
+    if (retrace >= BreakDelay && key.Retrace == retrace - BreakDelay) codes.push_back(static_cast<uint8_t>(key.MakeCode | BreakBit));
   }
   return codes;
 }

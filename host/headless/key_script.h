@@ -13,7 +13,8 @@ struct ScriptedKey {
   uint32_t Retrace;
 };
 
-// Parses "KEY@N" where KEY is esc, space, enter or a letter. Returns false when it is not.
+// Parses "KEY@N" where KEY is esc, space, enter or a letter, in either case, and N fits in 32
+// bits. Returns false when it is not.
 bool ParseScriptedKey(const std::string& text, ScriptedKey& key);
 
 // Scan-code set 1 make code of a letter a..z, or 0.

@@ -1,18 +1,31 @@
 #include "host/headless/video_recorder.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/headless/stop_signals.h"
 
-extern char** environ;
+namespace {
+
+std::chrono::steady_clock::time_point Clock() { return std::chrono::steady_clock::now(); }
+
+std::string Seconds(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", span.count() / 1000.0);
+  return text;
+}
+
+}  // namespace
 
 // ---- ffmpeg --------------------------------------------------------------------------------
 
@@ -33,9 +46,26 @@ std::string FindOnPath(const std::string& program) {
   return "";
 }
 
-FfmpegPipe::~FfmpegPipe() {
-  if (fd_ >= 0 || child_ > 0) Finish();
+std::string DescribeExit(int status) {
+  if (WIFEXITED(status)) return "exited with code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = strsignal(signal);
+    return "was killed by signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
+  }
+  return "ended with status " + std::to_string(status);
 }
+
+std::chrono::milliseconds FfmpegPipe::StallLimit() {
+  const char* shorter = std::getenv("ROVURUVA_FFMPEG_STALL_MS");
+  if (shorter && *shorter) {
+    const long ms = std::strtol(shorter, nullptr, 10);
+    if (ms > 0) return std::chrono::milliseconds(ms);
+  }
+  return std::chrono::seconds(30);
+}
+
+FfmpegPipe::~FfmpegPipe() { Kill(); }
 
 bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string>& arguments,
                        std::string& reason) {
@@ -50,46 +80,153 @@ bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  const int error = posix_spawn(&child_, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  if (error != 0) {
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    reason = "cannot start " + program + ": " + std::strerror(errno);
+    close(fds[0]);
     close(fds[1]);
-    child_ = -1;
-    reason = "cannot start " + program + ": " + std::strerror(error);
     return false;
   }
+  if (child == 0) {
+    // A process group of its own, killed when we end however we end, the signals as a fresh
+    // program has them; the SVT encoder's banner silenced (it ignores -loglevel).
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    setenv("SVT_LOG", "1", 0);
+    if (dup2(fds[0], STDIN_FILENO) < 0) _exit(127);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  setpgid(child, child);
+  child_ = child;
+  close(fds[0]);
   fd_ = fds[1];
-  // A failing ffmpeg closes its end; that must be an error to report, not a signal that kills us.
-  std::signal(SIGPIPE, SIG_IGN);
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
-bool FfmpegPipe::Write(const uint8_t* data, size_t bytes) {
+bool FfmpegPipe::Write(const uint8_t* data, size_t bytes, std::string& reason) {
+  if (fd_ < 0) {
+    reason = "ffmpeg is not running";
+    return false;
+  }
+  const auto limit = StallLimit();
+  auto lastProgress = Clock();
   while (bytes > 0) {
-    const ssize_t written = write(fd_, data, bytes);
-    if (written < 0) {
-      if (errno == EINTR) continue;
+    if (CaughtSignal() != 0) {
+      reason = "interrupted";
       return false;
     }
-    data += written;
-    bytes -= static_cast<size_t>(written);
+    const ssize_t written = write(fd_, data, bytes);
+    if (written > 0) {
+      data += written;
+      bytes -= static_cast<size_t>(written);
+      lastProgress = Clock();
+      continue;
+    }
+    if (written < 0 && errno == EPIPE) {
+      int status = 0;
+      std::string why;
+      reason = "ffmpeg stopped reading its input";
+      if (Reap(status, std::chrono::seconds(2), why)) reason += " and " + DescribeExit(status);
+      return false;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) {
+      reason = std::string("cannot feed ffmpeg: ") + std::strerror(errno);
+      return false;
+    }
+    if (Clock() - lastProgress >= limit) {
+      reason = "ffmpeg has taken nothing for " + Seconds(limit) + " and was ended";
+      Kill();
+      return false;
+    }
+    pollfd ready{fd_, POLLOUT, 0};
+    poll(&ready, 1, 100);
   }
   return true;
 }
 
-int FfmpegPipe::Finish() {
+// Waits up to `limit` for the child to end: true with its status; false, the child killed,
+// when it did not or a stop signal came meanwhile.
+bool FfmpegPipe::Reap(int& status, std::chrono::milliseconds limit, std::string& reason) {
+  if (child_ <= 0) {
+    reason = "ffmpeg is not running";
+    return false;
+  }
+  const auto until = Clock() + limit;
+  for (;;) {
+    const pid_t done = waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      child_ = -1;
+      return true;
+    }
+    if (done < 0 && errno != EINTR) {
+      child_ = -1;
+      reason = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
+      return false;
+    }
+    if (CaughtSignal() != 0) {
+      reason = "interrupted";
+      Kill();
+      return false;
+    }
+    if (Clock() >= until) {
+      reason = "ffmpeg did not finish within " + Seconds(limit) + " of its input's end and was ended";
+      Kill();
+      return false;
+    }
+    usleep(10000);
+  }
+}
+
+bool FfmpegPipe::Finish(std::string& reason) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (child_ <= 0) return -1;
+  int status = 0;
+  if (!Reap(status, StallLimit(), reason)) return false;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  reason = "ffmpeg " + DescribeExit(status);
+  return false;
+}
+
+void FfmpegPipe::Kill() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (child_ <= 0) return;
+  kill(-child_, SIGKILL);
+  kill(child_, SIGKILL);
   int status = 0;
   while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
   child_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ---- Formats -------------------------------------------------------------------------------
+
+bool ChooseContainer(VideoOptions& o, std::string& reason) {
+  const size_t slash = o.Path.rfind('/');
+  const size_t dot = o.Path.rfind('.');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;  // ".mp4" alone is a name
+  std::string extension = hasExtension ? o.Path.substr(dot + 1) : "";
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "mp4") o.Container = VideoContainer::Mp4;
+  else if (extension == "mov") o.Container = VideoContainer::QuickTime;
+  else if (extension == "mkv") o.Container = VideoContainer::Matroska;
+  else if (extension == "webm") o.Container = VideoContainer::WebM;
+  else {
+    reason = (hasExtension ? "unknown extension ." + extension : std::string("the name has no extension")) +
+             "; the extension chooses the format: .mp4, .mkv, .webm or .mov";
+    return false;
+  }
+  if (o.Lossless && o.Container != VideoContainer::Matroska) {
+    reason = "--lossless writes Matroska: name the file .mkv";
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
@@ -98,23 +235,57 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
   std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                 "-f", "rawvideo", "-pix_fmt", o.Lossless ? "bgr0" : "yuv420p",
                                 "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-                                "-i", o.AudioPath, "-map", "0:v:0", "-map", "1:a:0"};
-  if (o.Lossless) {
-    // Exact to the pixel and the sample: lossless H.264 on the RGB frames (FFV1 is exact too,
-    // but a third as fast and ten times the size on this picture), FLAC at the card's rate.
-    a.insert(a.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "bgr0",
-                       "-c:a", "flac", "-f", "matroska"});
-  } else {
-    // What video sites take: H.264 High, 4:2:0, a key frame every two seconds, AAC at 48 kHz,
-    // the index in front; the track's clock ticks in 1/125,875 s, so each frame is 1,796 ticks.
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "18",
-                       "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "140",
-                       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                       "-color_range", "tv", "-c:a", "aac", "-b:a", "192k", "-ar", "48000",
-                       "-movflags", "+faststart", "-video_track_timescale",
-                       std::to_string(VideoRateNumerator), "-f", "mp4"});
+                                "-i", o.AudioPath};
+  if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
+  a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
+  if (!o.SubtitlePath.empty()) {
+    // The pages' text as a track of its own, in English, shown unless the viewer turns it off:
+    // MP4 and QuickTime carry it as timed text, Matroska as SubRip, WebM as WebVTT.
+    const char* codec = o.Container == VideoContainer::Matroska ? "srt"
+                        : o.Container == VideoContainer::WebM   ? "webvtt"
+                                                                : "mov_text";
+    a.insert(a.end(), {"-map", "2:s:0", "-c:s", codec, "-metadata:s:s:0", "language=eng",
+                       "-disposition:s:0", "default"});
   }
-  a.push_back(o.Path);
+  const std::vector<std::string> colour = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                           "-color_trc", "bt709", "-color_range", "tv"};
+  // What video sites take: H.264 High, 4:2:0, a key frame every two seconds.
+  const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "superfast", "-crf", "18",
+                                         "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "140"};
+  switch (o.Container) {
+    case VideoContainer::Mp4:
+    case VideoContainer::QuickTime:
+      // AAC at 48 kHz, the index in front; the track's clock ticks in 1/125,875 s, so each
+      // frame is 1,796 ticks and the rate stays exact.
+      a.insert(a.end(), h264.begin(), h264.end());
+      a.insert(a.end(), colour.begin(), colour.end());
+      a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-ar", "48000", "-movflags", "+faststart",
+                         "-video_track_timescale", std::to_string(VideoRateNumerator), "-f",
+                         o.Container == VideoContainer::Mp4 ? "mp4" : "mov"});
+      break;
+    case VideoContainer::Matroska:
+      if (o.Lossless) {
+        // Exact to the pixel: lossless H.264 on the RGB frames (FFV1 is exact too, but a
+        // third as fast and ten times the size on this picture).
+        a.insert(a.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "bgr0"});
+      } else {
+        a.insert(a.end(), h264.begin(), h264.end());
+        a.insert(a.end(), colour.begin(), colour.end());
+      }
+      // FLAC keeps the card's sound exactly, at its own rate.
+      a.insert(a.end(), {"-c:a", "flac", "-f", "matroska"});
+      break;
+    case VideoContainer::WebM:
+      // AV1 through SVT at its fastest preset: on two cores three quarters of the H.264
+      // above's speed, as fast as VP9 in real-time mode and a third of its size. Opus plays
+      // at 48 kHz.
+      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "12", "-crf", "32", "-g", "140",
+                         "-pix_fmt", "yuv420p"});
+      a.insert(a.end(), colour.begin(), colour.end());
+      a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
+      break;
+  }
+  a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
   return a;
 }
 
@@ -127,7 +298,8 @@ bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   lastBoundary_ = 0;
   frames_ = 0;
   failed_ = false;
-  started_ = lastProgress_ = std::chrono::steady_clock::now();
+  failure_.clear();
+  progress_ = std::make_unique<ProgressLine>("picture", "frame", options.Progress);
   return ffmpeg_.Start(options.Ffmpeg, FfmpegArguments(options), reason);
 }
 
@@ -139,6 +311,10 @@ void VideoRecorder::Advance(uint64_t now) {
   Emit(count);
 }
 
+double VideoRecorder::FramesPerSecond() {
+  return static_cast<double>(VideoRateNumerator) / VideoRateDenominator;
+}
+
 void VideoRecorder::Emit(uint64_t count) {
   if (failed_) return;
   const pc::DisplayView view = pc::Display();
@@ -146,42 +322,25 @@ void VideoRecorder::Emit(uint64_t count) {
     // The VGA's blink counter runs on the frames it scans, delays or not; frame n (from 0)
     // is the one scanned after boundary n + 1. Repeats cost no conversion.
     const uint8_t* frame = converter_->Convert(view, BlinkPhaseOn(static_cast<uint32_t>(frames_ + 1)));
-    if (!ffmpeg_.Write(frame, converter_->FrameBytes())) {
+    if (!ffmpeg_.Write(frame, converter_->FrameBytes(), failure_)) {
       failed_ = true;
-      pc::RequestStop(2);  // no use running on: ffmpeg has said why on stderr
+      pc::RequestStop(1);  // no use running on
       return;
     }
     ++frames_;
   }
-  if (options_.Progress) ShowProgress(false);
-}
-
-void VideoRecorder::ShowProgress(bool last) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!last && now - lastProgress_ < std::chrono::milliseconds(250)) return;
-  lastProgress_ = now;
-  const bool terminal = isatty(STDERR_FILENO);
-  if (!terminal && !last) return;
-  const double seconds = std::chrono::duration<double>(now - started_).count();
-  const double fps = seconds > 0 ? frames_ / seconds : 0;
-  const double realTime = fps * VideoRateDenominator / VideoRateNumerator;
-  std::fprintf(stderr, "%srovuruva-capture: frame %llu of %llu, %.0f frames/s, %.1fx real time",
-               terminal ? "\r" : "", static_cast<unsigned long long>(frames_),
-               static_cast<unsigned long long>(options_.ExpectedFrames), fps, realTime);
-  if (last)
-    std::fprintf(stderr, " (%llu drawn, the rest repeats)\n",
-                 static_cast<unsigned long long>(converter_->Conversions()));
-  std::fflush(stderr);
+  progress_->Update(frames_, options_.ExpectedFrames, FramesPerSecond());
 }
 
 bool VideoRecorder::Finish(std::string& reason) {
   // The screen as the program left it: the frame after the last one the clock crossed.
   Emit(1);
-  if (options_.Progress) ShowProgress(true);
-  const int code = ffmpeg_.Finish();
-  if (failed_ || code != 0) {
-    reason = code < 0 ? "ffmpeg did not finish" : "ffmpeg failed with exit code " + std::to_string(code);
+  if (failed_) {
+    ffmpeg_.Kill();
+    reason = failure_;
     return false;
   }
-  return true;
+  progress_->Finish(frames_, options_.ExpectedFrames, FramesPerSecond(),
+                    " (" + std::to_string(converter_->Conversions()) + " drawn, the rest repeats)");
+  return ffmpeg_.Finish(reason);
 }

@@ -1,50 +1,31 @@
 #include "host/headless/wav_recorder.h"
 
 #include <algorithm>
-#include <cstdio>
-
-void WavRecorder::Start(const pc::SoundFormat& format, uint64_t now) {
-  format_ = format;
-  started_ = true;
-  running_ = true;
-  startedAt_ = now;
-  frames_ = 0;
-  samples_.clear();
-}
-
-void WavRecorder::Advance(uint64_t now) {
-  if (!running_ || now < startedAt_) return;
-  const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-  if (due <= frames_) return;
-  const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
-  const uint64_t count = due - frames_;
-  const size_t at = samples_.size();
-  samples_.resize(at + count * frameBytes, format_.BitsPerSample == 8 ? 0x80 : 0);
-  pc::PullSound(samples_.data() + at, static_cast<size_t>(count));
-  frames_ = due;
-}
-
-void WavRecorder::Stop(uint64_t now) {
-  Advance(now);
-  running_ = false;
-}
 
 namespace {
+
+constexpr size_t ChunkFrames = 4096;  // frames pulled and written at a time
+constexpr pc::SoundFormat SilentTrack{44100, 2, 16};
+
+size_t FrameBytes(const pc::SoundFormat& format) {
+  return static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
+}
+
+uint8_t SilenceByte(const pc::SoundFormat& format) { return format.BitsPerSample == 8 ? 0x80 : 0; }
 
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// The file: a header, then silence, the samples and silence again.
-bool WriteWave(const std::string& path, const pc::SoundFormat& format, uint64_t silenceBefore,
-               const std::vector<uint8_t>& samples, uint64_t silenceAfter, std::string& reason) {
-  const uint32_t frameBytes = static_cast<uint32_t>(format.Channels) * (format.BitsPerSample / 8);
-  const uint32_t dataBytes =
-      static_cast<uint32_t>((silenceBefore + silenceAfter) * frameBytes + samples.size());
-  const uint8_t silence = format.BitsPerSample == 8 ? 0x80 : 0;
+}  // namespace
+
+std::vector<uint8_t> WavHeader(const pc::SoundFormat& format, uint64_t dataBytes) {
+  // Past 4 GiB the sizes stay at their largest, as readers of long recordings expect.
+  const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(dataBytes, 0xFFFFFFFFull - 36));
+  const uint32_t frameBytes = static_cast<uint32_t>(FrameBytes(format));
   std::vector<uint8_t> header;
   header.insert(header.end(), {'R', 'I', 'F', 'F'});
-  Put(header, 36 + dataBytes, 4);
+  Put(header, 36 + data, 4);
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   Put(header, 16, 4);
   Put(header, 1, 2);  // PCM
@@ -54,41 +35,90 @@ bool WriteWave(const std::string& path, const pc::SoundFormat& format, uint64_t 
   Put(header, frameBytes, 2);
   Put(header, format.BitsPerSample, 2);
   header.insert(header.end(), {'d', 'a', 't', 'a'});
-  Put(header, dataBytes, 4);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = "cannot open " + path;
+  Put(header, data, 4);
+  return header;
+}
+
+void WavRecorder::StreamTo(OutputFile* file, bool wholeRun) {
+  file_ = file;
+  wholeRun_ = wholeRun;
+}
+
+bool WavRecorder::Put(const uint8_t* bytes, size_t count) {
+  if (!file_ || !failure_.empty()) return failure_.empty();
+  if (!file_->Write(bytes, count, failure_)) {
+    pc::RequestStop(1);  // no use running on once the file cannot take the sound
     return false;
   }
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-  const std::vector<uint8_t> quiet(64 * 1024, silence);
-  auto putSilence = [&](uint64_t bytes) {
-    for (; ok && bytes > 0; bytes -= std::min<uint64_t>(bytes, quiet.size())) {
-      const size_t now = static_cast<size_t>(std::min<uint64_t>(bytes, quiet.size()));
-      ok = std::fwrite(quiet.data(), 1, now, file) == now;
-    }
-  };
-  putSilence(silenceBefore * frameBytes);
-  ok = ok && std::fwrite(samples.data(), 1, samples.size(), file) == samples.size();
-  putSilence(silenceAfter * frameBytes);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) reason = "cannot write " + path;
-  return ok;
+  written_ += count;
+  return true;
 }
 
-}  // namespace
-
-bool WavRecorder::Write(const std::string& path, std::string& reason) const {
-  return WriteWave(path, format_, 0, samples_, 0, reason);
-}
-
-bool WavRecorder::WriteRun(const std::string& path, uint64_t endDots, std::string& reason) const {
-  if (!started_) {
-    const pc::SoundFormat quiet{44100, 2, 16};
-    return WriteWave(path, quiet, FramesDue(endDots, quiet.Rate), {}, 0, reason);
+bool WavRecorder::PutSilence(uint64_t frames) {
+  const size_t frameBytes = FrameBytes(format_);
+  buffer_.assign(ChunkFrames * frameBytes, SilenceByte(format_));
+  while (frames > 0) {
+    const uint64_t now = std::min<uint64_t>(frames, ChunkFrames);
+    if (!Put(buffer_.data(), static_cast<size_t>(now) * frameBytes)) return false;
+    frames -= now;
   }
-  const uint64_t before = FramesDue(startedAt_, format_.Rate);
-  const uint64_t total = FramesDue(endDots, format_.Rate);
-  const uint64_t after = total > before + frames_ ? total - before - frames_ : 0;
-  return WriteWave(path, format_, before, samples_, after, reason);
+  return true;
+}
+
+bool WavRecorder::PutHeader() {
+  const std::vector<uint8_t> header = WavHeader(format_, 0);
+  return Put(header.data(), header.size());
+}
+
+void WavRecorder::Start(const pc::SoundFormat& format, uint64_t now) {
+  format_ = format;
+  started_ = true;
+  running_ = true;
+  startedAt_ = now;
+  frames_ = 0;
+  written_ = 0;
+  if (PutHeader() && wholeRun_) PutSilence(FramesDue(now, format_.Rate));
+}
+
+void WavRecorder::Advance(uint64_t now) {
+  if (!running_ || now < startedAt_) return;
+  const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
+  const size_t frameBytes = FrameBytes(format_);
+  while (frames_ < due) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(due - frames_, ChunkFrames));
+    buffer_.assign(count * frameBytes, SilenceByte(format_));
+    pc::PullSound(buffer_.data(), count);
+    if (keep_) keep_->insert(keep_->end(), buffer_.begin(), buffer_.end());
+    frames_ += count;
+    Put(buffer_.data(), buffer_.size());
+  }
+}
+
+void WavRecorder::Stop(uint64_t now) {
+  Advance(now);
+  running_ = false;
+}
+
+bool WavRecorder::Finish(uint64_t endDots, std::string& reason) {
+  running_ = false;
+  if (wholeRun_) {
+    if (!started_) {
+      format_ = SilentTrack;
+      written_ = 0;
+      if (PutHeader()) PutSilence(FramesDue(endDots, format_.Rate));
+    } else {
+      const uint64_t before = FramesDue(startedAt_, format_.Rate);
+      const uint64_t total = FramesDue(endDots, format_.Rate);
+      if (total > before + frames_) PutSilence(total - before - frames_);
+    }
+  }
+  if (file_ && failure_.empty() && (started_ || wholeRun_)) {
+    const std::vector<uint8_t> header = WavHeader(format_, written_ - 44);
+    file_->WriteAt(0, header.data(), header.size(), failure_);
+  }
+  if (!failure_.empty()) {
+    reason = failure_;
+    return false;
+  }
+  return true;
 }

@@ -123,7 +123,8 @@ std::string SetupLine(const RunSetup& setup) {
 
 // The sound of each frame, cut from the run's track as a video carries it: silence from
 // power-on until the output started, then the samples in step with the clock.
-void AddSound(const WavRecorder& sound, std::vector<FrameDigest>& frames, std::string& formatLine) {
+void AddSound(const WavRecorder& sound, const std::vector<uint8_t>& samples, std::vector<FrameDigest>& frames,
+              std::string& formatLine) {
   if (!sound.Started()) {
     formatLine = "none";
     return;
@@ -135,7 +136,7 @@ void AddSound(const WavRecorder& sound, std::vector<FrameDigest>& frames, std::s
   const uint8_t silence = format.BitsPerSample == 8 ? 0x80 : 0;
   const std::vector<uint8_t> quiet(frameBytes, silence);
   const uint64_t before = FramesDue(sound.StartedAt(), format.Rate);
-  const uint64_t after = before + sound.Samples().size() / frameBytes;
+  const uint64_t after = before + samples.size() / frameBytes;
   auto addQuiet = [&](uint32_t crc, uint64_t count) {
     for (; count > 0; --count) crc = Crc(crc, quiet.data(), frameBytes);
     return crc;
@@ -146,7 +147,7 @@ void AddSound(const WavRecorder& sound, std::vector<FrameDigest>& frames, std::s
     const uint64_t end = FramesDue((n + 1) * pc::DotsPerFrame, format.Rate);
     const uint64_t from = std::clamp(start, before, after), to = std::clamp(end, before, after);
     if (from >= to) continue;
-    const uint8_t* played = sound.Samples().data() + (from - before) * frameBytes;
+    const uint8_t* played = samples.data() + (from - before) * frameBytes;
     const size_t bytes = static_cast<size_t>(to - from) * frameBytes;
     if (std::all_of(played, played + bytes, [&](uint8_t b) { return b == silence; })) continue;
     uint32_t crc = addQuiet(Crc(0, nullptr, 0), from - start);
@@ -234,6 +235,8 @@ RunRecord Record(const RunSetup& setup, const std::string& directory, const std:
   RecordingHost host;
   host.OnFrame = onFrame;
   host.RecordSound = true;
+  std::vector<uint8_t> samples;
+  host.Sound.KeepIn(&samples);
   for (const std::string& text : setup.Keys) {
     ScriptedKey key;
     if (ParseScriptedKey(text, key)) host.Keys.Add(key);
@@ -256,7 +259,7 @@ RunRecord Record(const RunSetup& setup, const std::string& directory, const std:
   record.Frames = std::move(host.Frames);
   for (auto& [frame, line] : events)
     record.Frames[std::min<size_t>(frame, record.Frames.size() - 1)].Events.push_back(CompactEvent(line));
-  AddSound(host.Sound, record.Frames, record.SoundFormat);
+  AddSound(host.Sound, samples, record.Frames, record.SoundFormat);
   return record;
 }
 

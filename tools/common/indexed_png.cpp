@@ -107,7 +107,8 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* row
   for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * rowBytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
+  // What stdio still holds must reach the file too.
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
     reason = "cannot write the PNG file";
     return false;
   }

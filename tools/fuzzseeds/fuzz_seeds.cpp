@@ -99,5 +99,8 @@ int main(int argc, char** argv) {
   // The first byte's bits 1-3 make the song play longer: 32 and 128 pulls of 2,048 frames.
   Put("module", "song_long_gus", std::string(1, '\x0A') + out);
   Put("module", "song_longest_sb", std::string(1, '\x0F') + out);
+  // The built song whole, samples and all, for each card.
+  Put("module", "song_built_gus", std::string(1, '\x40') + module);
+  Put("module", "song_built_sb", std::string(1, '\x41') + module);
   return 0;
 }

@@ -1,0 +1,229 @@
+#include "host/headless/capture_options.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: rovuruva-capture [options]\n"
+    "Runs the intro without a window or sound device, as fast as the CPU allows. ROVURUVA.EXE\n"
+    "is looked up in ROVURUVA_DIR, else the current folder, the installed data folder and the\n"
+    "program's own folder. With no --press esc@N and no --stop-after the run\n"
+    "shows the whole presentation, presses Esc once the last page's swarm has come to rest,\n"
+    "and ends with the credits.\n"
+    "  --until end|never end: as above (the default); never: no Esc of its own, the last\n"
+    "                    page stays until --press or --stop-after ends the run\n"
+    "  --press KEY@N     deliver KEY (esc, space, enter or a letter, in any case) right after\n"
+    "                    the N-th retrace (0: before the first); released 4 retraces later\n"
+    "  --stop-after N    end the run after N retraces, with exit code 0\n"
+    "  --trace FILE      write the presentation's events as JSON lines\n"
+    "  --shot N:FILE     write the picture shown when the N-th retrace wait returns (PNG);\n"
+    "                    end:FILE the one left on the screen when the program has ended\n"
+    "  --text FILE       write the final text screen as 4,000 raw bytes\n"
+    "  --wav FILE        write the music as the chosen driver plays it, in step with the\n"
+    "                    picture (WAV in the card's own format; needs ULTRASND or BLASTER)\n"
+    "  --video FILE      record the whole run, picture and sound, through ffmpeg, one frame\n"
+    "                    per retrace (25,175,000/359,200 a second); the extension chooses:\n"
+    "                    .mp4 and .mov H.264 and AAC, .mkv H.264 and FLAC, .webm AV1 and Opus\n"
+    "  --subtitles FILE  write the pages as timed text, one cue a page and one for the\n"
+    "                    credits (.srt or .vtt); with --video the video gets them as a track\n"
+    "  --lossless        with --video FILE.mkv: lossless H.264 and FLAC, exact to the pixel\n"
+    "  --size WxH        with --video: the 4:3 frame size, 320x240 to 7680x5760 (default\n"
+    "                    1280x960)\n"
+    "  --seed N          seed the random generator with N\n"
+    "  --quiet           no progress lines\n"
+    "  -h, --help        show this text and exit\n"
+    "  --version         show the version and exit\n"
+    "Every file is written under a temporary name and renamed when complete. Exit codes: the\n"
+    "intro's own (0 after the credits), 1 when an output could not be made, 2 for a wrong\n"
+    "command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.\n";
+
+// Options that take a value, and the words that say what the value is.
+struct ValueOption {
+  const char* Name;
+  const char* Takes;
+};
+constexpr ValueOption ValueOptions[] = {
+    {"--until", "end or never"},
+    {"--press", "KEY@N"},
+    {"--stop-after", "a number of retraces"},
+    {"--trace", "a file name"},
+    {"--shot", "N:FILE.png or end:FILE.png"},
+    {"--text", "a file name"},
+    {"--wav", "a file name"},
+    {"--video", "a file name"},
+    {"--subtitles", "a file name ending in .srt or .vtt"},
+    {"--size", "WxH"},
+    {"--seed", "a number"},
+};
+
+const ValueOption* FindValueOption(const std::string& name) {
+  for (const ValueOption& option : ValueOptions)
+    if (name == option.Name) return &option;
+  return nullptr;
+}
+
+std::string Refusal(const std::string& option, const std::string& takes, const std::string& value) {
+  return option + " takes " + takes + ", not '" + value + "'";
+}
+
+// One option with its value; "" when it was taken, else the line that refuses it.
+std::string TakeValue(const std::string& option, const std::string& value, CaptureOptions& o) {
+  const ValueOption& known = *FindValueOption(option);
+  if (value.empty()) return option + " takes " + known.Takes + ", not an empty value";
+  if (option == "--until") {
+    if (value == "end") o.Until = UntilRule::End;
+    else if (value == "never") o.Until = UntilRule::Never;
+    else return Refusal(option, known.Takes, value);
+    o.UntilGiven = true;
+  } else if (option == "--press") {
+    ScriptedKey key;
+    if (!ParseScriptedKey(value, key))
+      return Refusal(option, "KEY@N (KEY esc, space, enter or a letter; N a retrace up to 4294967295)",
+                     value);
+    o.Keys.push_back(key);
+  } else if (option == "--stop-after") {
+    if (!ParseUint32(value, o.StopAfter) || o.StopAfter == 0)
+      return Refusal(option, "a number of retraces from 1 to 4294967295", value);
+  } else if (option == "--shot") {
+    const size_t colon = value.find(':');
+    const std::string when = colon == std::string::npos ? "" : value.substr(0, colon);
+    const std::string file = colon == std::string::npos ? "" : value.substr(colon + 1);
+    uint32_t retrace = 0;
+    if (file.empty() || (when != "end" && !ParseUint32(when, retrace)))
+      return Refusal(option, known.Takes, value);
+    if (when == "end") o.EndShot = file;
+    else o.Shots[retrace] = file;
+  } else if (option == "--size") {
+    if (!ParseFrameSize(value, o.Video.Width, o.Video.Height))
+      return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960", value);
+  } else if (option == "--seed") {
+    if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
+    o.Seeded = true;
+  } else if (option == "--trace") {
+    o.Trace = value;
+  } else if (option == "--text") {
+    o.Text = value;
+  } else if (option == "--wav") {
+    o.Wav = value;
+  } else if (option == "--video") {
+    o.Video.Path = value;
+  } else if (option == "--subtitles") {
+    if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return Refusal(option, known.Takes, value);
+    o.Subtitles = value;
+  }
+  return "";
+}
+
+// What the options ask for together; "" when they agree.
+std::string CheckTogether(CaptureOptions& o) {
+  if (o.Video.Path.empty()) {
+    if (o.Video.Lossless) return "--lossless goes with --video FILE";
+    return "";
+  }
+  std::string why;
+  if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
+  return "";
+}
+
+}  // namespace
+
+bool SubtitleFormatOf(const std::string& path, bool& vtt) {
+  auto endsWith = [&path](const char* ending) {
+    const size_t n = std::strlen(ending);
+    if (path.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i]) return false;
+    return true;
+  };
+  vtt = endsWith(".vtt");
+  return vtt || endsWith(".srt");
+}
+
+bool ParseUint32(const std::string& text, uint32_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t parsed = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    parsed = parsed * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (parsed > 0xFFFFFFFFull) return false;
+  value = static_cast<uint32_t>(parsed);
+  return true;
+}
+
+bool ParseFrameSize(const std::string& text, int& width, int& height) {
+  size_t at = text.find('x');
+  size_t skip = 1;
+  if (at == std::string::npos) {
+    at = text.find("\u00d7");
+    skip = std::strlen("\u00d7");
+  }
+  if (at == std::string::npos) return false;
+  uint32_t w = 0, h = 0;
+  if (!ParseUint32(text.substr(0, at), w) || !ParseUint32(text.substr(at + skip), h)) return false;
+  if (w % 2 != 0 || h % 2 != 0 || uint64_t{w} * 3 != uint64_t{h} * 4) return false;
+  if (w < 320 || w > LargestFrameWidth) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+bool EndsByItself(const CaptureOptions& options) {
+  if (options.Until == UntilRule::Never) return false;
+  if (options.UntilGiven) return true;
+  if (options.StopAfter != 0) return false;
+  for (const ScriptedKey& key : options.Keys)
+    if (key.MakeCode == EscMakeCode) return false;
+  return true;
+}
+
+const char* CaptureUsage() { return Usage; }
+
+CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  CaptureOptions& o = line.Options;
+  auto refuse = [&line](const std::string& error) {
+    line.What = CommandLine::Action::Refused;
+    line.Error = error;
+    return line;
+  };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    std::string value;
+    bool valueGiven = false;
+    // --name=value as well as --name value.
+    const size_t equals = option.find('=');
+    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+      valueGiven = true;
+    }
+    if (option == "-h" || option == "--help" || option == "--version") {
+      if (valueGiven) return refuse(option + " takes no value");
+      line.What = option == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
+      return line;
+    }
+    if (option == "--lossless" || option == "--quiet") {
+      if (valueGiven) return refuse(option + " takes no value");
+      if (option == "--lossless") o.Video.Lossless = true;
+      else o.Progress = false;
+      continue;
+    }
+    const ValueOption* known = FindValueOption(option);
+    if (!known) {
+      if (option.empty() || option[0] != '-') return refuse("unexpected argument '" + option + "' (options begin with --)");
+      return refuse("unknown option " + option + " (see --help)");
+    }
+    if (!valueGiven) {
+      if (i + 1 >= arguments.size()) return refuse(option + " needs a value: " + known->Takes);
+      value = arguments[++i];
+    }
+    const std::string error = TakeValue(option, value, o);
+    if (!error.empty()) return refuse(error);
+  }
+  const std::string error = CheckTogether(o);
+  if (!error.empty()) return refuse(error);
+  return line;
+}

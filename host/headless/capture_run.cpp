@@ -1,0 +1,265 @@
+#include "host/headless/capture_run.h"
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "host/common/dos_folder.h"
+#include "host/common/subtitles.h"
+#include "host/headless/capture_host.h"
+#include "host/headless/output_file.h"
+#include "host/headless/stop_signals.h"
+#include "host/headless/temp_folder.h"
+
+namespace {
+
+void Say(const std::string& line) { std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str()); }
+
+// Where the trace goes during a run: the host that watches it, and the file when one was
+// asked for. The machine's sink is a plain function, so the receivers sit here.
+struct TraceReceivers {
+  CaptureHost* Host = nullptr;
+  OutputFile* File = nullptr;
+  std::string Failure;
+};
+TraceReceivers Receivers;
+
+void ReceiveTrace(const std::string& line) {
+  if (Receivers.Host) Receivers.Host->SeeTrace(line);
+  if (Receivers.File && Receivers.Failure.empty()) {
+    const std::string text = line + "\n";
+    if (!Receivers.File->Write(text.data(), text.size(), Receivers.Failure)) pc::RequestStop(1);
+  }
+}
+
+int RunTraced(void (*program)(), CaptureHost& host, OutputFile* traceFile, const pc::MachineSettings& settings) {
+  Receivers = TraceReceivers{&host, traceFile, ""};
+  pc::SetTraceSink(ReceiveTrace);
+  const int code = pc::RunProgram(program, host, settings);
+  pc::SetTraceSink(nullptr);
+  Receivers.Host = nullptr;
+  Receivers.File = nullptr;
+  return code;
+}
+
+void Script(CaptureHost& host, const CaptureOptions& o) {
+  for (const ScriptedKey& key : o.Keys) host.Keys.Add(key);
+  host.StopAfter = o.StopAfter;
+  host.EscWhenResting = EndsByItself(o);
+}
+
+// The retraces a run will take, when the options fix them.
+uint32_t KnownLength(const CaptureOptions& o) { return o.StopAfter; }
+
+std::string Interrupted(int signal) {
+  const char* name = signal == 2 ? "SIGINT" : signal == 15 ? "SIGTERM" : signal == 1 ? "SIGHUP" : "a signal";
+  return std::string("stopped by ") + name + "; the unfinished files are removed";
+}
+
+class Capture {
+ public:
+  Capture(void (*program)(), const CaptureOptions& options) : program_(program), o_(options) {}
+  int Run();
+
+ private:
+  bool OpenOutputs();
+  bool Open(OutputFile& file, const std::string& path);
+  bool RecordSoundTrack();
+  int Finish(int exitCode);
+  bool Fail(const std::string& line) {
+    Say(line);
+    failed_ = true;
+    return false;
+  }
+
+  void (*program_)();
+  CaptureOptions o_;
+  pc::MachineSettings settings_;
+  TempFolder temp_;
+  OutputFile trace_, text_, wav_, video_, endShot_, track_;
+  std::map<uint32_t, std::unique_ptr<OutputFile>> shots_;
+  CaptureHost host_;
+  DosFolder dosFolder_;
+  SubtitleTimeline subtitles_;
+  OutputFile subtitleFile_, subtitleTrack_;
+  VideoRecorder recorder_;
+  uint64_t soundRunEnd_ = 0;
+  bool failed_ = false;
+};
+
+bool Capture::Open(OutputFile& file, const std::string& path) {
+  std::string reason;
+  return file.Open(path, reason) || Fail(reason);
+}
+
+// Every output is made (under its temporary name) before the run, so that a folder that is
+// not there or cannot be written is known before anything runs.
+bool Capture::OpenOutputs() {
+  if (!o_.Trace.empty() && !Open(trace_, o_.Trace)) return false;
+  if (!o_.Text.empty() && !Open(text_, o_.Text)) return false;
+  if (!o_.Wav.empty() && !Open(wav_, o_.Wav)) return false;
+  if (!o_.Subtitles.empty() && !Open(subtitleFile_, o_.Subtitles)) return false;
+  if (!o_.EndShot.empty()) {
+    if (!Open(endShot_, o_.EndShot)) return false;
+    endShot_.CloseStream();
+  }
+  for (const auto& [retrace, path] : o_.Shots) {
+    auto file = std::make_unique<OutputFile>();
+    if (!Open(*file, path)) return false;
+    file->CloseStream();  // the PNG writer opens it by name
+    host_.Shots[retrace] = file->WorkingPath();
+    shots_[retrace] = std::move(file);
+  }
+  if (!o_.Video.Path.empty()) {
+    if (!Open(video_, o_.Video.Path)) return false;
+    video_.CloseStream();  // ffmpeg writes it
+  }
+  return true;
+}
+
+// The first of the two runs of a video: the same intro with the same keys and seed, for its
+// sound track and its length.
+bool Capture::RecordSoundTrack() {
+  std::string reason;
+  if (!temp_.Make("rovuruva-capture", reason)) return Fail(reason);
+  if (!track_.Open(temp_.Path() + "/sound.wav", reason)) return Fail(reason);
+  CaptureHost run;
+  Script(run, o_);
+  SubtitleTimeline cues;  // the same run's pages, for the video's subtitle track
+  if (!o_.Subtitles.empty()) run.Subtitles = &cues;
+  run.RecordSound = true;
+  run.Sound.StreamTo(&track_, true);
+  ProgressLine progress("sound", "retrace", o_.Progress);
+  run.Progress = &progress;
+  run.ProgressTotal = KnownLength(o_);
+  RunTraced(program_, run, nullptr, settings_);
+  if (CaughtSignal()) return false;
+  soundRunEnd_ = pc::Now();
+  progress.Finish(pc::RetraceCount(), 0, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
+  // The track lasts as long as the picture, closing frame and all.
+  if (!run.Sound.Finish(VideoFramesOfRun(soundRunEnd_) * pc::DotsPerFrame, reason) || !track_.Commit(reason))
+    return Fail("the sound track: " + reason);
+  if (!o_.Subtitles.empty()) {
+    cues.Finish(soundRunEnd_, pc::Display().Text);
+    const std::string text = FormatSrt(cues.Cues());
+    if (!subtitleTrack_.Open(temp_.Path() + "/pages.srt", reason) ||
+        !subtitleTrack_.Write(text.data(), text.size(), reason) || !subtitleTrack_.Commit(reason))
+      return Fail("the subtitle track: " + reason);
+  }
+  return true;
+}
+
+int Capture::Run() {
+  dosFolder_ = ChooseDosFolder(ThisProcessPlaces());
+  settings_.Directory = dosFolder_.Folder.string();
+  settings_.Seeded = o_.Seeded;
+  settings_.Seed = o_.Seed;
+  VideoOptions video = o_.Video;
+  video.Progress = o_.Progress;
+  if (!video.Path.empty()) {
+    video.Ffmpeg = FindOnPath("ffmpeg");
+    if (video.Ffmpeg.empty()) {
+      Say("--video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
+      return 2;
+    }
+    // Both runs take the same seed, so the swarm is the same.
+    if (!settings_.Seeded) {
+      settings_.Seed = std::random_device{}();
+      settings_.Seeded = true;
+    }
+  }
+  if (!OpenOutputs()) return 1;
+  Script(host_, o_);
+  if (!o_.Subtitles.empty()) host_.Subtitles = &subtitles_;
+  if (!o_.Wav.empty()) {
+    host_.RecordSound = true;
+    host_.Sound.StreamTo(&wav_, false);
+  }
+  if (!video.Path.empty()) {
+    if (!RecordSoundTrack()) return CaughtSignal() ? Finish(0) : 1;
+    video.AudioPath = track_.Path();
+    if (!o_.Subtitles.empty()) video.SubtitlePath = subtitleTrack_.Path();
+    video.WorkingPath = video_.WorkingPath();
+    video.ExpectedFrames = VideoFramesOfRun(soundRunEnd_);
+    std::string reason;
+    if (!recorder_.Start(video, reason)) return (Fail(reason), 1);
+    host_.Video = &recorder_;
+  }
+  const int exitCode = RunTraced(program_, host_, o_.Trace.empty() ? nullptr : &trace_, settings_);
+  return Finish(exitCode);
+}
+
+// After the run: each output checked and renamed into place, each failure said once.
+int Capture::Finish(int exitCode) {
+  if (const int signal = CaughtSignal()) {
+    recorder_.Abandon();
+    Say(Interrupted(signal));
+    return SignalExitCode(signal);  // the outputs' destructors remove what was begun
+  }
+  std::string reason;
+  // A run-time error of the intro (or a stop of ours) has its own report; the outputs it kept
+  // from being made are left out without another word.
+  const bool endedByError = exitCode != 0;
+  for (const std::string& line : host_.ConsoleLines()) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  if (!Receivers.Failure.empty()) Fail(Receivers.Failure);
+  else if (trace_.IsOpen() && !trace_.Commit(reason)) Fail(reason);
+
+  if (host_.Video) {
+    host_.Video = nullptr;
+    const bool sameRun = pc::Now() == soundRunEnd_;
+    if (!recorder_.Finish(reason)) {
+      Fail("cannot write " + o_.Video.Path + ": " + reason);
+    } else if (!sameRun || recorder_.Frames() != VideoFramesOfRun(soundRunEnd_)) {
+      Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
+           std::to_string(VideoFramesOfRun(soundRunEnd_)) + " expected); " + o_.Video.Path + " not written");
+    } else if (!video_.Commit(reason)) {
+      Fail(reason);
+    }
+  }
+  if (text_.IsOpen()) {
+    if (!text_.Write(pc::Display().Text, pc::TextBytes, reason) || !text_.Commit(reason)) Fail(reason);
+  }
+  if (endShot_.IsOpen()) {
+    // The screen the program leaves behind, as a window keeps showing it after the end.
+    if (!WriteShot(endShot_.WorkingPath(), pc::RetraceCount(), reason))
+      Fail("cannot write shot " + o_.EndShot + ": " + reason);
+    else if (!endShot_.Commit(reason)) Fail(reason);
+  }
+  for (auto& [retrace, file] : shots_) {
+    const std::string name = std::to_string(retrace) + ":" + file->Path();
+    if (host_.ShotFailures.count(retrace))
+      Fail("cannot write shot " + name + ": " + host_.ShotFailures[retrace]);
+    else if (!host_.ShotsTaken.count(retrace)) {
+      if (!endedByError) Fail("no shot " + name + ": the run ended at retrace " + std::to_string(pc::RetraceCount()));
+    } else if (!file->Commit(reason))
+      Fail(reason);
+  }
+  if (subtitleFile_.IsOpen()) {
+    subtitles_.Finish(pc::Now(), pc::Display().Text);
+    const std::vector<SubtitleCue>& cues = subtitles_.Cues();
+    const std::string text = o_.SubtitlesVtt ? FormatVtt(cues) : FormatSrt(cues);
+    if (!subtitleFile_.Write(text.data(), text.size(), reason) || !subtitleFile_.Commit(reason)) Fail(reason);
+  }
+  if (wav_.IsOpen()) {
+    const std::string why = host_.Watch.WhyNoMusic();
+    if (!host_.Sound.Started() || host_.Watch.ModuleRefused()) {
+      if (!endedByError)
+        Fail("no music for " + o_.Wav + ": " + (why.empty() ? "the sound output never started" : why));
+      wav_.Discard();
+    } else if (!host_.Sound.Finish(0, reason) || !wav_.Commit(reason)) {
+      Fail(reason);
+    }
+  }
+  ReportMissingProgram("rovuruva-capture", dosFolder_, exitCode);
+  if (exitCode != 0) return exitCode;
+  return failed_ ? 1 : 0;
+}
+
+}  // namespace
+
+int RunCapture(void (*program)(), const CaptureOptions& options) {
+  Capture capture(program, options);
+  return capture.Run();
+}

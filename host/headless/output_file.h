@@ -1,0 +1,42 @@
+// A file the user asked for, written under a temporary name in its own folder and renamed
+// into place only when it is complete, so that no half-written file ever looks finished.
+// A device or pipe (/dev/stdout, /dev/full, a FIFO) is written directly.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();  // removes the temporary file unless committed
+
+  // Makes the temporary file next to `path`. False with a reason (naming the file) if not.
+  bool Open(const std::string& path, std::string& reason);
+  // Where the content goes until Commit: the temporary name, or the path itself for a device.
+  const std::string& WorkingPath() const { return working_; }
+  const std::string& Path() const { return path_; }
+  // The open stream (after Open); writers that open the working path themselves close it first.
+  std::FILE* Stream() { return stream_; }
+  void CloseStream();
+
+  // Checked writes: false (and the reason, naming the file) at the first that fails.
+  bool Write(const void* data, size_t bytes, std::string& reason);
+  bool WriteAt(long offset, const void* data, size_t bytes, std::string& reason);
+  // Flushes, closes and renames into place; false with a reason, the partial file removed.
+  bool Commit(std::string& reason);
+  // Removes what was written (for a device, nothing to remove).
+  void Discard();
+
+  bool IsOpen() const { return !working_.empty(); }
+
+ private:
+  std::string Failure(const char* what, int error) const;
+
+  std::string path_, working_;
+  std::FILE* stream_ = nullptr;
+  bool direct_ = false;
+  bool committed_ = false;
+};

@@ -1,0 +1,11 @@
+// SIGINT, SIGTERM and SIGHUP during a capture: noted, not acted on at once, so that the run
+// can stop at its next safe point and clean up (partial outputs, temporary files, ffmpeg).
+// A broken pipe is an error to report where it happens, not a signal that kills the tool.
+#pragma once
+
+// Installs the handlers (without restarting interrupted calls) and ignores SIGPIPE.
+void CatchStopSignals();
+// The number of the first stop signal caught, or 0.
+int CaughtSignal();
+// 128 + the signal's number, as a shell reports a program ended by it.
+inline int SignalExitCode(int signal) { return 128 + signal; }

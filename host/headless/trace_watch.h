@@ -1,0 +1,41 @@
+// What the capture tool learns from the presentation's trace as it goes: when the swarm has
+// come to rest for good (nothing but Esc will move the presentation on), and what became of
+// the music. The host reads only the events, never the intro's variables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TraceEvent {
+  uint32_t Retrace = 0;
+  std::string Name;
+  std::string Field1, Field2;  // "" when absent
+  int32_t Value1 = 0, Value2 = 0;
+};
+
+// Reads one line as the machine writes it; false when it is not such a line.
+bool ParseTraceLine(const std::string& line, TraceEvent& event);
+
+class TraceWatch {
+ public:
+  void See(const std::string& line);
+  void See(const TraceEvent& event);
+
+  // A swarm has arrived at its resting place on a page whose swarm rests until Esc.
+  bool RestsForGood() const { return restsForGood_; }
+  // The retrace at which that happened (valid once RestsForGood()).
+  uint32_t RestedAt() const { return restedAt_; }
+  // Why the music did not play, in words for the user ("" when nothing went wrong).
+  std::string WhyNoMusic() const;
+  // True when the card took the driver but refused the song.
+  bool ModuleRefused() const { return moduleStatus_ > 0; }
+
+ private:
+  bool restsForGood_ = false;
+  uint32_t restedAt_ = 0;
+  int cardNamed_ = -1;      // -1: not seen yet
+  int driverStatus_ = -1;
+  int moduleStatus_ = -1;
+  bool started_ = false;
+  enum class Load { None, Driver, Module } loading_ = Load::None;
+};

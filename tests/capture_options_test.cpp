@@ -1,0 +1,151 @@
+// The capture tool's command line: what it takes, what it refuses and in which words, and
+// whether the run will end by itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/headless/capture_options.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+using Check = std::function<bool(const CaptureOptions&)>;
+
+struct Case {
+  std::vector<std::string> Arguments;
+  Action What;
+  const char* Said;  // with Refused: a part of the line
+  Check Holds;       // with Run: what the options must say (nullptr: nothing more)
+};
+
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& a : arguments) text += (text.empty() ? "" : " ") + a;
+  return text;
+}
+
+bool KeyIs(const CaptureOptions& o, uint8_t code, uint32_t retrace) {
+  return o.Keys.size() == 1 && o.Keys[0].MakeCode == code && o.Keys[0].Retrace == retrace;
+}
+
+bool SizeIs(const CaptureOptions& o, int width, int height) {
+  return o.Video.Width == width && o.Video.Height == height;
+}
+
+TEST(CaptureCommandLine, TakesRefusesAndNamesTheOption) {
+  const std::vector<Case> cases = {
+      // Help and version answer at once, whatever else follows.
+      {{"--help"}, Action::Help, "", nullptr},
+      {{"-h"}, Action::Help, "", nullptr},
+      {{"--version"}, Action::Version, "", nullptr},
+      {{"--press", "esc@5", "--version"}, Action::Version, "", nullptr},
+      {{"--version=2"}, Action::Refused, "--version takes no value", nullptr},
+      // Unknown options and missing values are told apart.
+      {{"--foo"}, Action::Refused, "unknown option --foo", nullptr},
+      {{"-x"}, Action::Refused, "unknown option -x", nullptr},
+      {{"stray"}, Action::Refused, "unexpected argument 'stray'", nullptr},
+      {{"--press"}, Action::Refused, "--press needs a value", nullptr},
+      {{"--trace"}, Action::Refused, "--trace needs a value", nullptr},
+      {{"--stop-after", "5", "--video"}, Action::Refused, "--video needs a value", nullptr},
+      {{"--trace="}, Action::Refused, "--trace takes a file name, not an empty value", nullptr},
+      // Key names in any case; retraces to the top of 32 bits and no further.
+      {{"--press", "ESC@300"}, Action::Run, "", [](auto& o) { return KeyIs(o, 0x01, 300); }},
+      {{"--press", "Space@7"}, Action::Run, "", [](auto& o) { return KeyIs(o, 0x39, 7); }},
+      {{"--press", "Q@0"}, Action::Run, "", [](auto& o) { return KeyIs(o, 0x10, 0); }},
+      {{"--press=enter@9"}, Action::Run, "", [](auto& o) { return KeyIs(o, 0x1C, 9); }},
+      {{"--press", "esc@4294967295"}, Action::Run, "", [](auto& o) { return KeyIs(o, 0x01, 4294967295u); }},
+      {{"--press", "esc@4294967296"}, Action::Refused, "--press takes KEY@N", nullptr},
+      {{"--press", "esc@00000000001"}, Action::Refused, "not 'esc@00000000001'", nullptr},
+      {{"--press", "tab@3"}, Action::Refused, "--press takes KEY@N", nullptr},
+      {{"--press", "esc@-1"}, Action::Refused, "--press takes KEY@N", nullptr},
+      {{"--stop-after", "0"}, Action::Refused, "--stop-after takes a number of retraces from 1", nullptr},
+      {{"--stop-after", "4294967296"}, Action::Refused, "not '4294967296'", nullptr},
+      {{"--stop-after", "4294967295"}, Action::Run, "", [](auto& o) { return o.StopAfter == 4294967295u; }},
+      {{"--seed", "-1"}, Action::Refused, "--seed takes a number", nullptr},
+      {{"--seed", "12"}, Action::Run, "", [](auto& o) { return o.Seeded && o.Seed == 12; }},
+      // Shots by retrace or at the end.
+      {{"--shot", "40:a.png", "--shot", "end:b.png"}, Action::Run, "",
+       [](auto& o) { return o.Shots.at(40) == "a.png" && o.EndShot == "b.png"; }},
+      {{"--shot", "end:"}, Action::Refused, "--shot takes N:FILE.png or end:FILE.png", nullptr},
+      {{"--shot", "later:a.png"}, Action::Refused, "--shot takes N:FILE.png or end:FILE.png", nullptr},
+      {{"--shot", "4294967296:a.png"}, Action::Refused, "--shot takes N:FILE.png", nullptr},
+      // Frame sizes: 4:3, even, 320x240 to 7680x5760.
+      {{"--video", "a.mp4", "--size", "7680x5760"}, Action::Run, "", [](auto& o) { return SizeIs(o, 7680, 5760); }},
+      {{"--video", "a.mp4", "--size", "320\u00d7240"}, Action::Run, "", [](auto& o) { return SizeIs(o, 320, 240); }},
+      {{"--video", "a.mp4", "--size", "7688x5766"}, Action::Refused, "from 320x240 to 7680x5760", nullptr},
+      {{"--video", "a.mp4", "--size", "99992x74994"}, Action::Refused, "--size takes", nullptr},
+      {{"--video", "a.mp4", "--size", "4294967296x3221225472"}, Action::Refused, "--size takes", nullptr},
+      {{"--video", "a.mp4", "--size", "316x237"}, Action::Refused, "--size takes", nullptr},
+      {{"--video", "a.mp4", "--size", "1280x720"}, Action::Refused, "--size takes", nullptr},
+      // The container follows the extension, in any case; anything else is refused at once.
+      {{"--video", "a.mp4"}, Action::Run, "", [](auto& o) { return o.Video.Container == VideoContainer::Mp4; }},
+      {{"--video", "dir.d/A.MOV"}, Action::Run, "",
+       [](auto& o) { return o.Video.Container == VideoContainer::QuickTime; }},
+      {{"--video", "a.mkv", "--lossless"}, Action::Run, "",
+       [](auto& o) { return o.Video.Container == VideoContainer::Matroska && o.Video.Lossless; }},
+      {{"--video", "a.webm"}, Action::Run, "", [](auto& o) { return o.Video.Container == VideoContainer::WebM; }},
+      {{"--video", "a.avi"}, Action::Refused, "--video a.avi: unknown extension .avi", nullptr},
+      {{"--video", "dir.d/a"}, Action::Refused, "--video dir.d/a: the name has no extension", nullptr},
+      {{"--video", ".mp4"}, Action::Refused, "the name has no extension", nullptr},
+      {{"--video", "a.mp4", "--lossless"}, Action::Refused, "--lossless writes Matroska: name the file .mkv", nullptr},
+      {{"--lossless"}, Action::Refused, "--lossless goes with --video FILE", nullptr},
+      {{"--until", "sometimes"}, Action::Refused, "--until takes end or never, not 'sometimes'", nullptr},
+      {{"--quiet", "--trace", "t.jsonl"}, Action::Run, "",
+       [](auto& o) { return !o.Progress && o.Trace == "t.jsonl"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.Arguments));
+    const CommandLine line = ReadCaptureCommandLine(c.Arguments);
+    EXPECT_EQ(line.What, c.What) << line.Error;
+    if (c.What == Action::Refused) {
+      EXPECT_NE(line.Error.find(c.Said), std::string::npos) << line.Error;
+      EXPECT_EQ(line.Error.find('\n'), std::string::npos) << "one line";
+    }
+    if (c.Holds && line.What == Action::Run) {
+      EXPECT_TRUE(c.Holds(line.Options));
+    }
+  }
+}
+
+TEST(CaptureCommandLine, EndsByItselfUnlessSomethingElseEndsIt) {
+  const struct {
+    std::vector<std::string> Arguments;
+    bool Ends;
+  } cases[] = {
+      {{}, true},
+      {{"--video", "a.mp4"}, true},
+      {{"--press", "space@5"}, true},  // only Esc ends the presentation
+      {{"--press", "ESC@5"}, false},
+      {{"--stop-after", "10"}, false},
+      {{"--until", "end", "--stop-after", "10"}, true},  // whichever comes first
+      {{"--until", "end", "--press", "esc@9"}, true},
+      {{"--until", "never"}, false},
+      {{"--until", "end", "--until", "never"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.Arguments));
+    const CommandLine line = ReadCaptureCommandLine(c.Arguments);
+    ASSERT_EQ(line.What, Action::Run) << line.Error;
+    EXPECT_EQ(EndsByItself(line.Options), c.Ends);
+  }
+}
+
+TEST(CaptureCommandLine, HelpTellsHowARunEnds) {
+  const std::string help = CaptureUsage();
+  for (const char* told : {"--until end|never", "presses Esc once the last page's swarm has come to rest",
+                           "--version", "-h, --help", ".webm", "7680x5760"})
+    EXPECT_NE(help.find(told), std::string::npos) << told;
+}
+
+// A key pressed near the top of the counter is released there, not at a retrace that wrapped.
+TEST(KeyScript, AReleaseNeverWrapsToTheStart) {
+  KeyScript keys;
+  keys.Add(ScriptedKey{0x01, 0xFFFFFFFEu});
+  for (uint32_t retrace = 0; retrace < 8; ++retrace) EXPECT_TRUE(keys.CodesDueAt(retrace).empty()) << retrace;
+  EXPECT_EQ(keys.CodesDueAt(0xFFFFFFFEu), (std::vector<uint8_t>{0x01}));
+  KeyScript early;
+  early.Add(ScriptedKey{0x01, 2});
+  EXPECT_EQ(early.CodesDueAt(6), (std::vector<uint8_t>{0x81}));
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// rovuruva-capture as a user runs it: the run that ends by itself, the outputs that could not
+// be made, the files that could not be written, signals at several moments, an ffmpeg that
+// stalls or fails, and the container each extension chooses. Every run has a temporary
+// folder ($TMPDIR) of its own, which must be as empty after it as before.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/music_fixtures.h"
+#include "tests/tool_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using music_fixtures::ScratchFolder;
+
+const std::string Tool = std::string(ROVURUVA_RUN_DIR) + "/rovuruva-capture";
+constexpr const char* Card = "240,3,3,5,5";
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) names.push_back(entry.path().filename());
+  return names;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += n + " ";
+  return text;
+}
+
+// Processes whose command line mentions `text` (a child that outlived the tool).
+int ProcessesNaming(const std::string& text) {
+  int found = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A process may end while it is read: read it as plain bytes, whatever comes.
+    std::string line;
+    if (FILE* file = std::fopen((entry.path().string() + "/cmdline").c_str(), "rb")) {
+      char buffer[4096];
+      const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+      line.assign(buffer, got);
+      std::fclose(file);
+    }
+    for (char& c : line)
+      if (c == '\0') c = ' ';
+    found += line.find(text) != std::string::npos;
+  }
+  return found;
+}
+
+class CaptureTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(root_.Path().empty());
+    for (const std::string& folder : {tmp_, out_, io_}) fs::create_directory(folder);
+  }
+
+  ToolCall Call(std::vector<std::string> arguments, const char* card = nullptr) const {
+    ToolCall call;
+    call.Arguments = std::move(arguments);
+    call.Folder = ROVURUVA_RUN_DIR;
+    call.Scratch = io_;
+    call.Environment = {{"TMPDIR", tmp_}, {"ULTRASND", card ? card : ""}, {"BLASTER", ""}};
+    return call;
+  }
+  ToolResult Run(std::vector<std::string> arguments, const char* card = nullptr) const {
+    return RunTool(Tool, Call(std::move(arguments), card));
+  }
+  // Nothing left behind: no temporary file, no partial output, no child still running.
+  void ExpectNothingLeft() const {
+    EXPECT_TRUE(Entries(tmp_).empty()) << Listed(Entries(tmp_));
+    EXPECT_TRUE(Entries(out_).empty()) << Listed(Entries(out_));
+    EXPECT_EQ(ProcessesNaming(root_.Path()), 0);
+  }
+
+  ScratchFolder root_;
+  std::string tmp_ = root_.Path() + "/tmp", out_ = root_.Path() + "/out", io_ = root_.Path() + "/io";
+};
+
+TEST_F(CaptureTool, EndsByItselfAfterTheWholePresentation) {
+  const ToolResult run = Run({"--trace", out_ + "/trace.jsonl", "--text", out_ + "/screen.bin"});
+  ASSERT_TRUE(run.Exited) << run.Err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string trace = FileText(out_ + "/trace.jsonl");
+  const size_t rest = trace.find("\"event\": \"SwarmRests\", \"page\": 30, \"hold\": 0");
+  ASSERT_NE(rest, std::string::npos) << "the last page's swarm came to rest";
+  EXPECT_NE(trace.find("\"event\": \"ShowCredits\"", rest), std::string::npos);
+  EXPECT_NE(trace.find("\"event\": \"Exit\", \"code\": 0", rest), std::string::npos);
+  EXPECT_EQ(fs::file_size(out_ + "/screen.bin"), 4000u);
+  EXPECT_EQ(Entries(out_).size(), 2u) << Listed(Entries(out_));
+  EXPECT_TRUE(Entries(tmp_).empty());
+}
+
+TEST_F(CaptureTool, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
+  const struct {
+    std::vector<std::string> Arguments;
+    int Code;
+    const char* Out;
+    const char* Err;
+  } cases[] = {
+      {{"--version"}, 0, "rovuruva-capture 1.0.0\n", ""},
+      {{"-h"}, 0, "usage: rovuruva-capture", ""},
+      {{"--foo"}, 2, "", "rovuruva-capture: unknown option --foo (see --help)\n"},
+      {{"--trace"}, 2, "", "rovuruva-capture: --trace needs a value: a file name\n"},
+      {{"--press", "ESC@4294967296"}, 2, "", "rovuruva-capture: --press takes KEY@N"},
+      {{"--video", "OUT/run.avi"}, 2, "", "unknown extension .avi"},
+      {{"--video", "OUT/run"}, 2, "", "the name has no extension"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.Arguments;
+    for (std::string& a : arguments)
+      if (a.rfind("OUT/", 0) == 0) a = out_ + a.substr(3);
+    SCOPED_TRACE(arguments.front());
+    const ToolResult run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, c.Code) << run.Err;
+    EXPECT_EQ(run.Out.rfind(c.Out, 0), 0u) << run.Out;
+    if (*c.Err) {
+      EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
+    } else {
+      EXPECT_EQ(run.Err, "");
+    }
+    // Refused before anything ran.
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(CaptureTool, AnOutputThatWasNotMadeIsAnErrorNamingIt) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Card;
+    const char* Said;
+  } cases[] = {
+      {"shot after the end", {"--shot", "99999:OUT/late.png", "--stop-after", "100"}, nullptr,
+       "no shot 99999:OUT/late.png: the run ended at retrace 100"},
+      {"no card", {"--wav", "OUT/sound.wav", "--press", "esc@0"}, nullptr,
+       "no music for OUT/sound.wav: no sound card named"},
+      {"stopped before the music", {"--wav", "OUT/sound.wav", "--stop-after", "10"}, Card,
+       "no music for OUT/sound.wav: the run ended before the music started"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> arguments = c.Arguments;
+    for (std::string& a : arguments)
+      if (a.find("OUT/") != std::string::npos) a.replace(a.find("OUT/"), 3, out_);
+    std::string said = c.Said;
+    said.replace(said.find("OUT/"), 3, out_);
+    const ToolResult run = Run(arguments, c.Card);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("rovuruva-capture: " + said), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(CaptureTool, AFailedWriteEndsTheRunWithOneLineNamingTheFile) {
+  const std::string gone = root_.Path() + "/gone";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Card;
+    std::string File, Why;
+  } cases[] = {
+      {"trace on a full disk", {"--trace", "/dev/full"}, nullptr, "/dev/full", "No space left on device"},
+      {"text on a full disk", {"--text", "/dev/full", "--press", "esc@0"}, nullptr, "/dev/full", "No space left"},
+      {"sound on a full disk", {"--wav", "/dev/full", "--press", "esc@0"}, Card, "/dev/full", "No space left"},
+      {"shot on a full disk", {"--shot", "5:/dev/full", "--stop-after", "9"}, nullptr, "/dev/full", ""},
+      {"no such folder", {"--shot", "5:" + gone + "/shot.png"}, nullptr, gone + "/shot.png",
+       "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ToolResult run = Run(c.Arguments, c.Card);
+    ASSERT_TRUE(run.Exited) << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("rovuruva-capture: cannot write"), std::string::npos) << run.Err;
+    size_t lines = 0;
+    for (size_t at = run.Err.find(c.File); at != std::string::npos; at = run.Err.find(c.File, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << run.Err;
+    EXPECT_NE(run.Err.find(c.Why), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// The folder the file was to go into is removed while the run writes it.
+TEST_F(CaptureTool, AFolderThatVanishesIsAnErrorAtTheEnd) {
+  const std::string folder = out_ + "/later";
+  fs::create_directory(folder);
+  ToolCall call = Call({"--wav", folder + "/sound.wav", "--stop-after", "30000"}, Card);
+  call.Signal = SIGCONT;  // harmless: only the moment matters
+  call.SendWhen = [&] {
+    if (Entries(folder).empty()) return false;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return true;
+  };
+  const ToolResult run = RunTool(Tool, call);
+  ASSERT_TRUE(run.SignalSent);
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Err.find("cannot write " + folder + "/sound.wav: No such file or directory"), std::string::npos)
+      << run.Err;
+  ExpectNothingLeft();
+}
+
+TEST_F(CaptureTool, ASignalAtAnyMomentLeavesNothingBehind) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null"), 0) << "ffmpeg is needed (apt-get install ffmpeg)";
+  const std::string err = io_ + "/stderr.txt";
+  auto soundDone = [err] { return FileText(err).find("rovuruva-capture: sound,") != std::string::npos; };
+  std::chrono::steady_clock::time_point since{};
+  const struct {
+    const char* Name;
+    int Signal;
+    std::vector<std::string> Arguments;
+    const char* Card;
+    std::function<bool()> When;
+  } cases[] = {
+      {"INT in the sound pass", SIGINT, {"--until", "never", "--video", out_ + "/run.mp4"}, Card,
+       [&] { return !Entries(tmp_).empty() && !Entries(tmp_ + "/" + Entries(tmp_)[0]).empty(); }},
+      {"TERM as the picture begins", SIGTERM,
+       {"--video", out_ + "/run.mkv", "--size", "320x240", "--trace", out_ + "/trace.jsonl"}, Card, soundDone},
+      {"HUP in the picture pass", SIGHUP, {"--video", out_ + "/run.webm", "--size", "320x240"}, Card,
+       [&] {
+         if (!soundDone()) return false;
+         if (since == std::chrono::steady_clock::time_point{}) since = std::chrono::steady_clock::now();
+         return std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
+       }},
+      {"TERM while the sound is written", SIGTERM, {"--until", "never", "--wav", out_ + "/sound.wav"}, Card,
+       [&] {
+         for (const std::string& name : Entries(out_))
+           if (fs::file_size(out_ + "/" + name) > 1000000) return true;
+         return false;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    since = {};
+    ToolCall call = Call(c.Arguments, c.Card);
+    call.Signal = c.Signal;
+    call.SendWhen = c.When;
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.SignalSent) << run.Err;
+    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+    EXPECT_EQ(run.ExitCode, 128 + c.Signal) << run.Err;
+    EXPECT_NE(run.Err.find("stopped by SIG"), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// A stand-in for ffmpeg that misbehaves in one way each; the tool ends it and says what it did.
+TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
+  const std::string bin = root_.Path() + "/bin";
+  fs::create_directory(bin);
+  const struct {
+    const char* Name;
+    const char* Script;
+    const char* Said;
+  } cases[] = {
+      {"never reads", "sleep 60", "ffmpeg has taken nothing for 0.5 s and was ended"},
+      {"exits at once", "exit 0", "ffmpeg stopped reading its input"},
+      {"killed", "kill -9 $$", "ffmpeg stopped reading its input and was killed by signal 9"},
+      {"fails at the end", "cat >/dev/null; exit 3", "ffmpeg exited with code 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
+      fake << "#!/bin/sh\n" << c.Script << "\n";
+    }
+    fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+    ToolCall call = Call({"--press", "esc@0", "--size", "320x240", "--video", out_ + "/run.mp4"}, Card);
+    call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
+    call.Environment.push_back({"ROVURUVA_FFMPEG_STALL_MS", "500"});
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.Exited) << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("failed with exit code 0"), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// The largest frames need more memory than the tool is given: one line, no abort, no leftovers.
+TEST_F(CaptureTool, RunningOutOfMemoryIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit the limit";
+#endif
+#endif
+  ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "7680x5760", "--video", out_ + "/run.mp4"});
+  call.AddressSpace = size_t{60} << 20;  // the 7680x5760 frames alone take more
+  const ToolResult run = RunTool(Tool, call);
+  ASSERT_TRUE(run.Exited) << "signal " << run.Signal;
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "rovuruva-capture: out of memory\n");
+  ExpectNothingLeft();
+}
+
+std::map<std::string, std::string> ProbeFile(const std::string& path) {
+  const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name:format_tags=major_brand "
+                              "-of default=noprint_wrappers=1 '" + path + "'";
+  std::map<std::string, std::string> found;
+  FILE* pipe = popen(command.c_str(), "r");
+  char line[512];
+  while (pipe && std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    std::string& slot = found[text.substr(0, eq)];
+    slot += (slot.empty() ? "" : ",") + text.substr(eq + 1);
+  }
+  if (pipe) pclose(pipe);
+  return found;
+}
+
+TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  const struct {
+    const char* File;
+    const char* Codecs;  // video, audio
+    const char* Format;
+    const char* Brand;
+  } cases[] = {
+      {"run.mp4", "h264,aac", "mov,mp4", "isom"},
+      {"run.MOV", "h264,aac", "mov,mp4", "qt"},
+      {"run.mkv", "h264,flac", "matroska", ""},
+      {"run.webm", "av1,opus", "matroska,webm", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string video = out_ + "/" + c.File;
+    const ToolResult run = Run({"--press", "esc@0", "--size", "320x240", "--video", video}, Card);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const auto probe = ProbeFile(video);
+    EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : "", c.Codecs);
+    EXPECT_EQ((probe.count("format_name") ? probe.at("format_name") : "").rfind(c.Format, 0), 0u);
+    if (*c.Brand) {
+      EXPECT_EQ((probe.count("TAG:major_brand") ? probe.at("TAG:major_brand") : "").rfind(c.Brand, 0), 0u);
+    }
+    // The progress lines of both passes, the second ending on the frames expected.
+    EXPECT_NE(run.Err.find("rovuruva-capture: sound, retrace "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("rovuruva-capture: picture, frame "), std::string::npos) << run.Err;
+    fs::remove(video);
+    ExpectNothingLeft();
+  }
+}
+
+}  // namespace
