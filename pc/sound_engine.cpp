@@ -127,19 +127,21 @@ void NewTapePlayer() {
   ApplyCardToModule(*Tape.Player);
 }
 
-// The loaded module's tape: the one kept from an earlier run when module and card are the
-// same, a new blank one otherwise.
+// The loaded module's tape: the one kept from an earlier run when module, card and the
+// machine's wish for a tape are the same, a new blank one otherwise (of no length when the
+// run keeps none).
 void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
   std::vector<uint8_t> bytes(module, module + moduleBytes);
   const uint64_t key = TapeKey(bytes);
+  const uint64_t limit = Settings().SongTape ? TapeBytes / FrameBytes() : 0;
   SongAt = 0;
-  if (Tape.Player && Tape.Key == key && Tape.ModuleBytes == bytes) return;
+  if (Tape.Player && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) return;
   Tape.Key = key;
   Tape.ModuleBytes = std::move(bytes);
   Tape.Blocks.clear();
   Tape.Frames = 0;
   Tape.Orders.clear();
-  Tape.Limit = TapeBytes / FrameBytes();
+  Tape.Limit = limit;
   NewTapePlayer();
 }
 
