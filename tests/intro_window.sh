@@ -22,7 +22,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
-trap 'kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/x_server.sh"
+trap 'stop_x_server; rm -rf "$work"' EXIT
 
 # 1. No display at all.
 out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" 2>&1)
@@ -37,11 +38,7 @@ if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed: the signal cases need a display"
   exit 1
 fi
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
 export ULTRASND=1
 

@@ -15,12 +15,9 @@ for tool in Xvfb xdotool; do
   command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup.sh)"; exit 1; }
 done
 work=$(mktemp -d)
-trap 'kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+. "$(dirname "$0")/x_server.sh"
+trap 'stop_x_server; rm -rf "$work"' EXIT
+start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
 export ULTRASND=1 SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1
 

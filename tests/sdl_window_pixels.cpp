@@ -54,10 +54,33 @@ struct LeaksOfXIgnored {
 #endif
 };
 
-// An X server of our own for the length of a test; none left behind.
+// An X server of our own for the length of a test; none left behind. With many tests
+// starting and ending servers at once, one that has just taken a display number can still
+// lose its socket to the server leaving it: it is used only once a client has reached it.
 class OwnXServer {
  public:
   explicit OwnXServer(int depth) {
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+      Start(depth);
+      if (display_.empty()) continue;
+      bool answered = false;
+      [[maybe_unused]] LeaksOfXIgnored ignored;  // Xlib's blocks for the life of the process
+      for (int i = 0; i < 100 && !answered; ++i) {
+        if (Display* d = XOpenDisplay(display_.c_str())) {
+          XCloseDisplay(d);
+          answered = true;
+        } else {
+          usleep(50 * 1000);
+        }
+      }
+      if (!answered) Stop();
+    }
+  }
+  ~OwnXServer() { Stop(); }
+  const std::string& Name() const { return display_; }
+
+ private:
+  void Start(int depth) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -85,15 +108,15 @@ class OwnXServer {
     close(fds[0]);
     if (got > 0) display_ = std::string(":") + std::string(buffer, std::strcspn(buffer, "\n"));
   }
-  ~OwnXServer() {
+  void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
+    display_.clear();
   }
-  const std::string& Name() const { return display_; }
 
- private:
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
-trap 'kill "${viewer:-}" 2>/dev/null; kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/x_server.sh"
+trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 
 # 1. Options: --help names every option and key; each wrong value one line naming the
 # option, exit 2.
@@ -41,11 +42,7 @@ done <<'CASES'
 CASES
 
 # 2. The window.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
@@ -61,7 +58,12 @@ for _ in $(seq 100); do
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { fail "no window: $(cat "$work/out")"; echo "$failures failure(s)"; exit 1; }
+if [ -z "$window" ]; then
+  server=$(xdpyinfo >/dev/null 2>&1 && echo "the X server answers" || echo "the X server answers no client")
+  fail "no window ($server): $(cat "$work/out")"
+  echo "$failures failure(s)"
+  exit 1
+fi
 
 title() { xdotool getwindowname "$window"; }
 press() { xdotool key --window "$window" "$@"; }

@@ -14,14 +14,11 @@ for tool in Xvfb openbox xdotool xwininfo; do
 done
 
 work=$(mktemp -d)
-trap 'kill "${intro_pid:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/x_server.sh"
+trap 'kill "${intro_pid:-}" "${wm:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 # The window manager keeps its settings and caches in the scratch folder, not in $HOME.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER ULTRASND
 # The manager runs its start-up command once it manages windows: a window mapped before
 # then may never be shown.
