@@ -1,39 +1,16 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <unistd.h>
 
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/stop_requests.h"
+#include "host/sdl/wall_sleep.h"
 
 namespace {
-
-volatile std::sig_atomic_t pendingSignal = 0;
-// While the window is still being opened (making the renderer alone can take 70 ms) there
-// is no machine yet and nothing of ours to put back: a signal then ends the process at once.
-volatile std::sig_atomic_t exitAtOnce = 0;
-
-extern "C" void OnStopSignal(int number) {
-  pendingSignal = number;
-  if (exitAtOnce) _exit(number == SIGINT ? 130 : 143);
-}
-
-using SignalHandler = void (*)(int);
-SignalHandler previousInterrupt = SIG_DFL;
-SignalHandler previousTerminate = SIG_DFL;
-
-void RestoreSignals() {
-  exitAtOnce = 0;
-  std::signal(SIGINT, previousInterrupt);
-  std::signal(SIGTERM, previousTerminate);
-  previousInterrupt = SIG_DFL;
-  previousTerminate = SIG_DFL;
-}
 
 constexpr int InitialWidth = 960;
 constexpr int InitialHeight = 720;
@@ -159,12 +136,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
-  pendingSignal = 0;
-  exitAtOnce = 1;
-  previousInterrupt = std::signal(SIGINT, OnStopSignal);
-  previousTerminate = std::signal(SIGTERM, OnStopSignal);
+  CatchStopRequests();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    RestoreSignals();
+    ReleaseStopRequests();
     why = std::string("cannot start the video: ") + SDL_GetError();
     return nullptr;
   }
@@ -174,7 +148,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   if (driver && !std::getenv("SDL_VIDEODRIVER") &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     SDL_Quit();
-    RestoreSignals();
+    ReleaseStopRequests();
     why = "there is no display to open a window on";
     return nullptr;
   }
@@ -217,7 +191,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
   SDL_SetTextureScaleMode(host->graphicsTexture_, SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(host->textTexture_, SDL_ScaleModeNearest);
 
-  exitAtOnce = 0;  // from here a signal is seen at the machine's next safe point
+  HoldStopRequests();  // from here a signal is seen at the machine's next safe point
+  BeginWallSleeps();
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
   SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
@@ -229,7 +204,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
 SdlHost::~SdlHost() {
   if (report_) std::fprintf(stderr, "rovuruva: %llu frames drawn\n", static_cast<unsigned long long>(framesDrawn_));
   if (audioOpen_) CloseSdlAudio();
-  RestoreSignals();
+  ReleaseStopRequests();
+  if (ticksPerSecond_ != 0) EndWallSleeps();
   if (scaled_) SDL_DestroyTexture(scaled_);
   if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -245,14 +221,10 @@ void SdlHost::RestartClock() {
   lastNow_ = 0;
 }
 
-int SdlHost::SignalExitCode() const {
-  if (pendingSignal == SIGINT) return 130;
-  if (pendingSignal == SIGTERM) return 143;
-  return 0;
-}
+int SdlHost::SignalExitCode() const { return PendingStopExitCode(); }
 
 void SdlHost::CheckSignals() {
-  if (pendingSignal != 0 && !stopRequested_) {
+  if (PendingStopExitCode() != 0 && !stopRequested_) {
     stopRequested_ = true;
     pc::RequestStop(SignalExitCode());
   }
@@ -365,14 +337,10 @@ bool SdlHost::WaitUntil(uint64_t now) {
   }
 }
 
-// The system's sleep is good to a few tens of microseconds, far inside a frame of 14.3 ms:
-// sleeping the whole way costs nothing, where spinning the last millisecond of every frame
+// Sleeping the whole way costs nothing, where spinning the last millisecond of every frame
 // would cost a core a fourteenth of its time.
 void SdlHost::SleepTicks(uint64_t ticks) const {
-  const uint64_t ns = static_cast<uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000000u / ticksPerSecond_);
-  timespec wait{static_cast<time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
-  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-  }
+  SleepNanoseconds(static_cast<uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000000u / ticksPerSecond_));
 }
 
 void SdlHost::ClockAdvanced(uint64_t now) {
@@ -505,21 +473,21 @@ void SdlHost::Present(bool blinkOn) {
   DrawKeyOverlay(picture);
   SDL_RenderPresent(renderer_);
   if (report_ && framesDrawn_ == 0) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09lld\n", ns / 1000000000, ns % 1000000000);
   }
   ++framesDrawn_;
 }
 
 void SdlHost::Linger() {
-  if (windowClosed_ || pendingSignal != 0) return;
+  if (windowClosed_ || PendingStopExitCode() != 0) return;
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();
   uint32_t retraces = retraces_;
   for (;;) {
-    if (PumpEvents(false) || windowClosed_ || pendingSignal != 0) return;
+    if (PumpEvents(false) || windowClosed_ || PendingStopExitCode() != 0) return;
     if (session_ && session_->SeekPending()) return;
     Present(BlinkPhaseOn(retraces));
     ++retraces;
