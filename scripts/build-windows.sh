@@ -26,11 +26,12 @@ export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 flags="-O2"
 
 # build_dependency NAME BINARY-PACKAGE: fetches the source of the library the native build uses
-# at the same version and runs build_NAME in it, unless it is built already with these flags.
+# at the same version and runs build_NAME in it, unless it is built already with these flags
+# and this build_NAME.
 build_dependency() {
   local name=$1 version stamp
   version=$(debian_version "$2")
-  stamp="$version $flags $CXX"
+  stamp="$version $flags $CXX $(declare -f "build_$name" | cksum | cut -d' ' -f1)"
   if [ "$(cat "$deps/stamps/$name" 2>/dev/null)" = "$stamp" ]; then return; fi
   echo "build-windows: building $name $version for Windows"
   local started=$SECONDS
@@ -43,6 +44,7 @@ build_dependency() {
     exit 1
   fi
   rm -rf "$deps/src/$name"
+  rebuilt=1
   mkdir -p "$deps/stamps"
   echo "$stamp" > "$deps/stamps/$name"
   echo "build-windows: $name built in $((SECONDS - started)) s"
@@ -62,10 +64,12 @@ build_libpng1.6() {
 }
 
 build_libsdl2() {
-  # Only what the window needs: video, events, timers, audio; no joysticks or sensors.
+  # Only what the window needs: video with its renderers, events, timers, threads, audio; no
+  # joysticks, sensors, power, file system, locale or URL parts, no Vulkan or OpenGL ES.
   ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
     --disable-joystick --disable-haptic --disable-hidapi --disable-sensor --disable-power \
-    CFLAGS="$flags"
+    --disable-filesystem --disable-locale --disable-misc --disable-video-vulkan \
+    --disable-video-opengles CFLAGS="$flags"
   make -j"$jobs"
   make install
 }
@@ -88,7 +92,8 @@ rm -rf "$deps/apt"
 scripts/setup.sh
 scripts/build.sh
 
-# The two programs.
+# The two programs, from scratch when a library changed (ninja does not watch them).
+[ -z "${rebuilt:-}" ] || rm -rf "$out/app"
 cmake -S windows -B "$out/app" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/windows/mingw-w64.cmake" -DROVURUVA_WINDOWS_DEPS="$prefix" \
   -DROVURUVA_NATIVE_BUILD="$root/build" >/dev/null
