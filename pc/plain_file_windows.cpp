@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "pc/pc.h"
+#include "pc/wide_text.h"
 
 namespace pc {
 
@@ -21,20 +22,13 @@ uint16_t DosErrorFrom(DWORD error) {
   }
 }
 
-std::wstring Wide(const std::string& utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
 }  // namespace
 
 FILE* OpenPlainFile(const std::string& path, uint16_t& error) {
   // Others may go on reading and writing it, as under DOS with SHARE not loaded. A folder
   // opens only with backup semantics, so asking without them refuses it; a device or a pipe
   // is refused by its type.
-  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

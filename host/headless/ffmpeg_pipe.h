@@ -1,5 +1,5 @@
 // Starting ffmpeg and feeding it: the part of a recording that differs between systems
-// (ffmpeg_pipe_posix.cpp, ffmpeg_pipe_windows.cpp).
+// (ffmpeg_pipe_posix.cpp, ffmpeg_pipe_windows.cpp; what they share in ffmpeg_pipe.cpp).
 #pragma once
 
 #include <chrono>
@@ -35,6 +35,24 @@ class FfmpegPipe {
 
  private:
   bool Reap(int& status, std::chrono::milliseconds limit, std::string& reason);
+  // The system's part: whether a child was started and not yet reaped, whether our end of
+  // the pipe is open; our end of the pipe closed; a wait of about 10 ms for the child to end
+  // (Ended with its status, Failed with a reason, else Running); whether a status is a clean
+  // exit.
+  // Writing: as much as the pipe takes now (perhaps nothing), false with a reason when
+  // ffmpeg has gone or the write failed; a short wait for room after taking nothing.
+  enum class Wait { Running, Ended, Failed };
+  bool HasChild() const;
+  bool HasPipe() const;
+  bool WriteSome(const uint8_t* data, size_t bytes, size_t& written, std::string& reason);
+  void AwaitRoom();
+  // Ffmpeg has stopped reading: why, as far as its end tells.
+  std::string StoppedReading();
+  void ClosePipe();
+  Wait WaitForChild(int& status, std::string& reason);
+  static bool ExitedCleanly(int status);
+  // "30 s", "0.2 s": a span in a reason.
+  static std::string Seconds(std::chrono::milliseconds span);
 
 #ifdef _WIN32
   void* pipe_ = nullptr;   // our end of ffmpeg's standard input

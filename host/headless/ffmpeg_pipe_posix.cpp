@@ -12,20 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/headless/stop_signals.h"
-
-namespace {
-
-std::chrono::steady_clock::time_point Clock() { return std::chrono::steady_clock::now(); }
-
-std::string Seconds(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", span.count() / 1000.0);
-  return text;
-}
-
-}  // namespace
-
 std::string FindOnPath(const std::string& program) {
   if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
   const char* path = std::getenv("PATH");
@@ -51,15 +37,6 @@ std::string DescribeExit(int status) {
     return "was killed by signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
   }
   return "ended with status " + std::to_string(status);
-}
-
-std::chrono::milliseconds FfmpegPipe::StallLimit() {
-  const char* shorter = std::getenv("ROVURUVA_FFMPEG_STALL_MS");
-  if (shorter && *shorter) {
-    const long ms = std::strtol(shorter, nullptr, 10);
-    if (ms > 0) return std::chrono::milliseconds(ms);
-  }
-  return std::chrono::seconds(30);
 }
 
 FfmpegPipe::~FfmpegPipe() { Kill(); }
@@ -105,93 +82,50 @@ bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string
   return true;
 }
 
-bool FfmpegPipe::Write(const uint8_t* data, size_t bytes, std::string& reason) {
-  if (fd_ < 0) {
-    reason = "ffmpeg is not running";
-    return false;
-  }
-  const auto limit = StallLimit();
-  auto lastProgress = Clock();
-  while (bytes > 0) {
-    if (CaughtSignal() != 0) {
-      reason = "interrupted";
-      return false;
-    }
-    const ssize_t written = write(fd_, data, bytes);
-    if (written > 0) {
-      data += written;
-      bytes -= static_cast<size_t>(written);
-      lastProgress = Clock();
-      continue;
-    }
-    if (written < 0 && errno == EPIPE) {
-      int status = 0;
-      std::string why;
-      reason = "ffmpeg stopped reading its input";
-      if (Reap(status, std::chrono::seconds(2), why)) reason += " and " + DescribeExit(status);
-      return false;
-    }
-    if (written < 0 && errno != EAGAIN && errno != EINTR) {
-      reason = std::string("cannot feed ffmpeg: ") + std::strerror(errno);
-      return false;
-    }
-    if (Clock() - lastProgress >= limit) {
-      reason = "ffmpeg has taken nothing for " + Seconds(limit) + " and was ended";
-      Kill();
-      return false;
-    }
-    pollfd ready{fd_, POLLOUT, 0};
-    poll(&ready, 1, 100);
-  }
-  return true;
-}
+bool FfmpegPipe::HasPipe() const { return fd_ >= 0; }
 
-// Waits up to `limit` for the child to end: true with its status; false, the child killed,
-// when it did not or a stop signal came meanwhile.
-bool FfmpegPipe::Reap(int& status, std::chrono::milliseconds limit, std::string& reason) {
-  if (child_ <= 0) {
-    reason = "ffmpeg is not running";
-    return false;
+bool FfmpegPipe::WriteSome(const uint8_t* data, size_t bytes, size_t& written, std::string& reason) {
+  const ssize_t done = write(fd_, data, bytes);
+  if (done >= 0) {
+    written = static_cast<size_t>(done);
+    return true;
   }
-  const auto until = Clock() + limit;
-  for (;;) {
-    const pid_t done = waitpid(child_, &status, WNOHANG);
-    if (done == child_) {
-      child_ = -1;
-      return true;
-    }
-    if (done < 0 && errno != EINTR) {
-      child_ = -1;
-      reason = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
-      return false;
-    }
-    if (CaughtSignal() != 0) {
-      reason = "interrupted";
-      Kill();
-      return false;
-    }
-    if (Clock() >= until) {
-      reason = "ffmpeg did not finish within " + Seconds(limit) + " of its input's end and was ended";
-      Kill();
-      return false;
-    }
-    usleep(10000);
-  }
-}
-
-bool FfmpegPipe::Finish(std::string& reason) {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  int status = 0;
-  if (!Reap(status, StallLimit(), reason)) return false;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  reason = "ffmpeg " + DescribeExit(status);
+  if (errno == EAGAIN || errno == EINTR) return true;
+  reason = errno == EPIPE ? StoppedReading() : std::string("cannot feed ffmpeg: ") + std::strerror(errno);
   return false;
 }
 
-void FfmpegPipe::Kill() {
+void FfmpegPipe::AwaitRoom() {
+  pollfd ready{fd_, POLLOUT, 0};
+  poll(&ready, 1, 100);
+}
+
+bool FfmpegPipe::HasChild() const { return child_ > 0; }
+
+void FfmpegPipe::ClosePipe() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+FfmpegPipe::Wait FfmpegPipe::WaitForChild(int& status, std::string& reason) {
+  const pid_t done = waitpid(child_, &status, WNOHANG);
+  if (done == child_) {
+    child_ = -1;
+    return Wait::Ended;
+  }
+  if (done < 0 && errno != EINTR) {
+    child_ = -1;
+    reason = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
+    return Wait::Failed;
+  }
+  usleep(10000);
+  return Wait::Running;
+}
+
+bool FfmpegPipe::ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+void FfmpegPipe::Kill() {
+  ClosePipe();
   if (child_ <= 0) return;
   kill(-child_, SIGKILL);
   kill(child_, SIGKILL);

@@ -5,27 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/headless/stop_signals.h"
+#include "pc/wide_text.h"
 
 namespace {
 
-std::chrono::steady_clock::time_point Clock() { return std::chrono::steady_clock::now(); }
-
-std::string Seconds(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", span.count() / 1000.0);
-  return text;
-}
-
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 bool IsFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(pc::WideFromUtf8(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -86,15 +71,6 @@ std::string DescribeExit(int status) {
   return "exited with code " + std::to_string(static_cast<unsigned>(status));
 }
 
-std::chrono::milliseconds FfmpegPipe::StallLimit() {
-  const char* shorter = std::getenv("ROVURUVA_FFMPEG_STALL_MS");
-  if (shorter && *shorter) {
-    const long ms = std::strtol(shorter, nullptr, 10);
-    if (ms > 0) return std::chrono::milliseconds(ms);
-  }
-  return std::chrono::seconds(30);
-}
-
 FfmpegPipe::~FfmpegPipe() { Kill(); }
 
 bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -114,10 +90,10 @@ bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
   }
   std::wstring line;
-  AppendQuoted(line, Wide(program));
+  AppendQuoted(line, pc::WideFromUtf8(program));
   for (const std::string& a : arguments) {
     line += L' ';
-    AppendQuoted(line, Wide(a));
+    AppendQuoted(line, pc::WideFromUtf8(a));
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -129,7 +105,7 @@ bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string
   // Suspended until it is in the job; in a process group of its own, so that the console's
   // Ctrl+C reaches only us. The SVT encoder's banner silenced (it ignores -loglevel).
   SetEnvironmentVariableW(L"SVT_LOG", L"1");
-  const BOOL started = CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE,
+  const BOOL started = CreateProcessW(pc::WideFromUtf8(program).c_str(), line.data(), nullptr, nullptr, TRUE,
                                       CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
                                       &startup, &process);
   CloseHandle(reading);
@@ -151,93 +127,45 @@ bool FfmpegPipe::Start(const std::string& program, const std::vector<std::string
   return true;
 }
 
-bool FfmpegPipe::Write(const uint8_t* data, size_t bytes, std::string& reason) {
-  if (!pipe_) {
-    reason = "ffmpeg is not running";
-    return false;
-  }
-  const auto limit = StallLimit();
-  auto lastProgress = Clock();
-  while (bytes > 0) {
-    if (CaughtSignal() != 0) {
-      reason = "interrupted";
-      return false;
-    }
-    DWORD written = 0;
-    const DWORD chunk = bytes > (1u << 16) ? (1u << 16) : static_cast<DWORD>(bytes);
-    if (!WriteFile(static_cast<HANDLE>(pipe_), data, chunk, &written, nullptr)) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
-        int status = 0;
-        std::string why;
-        reason = "ffmpeg stopped reading its input";
-        if (Reap(status, std::chrono::seconds(2), why)) reason += " and " + DescribeExit(status);
-      } else {
-        reason = "cannot feed ffmpeg: " + LastError();
-      }
-      return false;
-    }
-    if (written > 0) {
-      data += written;
-      bytes -= written;
-      lastProgress = Clock();
-      continue;
-    }
-    if (Clock() - lastProgress >= limit) {
-      reason = "ffmpeg has taken nothing for " + Seconds(limit) + " and was ended";
-      Kill();
-      return false;
-    }
-    Sleep(5);
-  }
-  return true;
-}
+bool FfmpegPipe::HasPipe() const { return pipe_ != nullptr; }
 
-// Waits up to `limit` for the child to end: true with its exit code; false, the child killed,
-// when it did not or a stop request came meanwhile.
-bool FfmpegPipe::Reap(int& status, std::chrono::milliseconds limit, std::string& reason) {
-  if (!child_) {
-    reason = "ffmpeg is not running";
-    return false;
+bool FfmpegPipe::WriteSome(const uint8_t* data, size_t bytes, size_t& written, std::string& reason) {
+  DWORD done = 0;
+  const DWORD chunk = bytes > (1u << 16) ? (1u << 16) : static_cast<DWORD>(bytes);
+  if (WriteFile(static_cast<HANDLE>(pipe_), data, chunk, &done, nullptr)) {
+    written = done;
+    return true;
   }
-  const auto until = Clock() + limit;
-  for (;;) {
-    if (WaitForSingleObject(static_cast<HANDLE>(child_), 10) == WAIT_OBJECT_0) {
-      DWORD code = 0;
-      GetExitCodeProcess(static_cast<HANDLE>(child_), &code);
-      status = static_cast<int>(code);
-      CloseHandle(static_cast<HANDLE>(child_));
-      child_ = nullptr;
-      if (job_) CloseHandle(static_cast<HANDLE>(job_));
-      job_ = nullptr;
-      return true;
-    }
-    if (CaughtSignal() != 0) {
-      reason = "interrupted";
-      Kill();
-      return false;
-    }
-    if (Clock() >= until) {
-      reason = "ffmpeg did not finish within " + Seconds(limit) + " of its input's end and was ended";
-      Kill();
-      return false;
-    }
-  }
-}
-
-bool FfmpegPipe::Finish(std::string& reason) {
-  if (pipe_) CloseHandle(static_cast<HANDLE>(pipe_));
-  pipe_ = nullptr;
-  int status = 0;
-  if (!Reap(status, StallLimit(), reason)) return false;
-  if (status == 0) return true;
-  reason = "ffmpeg " + DescribeExit(status);
+  const DWORD error = GetLastError();
+  reason = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? StoppedReading() : "cannot feed ffmpeg: " + LastError();
   return false;
 }
 
-void FfmpegPipe::Kill() {
+void FfmpegPipe::AwaitRoom() { Sleep(5); }
+
+bool FfmpegPipe::HasChild() const { return child_ != nullptr; }
+
+void FfmpegPipe::ClosePipe() {
   if (pipe_) CloseHandle(static_cast<HANDLE>(pipe_));
   pipe_ = nullptr;
+}
+
+FfmpegPipe::Wait FfmpegPipe::WaitForChild(int& status, std::string&) {
+  if (WaitForSingleObject(static_cast<HANDLE>(child_), 10) != WAIT_OBJECT_0) return Wait::Running;
+  DWORD code = 0;
+  GetExitCodeProcess(static_cast<HANDLE>(child_), &code);
+  status = static_cast<int>(code);
+  CloseHandle(static_cast<HANDLE>(child_));
+  child_ = nullptr;
+  if (job_) CloseHandle(static_cast<HANDLE>(job_));
+  job_ = nullptr;
+  return Wait::Ended;
+}
+
+bool FfmpegPipe::ExitedCleanly(int status) { return status == 0; }
+
+void FfmpegPipe::Kill() {
+  ClosePipe();
   if (child_) {
     TerminateProcess(static_cast<HANDLE>(child_), 1);
     WaitForSingleObject(static_cast<HANDLE>(child_), INFINITE);

@@ -8,14 +8,9 @@
 #include <cctype>
 #include <random>
 
-namespace {
+#include "pc/wide_text.h"
 
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
+namespace {
 
 // NUL, CON and the like, in any folder and case, and \\.\ names: written directly.
 bool IsDevice(const std::string& path) {
@@ -50,7 +45,7 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   committed_ = false;
   direct_ = IsDevice(path);
   if (direct_) {
-    stream_ = _wfopen(Wide(path).c_str(), L"wb");
+    stream_ = _wfopen(pc::WideFromUtf8(path).c_str(), L"wb");
     if (!stream_) {
       reason = Failure("write", errno);
       return false;
@@ -67,7 +62,7 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
     std::string candidate = folder + "." + name + ".part-";
     for (int i = 0; i < 6; ++i) candidate += letters[entropy() % (sizeof letters - 1)];
-    HANDLE file = CreateFileW(Wide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(pc::WideFromUtf8(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       error = GetLastError();
@@ -89,6 +84,6 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
 }
 
 int OutputFile::MoveIntoPlace(const std::string& from, const std::string& to) {
-  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  if (MoveFileExW(pc::WideFromUtf8(from).c_str(), pc::WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return ErrnoFor(GetLastError());
 }
