@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   PutCardInEnvironment(options.Card);
 
   std::string why;
-  std::unique_ptr<SdlHost> window = SdlHost::Open(why);
+  std::unique_ptr<SdlHost> window = SdlHost::Open(why, options.Renderer);
   if (!window) {
     std::fprintf(stderr,
                  "rovuruva: cannot open a window: %s\n"
@@ -58,10 +58,15 @@ int main(int argc, char** argv) {
   const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
   settings.Directory = dosFolder.Folder.string();
   ReplaySession session(options.Seeded ? options.Seed : ClockSeed());
-  session.FindPages(IntroMain, settings);
-  if (options.StartPage > 0 && static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
-    session.SeekTo(session.PageStarts()[options.StartPage - 1]);
-  window->AttachSession(session, options);
+  // The page starts take a whole run of their own: made only when a page is asked for, here
+  // for the first frame, else between two runs at the first PgUp or PgDn.
+  const auto findPages = [&session, &settings] { session.FindPages(IntroMain, settings); };
+  if (options.StartPage > 0) {
+    findPages();
+    if (static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
+      session.SeekTo(session.PageStarts()[options.StartPage - 1]);
+  }
+  window->AttachSession(session, options, findPages);
   int exitCode = 0;
   for (;;) {
     window->BeginRun();

@@ -1,55 +1,104 @@
 #!/usr/bin/env bash
-# The window host's cost under Xvfb, with music (Ultrasound, SDL's dummy audio device when
-# there is no sound card): the intro runs for a fixed time in a window of each size, gets Esc
-# from xdotool, closes, and a key ends the lingering credits. /usr/bin/time gives the CPU and
-# the peak memory; the host's own report (ROVURUVA_REPORT) the renderer and the moment of the
-# first shown frame, measured against the moment of the start.
+# The window's cost under Xvfb, Xvfb's own CPU included, with music (Ultrasound; SDL's dummy
+# audio device when there is no sound card). Each run shows the intro for a fixed time in a
+# window of the given size, gets Esc, and a key ends the lingering credits; the CPU of the
+# intro and of the Xvfb it draws on come from /proc/PID/stat, the peak memory from VmHWM.
 #   bench/window_cost.sh [build dir] [seconds before Esc, default 20]
-# Prints per configuration: CPU seconds per presented second, peak RSS, start to first frame.
+# Prints per configuration the CPU seconds per presented second (intro + Xvfb), the peak
+# memory and the frames drawn; then the cost per extra window megapixel while the credits
+# hold still, the start to the first visible frame (polled from outside about once a
+# millisecond) and the time from a signal to the end with the music playing. Each figure is
+# set against the last run's, kept in bench/window_cost.last, which is then replaced.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build}")
 seconds=${2:-20}
-display=:97
+timing=$build/bench/window_timing
+[ -x "$timing" ] || { echo "build $timing first (ninja -C $build window_timing)" >&2; exit 1; }
+last=$here/window_cost.last
 work=$(mktemp -d)
-Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -br -screen 0 2600x2000x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$work/display")
 export ULTRASND=240,3,3,5,5
 [ -e /dev/snd ] || export SDL_AUDIODRIVER=dummy
+unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 cd "$build/intro"
+ticks=$(getconf CLK_TCK)
 
-run() {  # name, width, height, extra environment...
+cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }
+now() { date +%s.%N; }
+declare -A figure
+
+report() {  # key, value, unit, text
+  local key=$1 value=$2 unit=$3 text=$4 ratio=""
+  local previous
+  previous=$(awk -v k="$key" '$1 == k { print $2 }' "$last" 2>/dev/null || true)
+  [ -n "$previous" ] && ratio=$(awk -v a="$value" -v b="$previous" 'BEGIN { if (b > 0) printf "  (%.2fx the last run'"'"'s %s)", a / b, b }')
+  printf "%-34s %10.4f %-16s%s\n" "$text" "$value" "$unit" "$ratio"
+  figure[$key]=$value
+}
+
+# One run: name, width, height, options...; sets run_cpu (intro + Xvfb per presented s),
+# run_rss, hold_cpu (CPU-s per s while the credits hold still).
+run() {
   local name=$1 width=$2 height=$3
   shift 3
-  local start
-  start=$(date +%s.%N)
-  env ROVURUVA_REPORT=1 "$@" /usr/bin/time -v ./rovuruva >/dev/null 2>"$work/log" &
+  local x0 start
+  x0=$(cpu_of $xvfb)
+  start=$(now)
+  ROVURUVA_REPORT=1 ./rovuruva "$@" >/dev/null 2>"$work/log" &
   local pid=$!
   local window
   window=$(xdotool search --sync --name ROVURUVA | head -1)
   xdotool windowsize "$window" "$width" "$height"
   sleep "$seconds"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --window "$window" Escape 2>/dev/null || true
   sleep 6   # the fade, the slide and the credits' fade-in
+  local h0 hx0 ht0 h1 hx1 ht1
+  h0=$(cpu_of $pid); hx0=$(cpu_of $xvfb); ht0=$(now)
+  sleep 5   # the credits hold still, the cursor blinking
+  h1=$(cpu_of $pid); hx1=$(cpu_of $xvfb); ht1=$(now)
+  local own x1 end
+  own=$h1; x1=$hx1; end=$ht1
+  run_rss=$(awk '/VmHWM/ { print $2 / 1024 }' "/proc/$pid/status")
   xdotool key --window "$window" space 2>/dev/null || true
   wait "$pid" || true
-  awk -v name="$name" -v start="$start" '
-    /renderer/ { renderer = $3; sub(",", "", renderer) }
-    /first frame shown at/ { first = $NF }
-    /frames drawn/ { drawn = $2 }
-    /User time/ { cpu += $NF }
-    /System time/ { cpu += $NF }
-    /Elapsed \(wall clock\)/ { n = split($NF, t, ":"); wall = t[n] + (n > 1 ? t[n-1] * 60 : 0) }
-    /Maximum resident/ { rss = $NF / 1024 }
-    END { printf "%-24s renderer %-9s %.4f CPU-s per presented s (%.2f s CPU over %.1f s), peak %.1f MiB, first frame %.0f ms, %d frames drawn\n",
-                 name, renderer, cpu / wall, cpu, wall, rss, (first - start) * 1000, drawn }' "$work/log"
+  run_cpu=$(awk -v a="$own" -v b="$x0" -v c="$x1" -v s="$start" -v e="$end" 'BEGIN { print (a + c - b) / (e - s) }')
+  hold_cpu=$(awk -v a="$h0" -v b="$h1" -v c="$hx0" -v d="$hx1" -v s="$ht0" -v e="$ht1" 'BEGIN { print (b - a + d - c) / (e - s) }')
+  sed -n 's/^rovuruva: //p' "$work/log" | grep -v "first frame shown" | sed "s/^/  $name: /"
 }
 
-for size in "640 400" "1280 960"; do
-  set -- $size
-  run "x11 ${1}x${2}" "$1" "$2" SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software
-  run "sdl-picks ${1}x${2}" "$1" "$2"
+for renderer in auto accelerated; do
+  for size in "640 400" "1280 960"; do
+    set -- $size
+    run "$renderer ${1}x${2}" "$1" "$2" --renderer "$renderer"
+    report "cpu_${renderer}_${1}x${2}" "$run_cpu" "CPU-s/s" "$renderer ${1}x${2}"
+    report "rss_${renderer}_${1}x${2}" "$run_rss" "MiB peak" "$renderer ${1}x${2}"
+    [ "$renderer" = auto ] && { [ "$1" = 640 ] && hold_small=$hold_cpu; [ "$1" = 1280 ] && hold_mid=$hold_cpu; }
+  done
 done
+run "auto 2560x1920" 2560 1920 --renderer auto
+report "cpu_auto_2560x1920" "$run_cpu" "CPU-s/s" "auto 2560x1920"
+per_mp=$(awk -v a="$hold_small" -v b="$hold_cpu" 'BEGIN { print (b - a) / ((2560 * 1920 - 640 * 400) / 1e6) }')
+report "hold_per_megapixel" "$per_mp" "CPU-s/s per MP" "credits hold, per extra megapixel"
+
+# Start to the first visible frame: the best and the median of 9.
+for i in $(seq 9); do
+  "$timing" first-frame ROVURUVA -- ./rovuruva 2>/dev/null | awk '$1 == "first-frame" { print $2 }'
+done | sort -n >"$work/first"
+report "first_frame_best_ms" "$(head -1 "$work/first")" "ms" "first visible frame, best of 9"
+report "first_frame_median_ms" "$(sed -n 5p "$work/first")" "ms" "first visible frame, median"
+
+# From a signal to the end with the music playing, at several moments: the worst of 12.
+for delay in 3 4.5 7 9; do
+  for signal in INT TERM HUP; do
+    "$timing" exit-after "$delay" "$signal" -- ./rovuruva 2>/dev/null | grep "^exit "
+  done
+done >"$work/exits"
+report "exit_worst_ms" "$(awk '{ print $4 }' "$work/exits" | sort -n | tail -1)" "ms" "signal to exit with music, worst of 12"
+awk '{ print $2 }' "$work/exits" | sort | uniq -c | awk '{ printf "  exit codes: %s x %s\n", $1, $2 }'
+
+for key in "${!figure[@]}"; do echo "$key ${figure[$key]}"; done | sort >"$last"

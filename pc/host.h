@@ -72,6 +72,10 @@ struct MachineSettings {
   uint32_t Seed = 0;
   uint32_t HeapLimit = pc::HeapLimit;   // lowered by tests to provoke error 203
   bool ExpandedMemory = false;          // an expanded-memory manager is installed
+  // The song's output is kept as it is heard (up to 64 MiB), so that a run brought back to
+  // an earlier moment plays it again without rendering the song from its start: for hosts
+  // that seek. Without it the song is rendered as it goes and memory stays flat.
+  bool SongTape = false;
 };
 const MachineSettings& Settings();    // those of the run under way
 

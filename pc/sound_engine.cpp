@@ -40,17 +40,22 @@ std::vector<int16_t> MonoBuffer;
 // The tape: the first frames of the song as the card plays them, rendered by its own player
 // from its own copy of the module. Past its end the player goes on without keeping them.
 constexpr uint64_t TapeBytes = 64u << 20;
+constexpr uint64_t BlockFrames = 1u << 16;
 struct SongTape {
   uint64_t Key = 0;                      // the module's bytes and the card, hashed
   std::vector<uint8_t> ModuleBytes;
   std::unique_ptr<openmpt::module> Player;
   uint64_t PlayerAt = 0;                 // frames the player has rendered
-  std::vector<uint8_t> Frames;           // in the card's format
+  // In the card's format, in blocks of BlockFrames: the tape grows a block at a time and
+  // never moves what it holds.
+  std::vector<std::unique_ptr<uint8_t[]>> Blocks;
+  uint64_t Frames = 0;                   // frames on the tape
   // The order the player had reached at the end of each render onto the tape.
   std::vector<std::pair<uint64_t, int>> Orders;
   uint64_t Limit = 0;                    // frames the tape keeps at most
 };
 SongTape Tape;
+std::vector<uint8_t> Scratch;  // a render that nobody hears, before it goes onto the tape
 uint64_t SongAt = 0;     // the run's place in the song, in frames
 
 // libopenmpt's interpolation filter length: 1 is none (the Sound Blaster 1.xx mixes by
@@ -122,22 +127,52 @@ void NewTapePlayer() {
   ApplyCardToModule(*Tape.Player);
 }
 
-// The loaded module's tape: the one kept from an earlier run when module and card are the
-// same, a new blank one otherwise.
+// The loaded module's tape: the one kept from an earlier run when module, card and the
+// machine's wish for a tape are the same, a new blank one otherwise (of no length when the
+// run keeps none).
 void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
   std::vector<uint8_t> bytes(module, module + moduleBytes);
   const uint64_t key = TapeKey(bytes);
+  const uint64_t limit = Settings().SongTape ? TapeBytes / FrameBytes() : 0;
   SongAt = 0;
-  if (Tape.Player && Tape.Key == key && Tape.ModuleBytes == bytes) return;
+  if (Tape.Player && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) return;
   Tape.Key = key;
   Tape.ModuleBytes = std::move(bytes);
-  Tape.Frames.clear();
+  Tape.Blocks.clear();
+  Tape.Frames = 0;
   Tape.Orders.clear();
-  Tape.Limit = TapeBytes / FrameBytes();
+  Tape.Limit = limit;
   NewTapePlayer();
 }
 
-uint64_t TapeFrames() { return Tape.Frames.size() / FrameBytes(); }
+uint64_t TapeFrames() { return Tape.Frames; }
+
+// Frames `from` to `from + count` of the tape into `buffer`.
+void ReadTape(uint64_t from, uint64_t count, uint8_t* buffer) {
+  const size_t frameBytes = FrameBytes();
+  while (count > 0) {
+    const uint64_t within = from % BlockFrames;
+    const uint64_t piece = std::min(count, BlockFrames - within);
+    std::memcpy(buffer, Tape.Blocks[from / BlockFrames].get() + within * frameBytes, piece * frameBytes);
+    buffer += piece * frameBytes;
+    from += piece;
+    count -= piece;
+  }
+}
+
+// `count` frames from `frames` onto the end of the tape.
+void AppendToTape(const uint8_t* frames, uint64_t count) {
+  const size_t frameBytes = FrameBytes();
+  while (count > 0) {
+    const uint64_t within = Tape.Frames % BlockFrames;
+    if (within == 0) Tape.Blocks.push_back(std::make_unique<uint8_t[]>(BlockFrames * frameBytes));
+    const uint64_t piece = std::min(count, BlockFrames - within);
+    std::memcpy(Tape.Blocks.back().get() + within * frameBytes, frames, piece * frameBytes);
+    frames += piece * frameBytes;
+    Tape.Frames += piece;
+    count -= piece;
+  }
+}
 
 // The song from the run's place on, `frames` of it, into `buffer` (nullptr: thrown away).
 // Whatever is not on the tape yet is rendered in the very pieces asked for, so that the
@@ -150,22 +185,24 @@ void PlaySong(uint8_t* buffer, uint64_t frames) {
     if (SongAt < have) {
       const uint64_t count = std::min(frames, have - SongAt);
       if (buffer) {
-        std::memcpy(buffer, Tape.Frames.data() + SongAt * frameBytes, count * frameBytes);
+        ReadTape(SongAt, count, buffer);
         buffer += count * frameBytes;
       }
       frames -= count;
       SongAt += count;
     } else if (SongAt == have && have < Tape.Limit) {
       const uint64_t count = std::min(frames, Tape.Limit - have);
-      Tape.Frames.resize((have + count) * frameBytes);
-      uint8_t* at = Tape.Frames.data() + have * frameBytes;
+      // Rendered where it is asked for (or into the scratch piece), then kept.
+      uint8_t* at = buffer;
+      if (!at) {
+        Scratch.resize(count * frameBytes);
+        at = Scratch.data();
+      }
       Render(*Tape.Player, at, count);
       Tape.PlayerAt += count;
       Tape.Orders.emplace_back(Tape.PlayerAt, Tape.Player->get_current_order());
-      if (buffer) {
-        std::memcpy(buffer, at, count * frameBytes);
-        buffer += count * frameBytes;
-      }
+      AppendToTape(at, count);
+      if (buffer) buffer += count * frameBytes;
       frames -= count;
       SongAt += count;
     } else {

@@ -29,9 +29,13 @@ scripts/build.sh
 # libopenmpt, the same version as the desktop's, from Debian's source package.
 openmpt_prefix=$deps/openmpt
 # The core ends a run by throwing, and the library throws on a module it cannot read: both need
-# exceptions caught in the browser too.
-openmpt_flags="-O2 -fexceptions"
-if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags" ]; then
+# exceptions caught in the browser too. Built for size and for the link-time optimiser, without
+# the reverb (the core never turns it on; the effect plugins cannot be left out of this
+# version's build), and with the GDM loader alone in the library's table of module formats:
+# the page only ever plays the intro's own module, so the other 40-odd loaders are dead weight.
+openmpt_flags="-Oz -flto -fexceptions -DNO_REVERB"
+openmpt_formats=GDM
+if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags formats=$openmpt_formats" ]; then
   rm -rf "$openmpt_prefix"
   mkdir -p "$deps"
   debian_source libopenmpt "$(debian_version libopenmpt-dev)" "$deps/apt" "$deps/src/tree" || {
@@ -39,8 +43,15 @@ if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags" ]; th
     exit 1
   }
   src=$deps/src/tree
+  # Only the loaders named stay in the table (each entry one line, `MPT_DECLARE_FORMAT(XM),`).
+  sed -i -E "/^\s*MPT_DECLARE_FORMAT\([A-Za-z0-9_]+\),\s*\$/{/MPT_DECLARE_FORMAT\(($openmpt_formats)\)/!d}" \
+    "$src/soundlib/Sndfile.cpp"
+  grep -q "MPT_DECLARE_FORMAT($openmpt_formats)," "$src/soundlib/Sndfile.cpp" || {
+    echo "build-web: the module format table of libopenmpt is not where it was" >&2
+    exit 1
+  }
   (cd "$src" &&
-     CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
+     CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" LDFLAGS="-flto" \
      emconfigure ./configure --prefix="$openmpt_prefix" "${openmpt_configure_options[@]}" \
        >"$deps/openmpt-configure.log" 2>&1 &&
      emmake make -j"$jobs" >"$deps/openmpt-make.log" 2>&1 &&
@@ -48,11 +59,11 @@ if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags" ]; th
     echo "build-web: libopenmpt did not build; see $deps/openmpt-*.log" >&2
     exit 1
   }
-  echo "$openmpt_flags" > "$openmpt_prefix/built-with"
+  echo "$openmpt_flags formats=$openmpt_formats" > "$openmpt_prefix/built-with"
 fi
 
 # The core and the web host, with emscripten.
-emcmake cmake -S web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DROVURUVA_NATIVE_BUILD="$root/build" -DROVURUVA_OPENMPT_PREFIX="$openmpt_prefix" >/dev/null
 ninja -C "$out/wasm"
 

@@ -24,8 +24,11 @@ if ! cpack --config build/CPackConfig.cmake -B "$out" >"$log" 2>&1; then
 fi
 deb=$(ls "$out"/rovuruva_*.deb)
 tgz=$(ls "$out"/rovuruva-*.tar.gz)
-# Root is what CI runs as; lintian's note about it says nothing of the package.
-if ! lintian --fail-on error --info "$deb" >"$out/lintian.txt" 2>&1; then
+# Root is what CI runs as; lintian's note about it says nothing of the package. lintian
+# leaves a cache file of its own in the temporary folder: it gets a folder of its own here.
+lintian_tmp=$(mktemp -d)
+trap 'rm -rf "$lintian_tmp"' EXIT
+if ! TMPDIR=$lintian_tmp lintian --fail-on error --info "$deb" >"$out/lintian.txt" 2>&1; then
   grep -v "running with root privileges" "$out/lintian.txt" >&2 || true
   echo "package: lintian found errors in $deb" >&2
   exit 1

@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev libxmp-dev
   clang libclang-rt-14-dev
   ffmpeg
-  xvfb xdotool x11-utils openbox time
+  xvfb xdotool x11-utils libx11-dev openbox time
   lintian appstream desktop-file-utils dpkg-dev fakeroot man-db
 )
 

@@ -140,6 +140,38 @@ TEST(ReplaySession, ASeekShowsAndPlaysWhatTheStraightRunDid) {
   }
 }
 
+// The song played straight on is the same sound whether the run keeps it on a tape (as a
+// seeking session does), reads it back from a tape an earlier run filled, or keeps none (as
+// the capture tool does, so that its memory stays flat): every bit, for both cards.
+TEST(ReplaySession, TheSongSoundsTheSameKeptOnTapeOrNot) {
+  struct Card {
+    const char* what;
+    const char* ultrasnd;
+    const char* blaster;
+    size_t frameBytes;
+  };
+  for (const Card& card : {Card{"Ultrasound", "1", nullptr, 4}, Card{"Sound Blaster", nullptr, "A220 I7 D1 T1", 1}}) {
+    SCOPED_TRACE(card.what);
+    music_fixtures::CardEnvironment environment(card.ultrasnd, card.blaster);
+    constexpr uint32_t StopAt = 1500;  // past the opening, into the swarm: seconds of music
+    std::vector<uint8_t> sounds[3];
+    for (int run = 0; run < 3; ++run) {
+      ReplaySession session(99);
+      ViewerHost host(session, 0, StopAt);
+      pc::MachineSettings settings = session.Settings(RunSettings());
+      ASSERT_TRUE(settings.SongTape);
+      settings.SongTape = run != 2;  // taped, read back from that tape, untaped
+      session.BeginRun();
+      pc::RunProgram(IntroMain, host, settings);
+      sounds[run] = host.Samples;
+    }
+    ASSERT_GT(sounds[0].size(), card.frameBytes * 20000) << "too little sound to compare";
+    EXPECT_TRUE(Audible(sounds[0], sounds[0].size()));
+    EXPECT_TRUE(sounds[1] == sounds[0]) << "the song read back from the tape differs";
+    EXPECT_TRUE(sounds[2] == sounds[0]) << "the song without a tape differs from the taped one";
+  }
+}
+
 struct EscCase {
   const char* what;
   uint32_t target;

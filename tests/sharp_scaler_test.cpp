@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,6 +170,128 @@ TEST_F(SharpScalerTest, ASecondFrameComesOutAsIfScaledAfresh) {
     freshPlane.ScalePlanes(picture.data(), next, freshPlanes, pitch);
     EXPECT_EQ(luma, freshLuma) << c.What << ", planar";
   }
+}
+
+}  // namespace
+
+TEST_F(SharpScalerTest, TheRowsReportedWrittenAreTheRowsThatChanged) {
+  // A display handed only the reported rows must end up with the whole new frame.
+  std::vector<uint8_t> picture(320 * 200);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  struct Case {
+    const char* What;
+    int Height;     // output height for 320x200 at 4:3 width
+    int Row;        // source row changed; -1: none
+    bool Forget;    // the buffer was drawn over in between
+    std::vector<std::pair<int, int>> Expected;  // the runs, first row and count
+  } const cases[] = {
+      {"nothing changed", 400, -1, false, {}},
+      {"row 117 at twice the size", 400, 117, false, {{234, 2}}},
+      {"row 0 at twice the size", 400, 0, false, {{0, 2}}},
+      {"the buffer forgotten", 400, -1, true, {{0, 400}}},
+      // 200 -> 480: x3 to 600, then 600 -> 480 mixes neighbours: rows 372..374 hold row 155.
+      {"row 155 at 2.4 times", 480, 155, false, {{372, 3}}},
+  };
+  for (const Case& c : cases) {
+    const int width = c.Height * 4 / 3;
+    std::vector<uint8_t> source = picture;
+    SharpScaler kept;
+    kept.Configure(320, 200, width, c.Height);
+    std::vector<uint32_t> out(static_cast<size_t>(width) * c.Height);
+    kept.Scale(source.data(), colours, out.data(), width);
+    ASSERT_EQ(kept.WrittenRows().size(), 1u) << c.What;
+    EXPECT_EQ(kept.WrittenRows()[0].Count, c.Height) << c.What << ": the first frame writes every row";
+    std::vector<uint32_t> shown = out;  // what the display got
+    if (c.Row >= 0)
+      for (int x = 0; x < 320; ++x) source[c.Row * 320 + x] ^= 0x5A;
+    if (c.Forget) {
+      kept.ForgetOutput();
+      std::fill(out.begin(), out.end(), 0u);
+    }
+    kept.Scale(source.data(), colours, out.data(), width);
+    std::vector<std::pair<int, int>> runs;
+    for (const SharpScaler::RowRun& r : kept.WrittenRows()) runs.emplace_back(r.First, r.Count);
+    EXPECT_EQ(runs, c.Expected) << c.What;
+    for (const SharpScaler::RowRun& r : kept.WrittenRows())
+      std::copy(out.begin() + static_cast<ptrdiff_t>(r.First) * width,
+                out.begin() + static_cast<ptrdiff_t>(r.First + r.Count) * width,
+                shown.begin() + static_cast<ptrdiff_t>(r.First) * width);
+    SharpScaler fresh;
+    fresh.Configure(320, 200, width, c.Height);
+    std::vector<uint32_t> expected(out.size());
+    fresh.Scale(source.data(), colours, expected.data(), width);
+    EXPECT_EQ(shown, expected) << c.What << ": the display misses a change";
+  }
+}
+
+namespace {
+
+class NearestScalerTest : public SharpScalerTest {
+ protected:
+  std::vector<uint32_t> RunNearest(const Size& size, const std::vector<uint8_t>& indices, SharpScaler& s) {
+    s.ConfigureNearest(size.SourceWidth, size.SourceHeight, size.Width, size.Height);
+    std::vector<uint32_t> out(static_cast<size_t>(size.Width) * size.Height, 0xDEADBEEF);
+    s.Scale(indices.data(), colours, out.data(), size.Width);
+    return out;
+  }
+};
+
+// Whether some source pixel c with index `index` (the picture repeats its indices every 251
+// pixels) holds the centre of output pixel `at` when `source` pixels span `output`.
+bool CentreInside(int index, int at, int source, int output) {
+  for (int c = index; c < source; c += 251)
+    if (2 * static_cast<int64_t>(c) * output <= (2 * static_cast<int64_t>(at) + 1) * source &&
+        (2 * static_cast<int64_t>(at) + 1) * source < 2 * static_cast<int64_t>(c + 1) * output)
+      return true;
+  return false;
+}
+
+TEST_F(NearestScalerTest, EachPixelIsTheSourcePixelUnderItsCentreUnmixed) {
+  for (const Size& size : Sizes) {
+    SCOPED_TRACE(std::to_string(size.SourceWidth) + "->" + std::to_string(size.Width) + "x" +
+                 std::to_string(size.Height));
+    const int sw = size.SourceWidth, sh = size.SourceHeight;
+    // Columns, then rows, each numbered through the colours.
+    std::vector<uint8_t> columns(static_cast<size_t>(sw) * sh), rows(columns.size());
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) {
+        columns[static_cast<size_t>(y) * sw + x] = static_cast<uint8_t>(x % 251);
+        rows[static_cast<size_t>(y) * sw + x] = static_cast<uint8_t>(y % 251);
+      }
+    SharpScaler s;
+    const std::vector<uint32_t> across = RunNearest(size, columns, s);
+    const std::vector<uint32_t> down = RunNearest(size, rows, s);
+    int wrong = 0;
+    for (int y = 0; y < size.Height && wrong < 5; ++y)
+      for (int x = 0; x < size.Width && wrong < 5; ++x) {
+        const size_t i = static_cast<size_t>(y) * size.Width + x;
+        const uint32_t* a = std::find(colours, colours + 256, across[i]);
+        const uint32_t* d = std::find(colours, colours + 256, down[i]);
+        const bool good = a != colours + 256 && d != colours + 256 &&
+                          CentreInside(static_cast<int>(a - colours), x, sw, size.Width) &&
+                          CentreInside(static_cast<int>(d - colours), y, sh, size.Height);
+        if (!good) {
+          ++wrong;
+          ADD_FAILURE() << "pixel " << x << "," << y << " is not the source pixel under its centre";
+        }
+      }
+  }
+}
+
+TEST_F(NearestScalerTest, WholeMultiplesAreTheSharpScalersPictureAndChangesShowAsAfresh) {
+  std::vector<uint8_t> picture(320 * 200);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 31 + i / 320);
+  const Size twice{320, 200, 640, 400};
+  SharpScaler nearest;
+  EXPECT_EQ(RunNearest(twice, picture, nearest), Run(twice, picture));
+  // A changed row and a changed colour, the same buffer handed in again.
+  const Size odd{320, 200, 533, 400};
+  std::vector<uint32_t> out = RunNearest(odd, picture, nearest);
+  for (int x = 0; x < 320; ++x) picture[77 * 320 + x] ^= 0x33;
+  colours[picture[5]] ^= 0x00FFFF00u;
+  nearest.Scale(picture.data(), colours, out.data(), odd.Width);
+  SharpScaler fresh;
+  EXPECT_EQ(out, RunNearest(odd, picture, fresh));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
          EXPECT_FALSE(o.Seeded);
          EXPECT_EQ(o.Scaler, Scaling::Sharp);
          EXPECT_EQ(o.StartPage, 0);
+         EXPECT_EQ(o.Renderer, RendererRequest::Auto);
        }},
       {{"--fullscreen"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Fullscreen); }},
       {{"--window", "640x480"}, [](const WindowOptions& o) {
@@ -56,7 +57,12 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
       {{"--scaler", "nearest"}, [](const WindowOptions& o) { EXPECT_EQ(o.Scaler, Scaling::Nearest); }},
       {{"--start-page", "1"}, [](const WindowOptions& o) { EXPECT_EQ(o.StartPage, 1); }},
       {{"--start-page=30"}, [](const WindowOptions& o) { EXPECT_EQ(o.StartPage, 30); }},
+      {{"--renderer", "software"}, [](const WindowOptions& o) { EXPECT_EQ(o.Renderer, RendererRequest::Software); }},
+      {{"--renderer=accelerated"}, [](const WindowOptions& o) { EXPECT_EQ(o.Renderer, RendererRequest::Accelerated); }},
+      {{"--renderer", "software", "--renderer", "auto"},
+       [](const WindowOptions& o) { EXPECT_EQ(o.Renderer, RendererRequest::Auto); }},
       {{"--help"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Help); }},
+      {{"-h"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Help); }},
       {{"--version"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Version); }},
       {{"--mute", "--volume", "20", "--fullscreen", "--card", "sb"}, [](const WindowOptions& o) {
          EXPECT_TRUE(o.Muted);
@@ -93,6 +99,8 @@ TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
       {{"--scaler", "smooth"}, "--scaler"},    {{"--start-page", "0"}, "--start-page"},
       {{"--start-page", "31"}, "--start-page"}, {{"--start-page", "one"}, "--start-page"},
       {{"--mute=yes"}, "--mute"},              {{"--fullscreen=1"}, "--fullscreen"},
+      {{"--renderer", "gl"}, "--renderer"},    {{"--renderer=Auto"}, "--renderer"},
+      {{"--renderer"}, "--renderer"},          {{"-h=1"}, "-h"},
       {{"--frobnicate"}, "--frobnicate"},      {{"ROVURUVA.EXE"}, "ROVURUVA.EXE"},
   };
   for (const Refused& c : cases) {
@@ -110,7 +118,7 @@ TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
 TEST(WindowOptions, HelpListsEveryOptionAndKey) {
   const std::string usage = WindowUsage();
   for (const char* option : {"--fullscreen", "--window", "--card", "--volume", "--mute", "--seed", "--scaler",
-                             "--start-page", "--help", "--version"})
+                             "--start-page", "--renderer", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   for (const ViewerKeyHelp& key : ViewerKeys) {
     EXPECT_NE(usage.find(key.Keys), std::string::npos) << key.Keys;

@@ -249,12 +249,14 @@
     startScreen.hidden = true;
     canvas.focus();
     startedAt = performance.now();
-    // The gesture that starts the run unlocks the sound: the context is made now, at the
-    // default rate, and remade at the card's rate when the music starts.
-    if (options.card !== 'none' && window.AudioContext) openAudio(0);
+    // The run goes as far as its first wait at once, the first screen drawn on the way.
     Module.ccall('rovuruva_run', null, ['number', 'number', 'string', 'string'],
                  [options.seeded ? 1 : 0, options.seed, options.card, options.press],
                  { async: true });
+    // The gesture that starts the run unlocks the sound: the context is made now, still
+    // inside it but after the first screen, at the default rate, and remade at the card's
+    // rate when the music starts.
+    if (options.card !== 'none' && window.AudioContext) openAudio(0);
   }
 
   window.Module = {

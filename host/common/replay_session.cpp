@@ -35,6 +35,7 @@ class PageFinder : public pc::Host {
 pc::MachineSettings ReplaySession::Settings(pc::MachineSettings base) const {
   base.Seeded = true;
   base.Seed = seed_;
+  base.SongTape = true;  // a seek back plays what was heard at once
   return base;
 }
 

@@ -29,7 +29,8 @@ class ReplaySession {
   explicit ReplaySession(uint32_t seed) : seed_(seed) {}
 
   uint32_t Seed() const { return seed_; }
-  // The run's settings: `base` with the session's seed in place of the clock's.
+  // The run's settings: `base` with the session's seed in place of the clock's, and the
+  // song kept as heard.
   pc::MachineSettings Settings(pc::MachineSettings base) const;
 
   // ---- The viewer's side --------------------------------------------------------------

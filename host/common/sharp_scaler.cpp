@@ -47,10 +47,34 @@ ScaleTaps MakeScaleTaps(int source, int output, int factor) {
   return taps;
 }
 
+ScaleTaps MakeNearestTaps(int source, int output) {
+  ScaleTaps taps;
+  taps.First.resize(output);
+  taps.Count.assign(output, 1);
+  taps.Offset.resize(output);
+  taps.Weights.assign(output, 256);
+  taps.MaxCount = 1;
+  for (int j = 0; j < output; ++j) {
+    taps.First[j] = static_cast<uint16_t>((2 * static_cast<int64_t>(j) + 1) * source / (2 * static_cast<int64_t>(output)));
+    taps.Offset[j] = static_cast<uint32_t>(j);
+  }
+  return taps;
+}
+
 void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
                             int channels, int factorX, int factorY) {
+  Setup(sourceWidth, sourceHeight, outputWidth, outputHeight, channels, factorX, factorY, false);
+}
+
+void SharpScaler::ConfigureNearest(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight) {
+  Setup(sourceWidth, sourceHeight, outputWidth, outputHeight, 4, 0, 0, true);
+}
+
+void SharpScaler::Setup(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, int channels,
+                        int factorX, int factorY, bool nearest) {
   if (sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && outputWidth == outputWidth_ &&
-      outputHeight == outputHeight_ && channels == channels_ && factorX == factorX_ && factorY == factorY_)
+      outputHeight == outputHeight_ && channels == channels_ && factorX == factorX_ && factorY == factorY_ &&
+      nearest == nearest_)
     return;
   sourceWidth_ = sourceWidth;
   sourceHeight_ = sourceHeight;
@@ -59,8 +83,9 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   channels_ = channels;
   factorX_ = factorX;
   factorY_ = factorY;
-  across_ = MakeScaleTaps(sourceWidth, outputWidth, factorX);
-  down_ = MakeScaleTaps(sourceHeight, outputHeight, factorY);
+  nearest_ = nearest;
+  across_ = nearest ? MakeNearestTaps(sourceWidth, outputWidth) : MakeScaleTaps(sourceWidth, outputWidth, factorX);
+  down_ = nearest ? MakeNearestTaps(sourceHeight, outputHeight) : MakeScaleTaps(sourceHeight, outputHeight, factorY);
   PadTaps();
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
   rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);
@@ -68,7 +93,11 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, 
   lastOutput_ = nullptr;
   rowsValid_ = false;
   colourRow_.resize(sourceWidth);
-  narrowed_.resize(static_cast<size_t>(sourceHeight) * outputWidth * channels);
+  // The narrowed rows are the scaler's largest block (3 MB for the text raster at 960 pixels
+  // wide): one made smaller goes back to the system rather than staying at its largest.
+  const size_t narrowedValues = static_cast<size_t>(sourceHeight) * outputWidth * channels;
+  if (narrowed_.capacity() > narrowedValues) std::vector<uint16_t>(narrowedValues).swap(narrowed_);
+  else narrowed_.resize(narrowedValues);
 }
 
 // Every source row through the colours and across to the output width, one plane per
@@ -245,11 +274,19 @@ void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_
   const int height = outputHeight_, values = outputWidth_ * 4;
   const uint16_t* narrowed = narrowed_.data();
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
-  for (int y = 0; y < height; ++y)
-    if (OutputRowChanged(y, kept))
-      MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
+  written_.clear();
+  for (int y = 0; y < height; ++y) {
+    if (!OutputRowChanged(y, kept)) continue;
+    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
             down_.Weights.data() + down_.Offset[y], down_.Count[y],
             reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch));
+    NoteWritten(y);
+  }
+}
+
+void SharpScaler::NoteWritten(int y) {
+  if (!written_.empty() && written_.back().First + written_.back().Count == y) ++written_.back().Count;
+  else written_.push_back({y, 1});
 }
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
@@ -267,8 +304,10 @@ void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, u
   lastPitch_ = pitches[0];
   const int width = outputWidth_;
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
+  written_.clear();
   for (int y = 0; y < outputHeight_; ++y) {
     if (!OutputRowChanged(y, kept)) continue;
+    NoteWritten(y);
     const size_t first = static_cast<size_t>(down_.First[y]) * width;
     for (int c = 0; c < channels_; ++c)
       MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],

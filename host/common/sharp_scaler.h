@@ -2,7 +2,8 @@
 // by a whole number (nearest neighbour) to the next multiple at or above the output size, and
 // only the remainder is shrunk smoothly (area average). Square-edged pixels stay square-edged
 // without uneven rows or columns, and both the 320x200 and the 720x400 picture fill the frame.
-// The window and the video capture share it.
+// On request it scales by plain nearest neighbour instead (the window's other scalers), with
+// the same handling of changed rows. The window and the video capture share it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct ScaleTaps {
 // The taps for `source` pixels onto `output` (output >= 1, source >= 1), with the enlargement
 // `factor` (0: the smallest whole number that reaches `output`).
 ScaleTaps MakeScaleTaps(int source, int output, int factor = 0);
+// Plain nearest neighbour: each output pixel is the source pixel under its centre.
+ScaleTaps MakeNearestTaps(int source, int output);
 
 // Scales pictures of palette indices through a table of 256 packed colours (up to four 8-bit
 // channels in a 32-bit word, lowest byte first, whatever they mean: XRGB for a window,
@@ -33,12 +36,24 @@ class SharpScaler {
   // so that a half-size chroma plane covers exactly the areas of its 2x2 luma blocks.
   void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
                  int channels = 4, int factorX = 0, int factorY = 0);
+  // Four channels by nearest neighbour; for whole multiples the same picture as Configure's.
+  void ConfigureNearest(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
   // Four channels packed: `out` has `outPitch` pixels a row. The same buffer handed in again
   // is taken to hold the last frame still, and only the rows that changed are written.
   void Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch);
   // One plane per channel: `planes[c]` has `pitches[c]` bytes a row; kept planes as above.
   void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                    const int* pitches);
+
+  // The output rows the last Scale or ScalePlanes wrote, as runs: a display that is handed
+  // only these has the whole picture.
+  struct RowRun {
+    int First = 0, Count = 0;
+  };
+  const std::vector<RowRun>& WrittenRows() const { return written_; }
+  // The buffer last written no longer holds that frame (it was replaced, or drawn over):
+  // the next frame writes every row.
+  void ForgetOutput() { lastOutput_ = nullptr; }
 
   int FactorX() const { return across_.Factor; }
   int FactorY() const { return down_.Factor; }
@@ -54,9 +69,13 @@ class SharpScaler {
   const uint32_t* ColouredRowIfChanged(const uint8_t* indices, const uint32_t* colours, int y);
   bool OutputRowChanged(int y, bool bufferKept) const;
   void CheckColours(const uint32_t* colours);
+  void NoteWritten(int y);
+  void Setup(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, int channels, int factorX,
+             int factorY, bool nearest);
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   int channels_ = 0, factorX_ = -1, factorY_ = -1;
+  bool nearest_ = false;
   ScaleTaps across_, down_;
   std::vector<uint16_t> paddedFirst_;   // across, every pixel with MaxCount taps
   std::vector<uint16_t> paddedWeights_;
@@ -71,4 +90,5 @@ class SharpScaler {
   const void* lastOutput_ = nullptr;  // the buffer the last frame went into
   int lastPitch_ = 0;
   bool rowsValid_ = false;
+  std::vector<RowRun> written_;
 };

@@ -10,14 +10,15 @@ namespace {
 std::atomic<int> Caught{0};
 
 BOOL WINAPI Note(DWORD event) {
-  // Ctrl+C and Ctrl+Break interrupt, as SIGINT does; closing the console, logging off and
-  // shutting down terminate, as SIGTERM does.
-  const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 2 : 15;
+  // Ctrl+C and Ctrl+Break interrupt, as SIGINT (2) does; closing the console hangs up, as
+  // SIGHUP (1) does; logging off and shutting down terminate, as SIGTERM (15) does.
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  const int signal = interrupt ? 2 : event == CTRL_CLOSE_EVENT ? 1 : 15;
   int none = 0;
   Caught.compare_exchange_strong(none, signal);
   // After the last three the system ends the process once the handler returns: give the run
   // its moment to reach a safe point and clean up.
-  if (signal == 15) Sleep(4000);
+  if (!interrupt) Sleep(4000);
   return TRUE;
 }
 

@@ -67,7 +67,7 @@ void TraceWatch::See(const TraceEvent& e) {
   } else if (e.Name == "MusicStatus") {
     if (loading_ == Load::Driver) driverStatus_ = e.Value1;
     if (loading_ == Load::Module) moduleStatus_ = e.Value1;
-    loading_ = Load::None;
+    loading_ = Load::Nothing;
   } else if (e.Name == "StartMusicPlayback") {
     started_ = true;
   }

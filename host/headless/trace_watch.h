@@ -37,5 +37,5 @@ class TraceWatch {
   int driverStatus_ = -1;
   int moduleStatus_ = -1;
   bool started_ = false;
-  enum class Load { None, Driver, Module } loading_ = Load::None;
+  enum class Load { Nothing, Driver, Module } loading_ = Load::Nothing;  // not None: X11 defines that
 };

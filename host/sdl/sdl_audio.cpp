@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/sdl/quiet_sound_library.h"
+
 namespace {
 
 SDL_AudioDeviceID Device = 0;
@@ -42,6 +44,7 @@ void FillAudio(void* userdata, Uint8* stream, int length) {
 // takes, so the sound is the card's, rate, width and all.
 bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {
   CloseSdlAudio();
+  QuietSoundLibrary();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted;
   SDL_zero(wanted);

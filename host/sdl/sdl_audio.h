@@ -4,8 +4,8 @@
 
 #include "pc/host.h"
 
-// Returns false when no audio device can be opened; the presentation then runs silent.
-// `paused`: opened held, playing from PauseSdlAudio(false) on.
+// Returns false when no audio device can be opened (SDL_GetError says why); the presentation
+// then runs silent. `paused`: opened held, playing from PauseSdlAudio(false) on.
 bool OpenSdlAudio(const pc::SoundFormat& format, bool paused = false);
 void CloseSdlAudio();
 // Holds the device (nothing is pulled meanwhile) or lets it play again.

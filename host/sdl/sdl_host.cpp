@@ -8,9 +8,15 @@
 
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_requests.h"
+#include "host/sdl/video_start.h"
 #include "host/sdl/wall_sleep.h"
 
 namespace {
+
+// SDL's own messages: its errors reach the user as one line each, the rest stays quiet.
+void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
+  if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", message);
+}
 
 constexpr int InitialWidth = 960;
 constexpr int InitialHeight = 720;
@@ -130,14 +136,15 @@ uint16_t ScanCodeSet1(SDL_Scancode code) {
   }
 }
 
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest renderer) {
   // Ctrl+C and kill end the run through our own handlers, not as a window-close event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_LogSetOutputFunction(SdlMessage, nullptr);
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
   CatchStopRequests();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (StartVideo() != 0) {
     ReleaseStopRequests();
     why = std::string("cannot start the video: ") + SDL_GetError();
     return nullptr;
@@ -160,44 +167,19 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why) {
     why = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // No vsync: the machine's 70.086 Hz must not be dragged down to a 60 Hz display.
-  host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!host->renderer_) {
-    why = std::string("cannot draw into the window: ") + SDL_GetError();
-    return nullptr;
-  }
-  host->targetsWork_ = SDL_RenderTargetSupported(host->renderer_) == SDL_TRUE;
-  // For measurements (bench/window_cost.sh): which renderer SDL picked, when the first frame
-  // was shown, and how many frames were drawn.
-  host->report_ = std::getenv("ROVURUVA_REPORT") != nullptr;
-  SDL_RendererInfo picked;
-  host->software_ = SDL_GetRendererInfo(host->renderer_, &picked) == 0 && (picked.flags & SDL_RENDERER_SOFTWARE);
-  if (host->report_) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(host->renderer_, &info) == 0)
-      std::fprintf(stderr, "rovuruva: renderer %s, video driver %s\n", info.name, SDL_GetCurrentVideoDriver());
-  }
-  host->graphicsTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, GraphicsWidth,
-                                             GraphicsHeight);
-  host->textTexture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, TextRasterWidth,
-                                         TextRasterHeight);
-  if (!host->graphicsTexture_ || !host->textTexture_) {
-    why = std::string("cannot make the screen textures: ") + SDL_GetError();
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(host->graphicsTexture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(host->textTexture_, SDL_ScaleModeNearest);
+  RendererDecision decision;
+  host->presenter_ = OpenPresenter(host->window_, renderer, decision, why);
+  if (!host->presenter_) return nullptr;
+  // For measurements (bench/window_cost.sh) and for the curious: the way of drawing and why,
+  // when the first frame was shown, and how many frames were drawn.
+  host->report_ = std::getenv("ROVURUVA_REPORT") != nullptr && std::strcmp(std::getenv("ROVURUVA_REPORT"), "0") != 0;
+  if (host->report_)
+    std::fprintf(stderr, "rovuruva: %s (video driver %s)\n", decision.Why.c_str(), SDL_GetCurrentVideoDriver());
 
   HoldStopRequests();  // from here a signal is seen at the machine's next safe point
   BeginWallSleeps();
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
-  SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(host->renderer_);
-  SDL_RenderPresent(host->renderer_);
   return host;
 }
 
@@ -206,12 +188,7 @@ SdlHost::~SdlHost() {
   if (audioOpen_) CloseSdlAudio();
   ReleaseStopRequests();
   if (ticksPerSecond_ != 0) EndWallSleeps();
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
-  if (picture_) SDL_DestroyTexture(picture_);
-  if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -384,9 +361,21 @@ bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
     return true;
   }
   if (audioOpen_) CloseSdlAudio();
-  audioOpen_ = OpenSdlAudio(format, hold);
+  audioOpen_ = false;
   audioFormat_ = format;
-  return audioOpen_;
+  audioPending_ = framesDrawn_ == 0;
+  if (!audioPending_) OpenAudio();
+  return audioOpen_ || audioPending_;
+}
+
+void SdlHost::OpenAudio() {
+  audioPending_ = false;
+  audioOpen_ = OpenSdlAudio(audioFormat_, holdAudio_ || paused_);
+  // Once, in one line: the run goes on silent.
+  if (!audioOpen_ && !audioFailureTold_) {
+    audioFailureTold_ = true;
+    std::fprintf(stderr, "rovuruva: no sound, the intro runs silent: %s\n", SDL_GetError());
+  }
 }
 
 void SdlHost::SoundOutputStopped() {
@@ -398,90 +387,35 @@ void SdlHost::SoundOutputStopped() {
   }
   if (audioOpen_) CloseSdlAudio();
   audioOpen_ = false;
+  audioPending_ = false;
 }
 
 void SdlHost::Present(bool blinkOn) {
   const pc::DisplayView view = pc::Display();
   int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  presenter_->OutputSize(outputWidth, outputHeight);
+  const bool everything = redraw_ || outputWidth != shownWidth_ || outputHeight != shownHeight_;
   // Nothing new to show (a page holding still): the window keeps what it has.
-  if (!redraw_ && outputWidth == shownWidth_ && outputHeight == shownHeight_ && shown_.SameAsLast(view, blinkOn))
-    return;
+  if (!everything && shown_.SameAsLast(view, blinkOn)) return;
   redraw_ = false;
   shownWidth_ = outputWidth;
   shownHeight_ = outputHeight;
   shown_.Remember(view, blinkOn);
   ComposeFrame(view, blinkOn, *frame_);
   colours_.Update(view);
-  SDL_Rect picture = ViewerPictureRect(outputWidth, outputHeight);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (picture.w > 0 && picture.h > 0 && software_ && scaling_ == Scaling::Sharp) {
-    // Drawing in memory anyway: the shared scaler makes the picture at its final size in one
-    // pass, straight into the texture, and SDL only copies it.
-    if (!picture_ || picture.w != pictureWidth_ || picture.h != pictureHeight_) {
-      if (picture_) SDL_DestroyTexture(picture_);
-      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   picture.w, picture.h);
-      pictureWidth_ = picture.w;
-      pictureHeight_ = picture.h;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (picture_ && SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
-      scaler_.Configure(frame_->Width, frame_->Height, picture.w, picture.h);
-      scaler_.Scale(frame_->Pixels, colours_.Table(), static_cast<uint32_t*>(pixels), pitch / 4);
-      SDL_UnlockTexture(picture_);
-      SDL_RenderCopy(renderer_, picture_, nullptr, &picture);
-    }
-  } else if (picture.w > 0 && picture.h > 0) {
-    SDL_Texture* source = frame_->Width == GraphicsWidth ? graphicsTexture_ : textTexture_;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < frame_->Height; ++y)
-      colours_.Convert(frame_->Pixels + y * frame_->Width, frame_->Width,
-                       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
-    SDL_UnlockTexture(source);
-    // On a graphics card: sharp pixels without uneven rows, by enlarging a whole number of
-    // times with nearest neighbour to at least the picture's size, then shrinking the rest
-    // of the way smoothly.
-    int factor = std::max((picture.w + frame_->Width - 1) / frame_->Width,
-                          (picture.h + frame_->Height - 1) / frame_->Height);
-    int width = frame_->Width * factor, height = frame_->Height * factor;
-    if (scaling_ == Scaling::Sharp && targetsWork_ && (width != scaledWidth_ || height != scaledHeight_ || !scaled_)) {
-      if (scaled_) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                  width, height);
-      if (scaled_) {
-        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-        scaledWidth_ = width;
-        scaledHeight_ = height;
-      } else {
-        targetsWork_ = false;  // too big for this renderer: fall back to plain nearest
-      }
-    }
-    if (scaling_ == Scaling::Sharp && targetsWork_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
-    } else {
-      SDL_RenderCopy(renderer_, source, nullptr, &picture);
-    }
-  }
-  DrawKeyOverlay(picture);
-  SDL_RenderPresent(renderer_);
+  presenter_->Show(*frame_, colours_, scaling_, KeyOverlay(), everything);
   if (report_ && framesDrawn_ == 0) {
     const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::system_clock::now().time_since_epoch()).count();
     std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09lld\n", ns / 1000000000, ns % 1000000000);
   }
   ++framesDrawn_;
+  if (audioPending_) OpenAudio();
 }
 
 void SdlHost::Linger() {
   if (windowClosed_ || PendingStopExitCode() != 0) return;
+  if (report_) std::fprintf(stderr, "rovuruva: the last screen waits for a key\n");
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();

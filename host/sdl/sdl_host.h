@@ -5,14 +5,16 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "host/common/dac_colours.h"
 #include "host/common/replay_session.h"
 #include "host/common/screen_change.h"
-#include "host/common/sharp_scaler.h"
 #include "host/common/text_raster.h"
+#include "host/sdl/renderer_choice.h"
+#include "host/sdl/sdl_presenter.h"
 #include "host/sdl/window_options.h"
 #include "pc/host.h"
 
@@ -20,7 +22,8 @@ class SdlHost : public pc::Host {
  public:
   // Opens the window. Without a display (no video driver, no window) it returns nullptr and
   // says why; the caller tells the user that rovuruva-capture renders without one.
-  static std::unique_ptr<SdlHost> Open(std::string& why);
+  // `renderer` picks the way of drawing (renderer_choice.h).
+  static std::unique_ptr<SdlHost> Open(std::string& why, RendererRequest renderer = RendererRequest::Auto);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -40,14 +43,16 @@ class SdlHost : public pc::Host {
 
   // The viewer's controls (host/sdl/viewer_controls.cpp): the session the runs are replayed
   // from, the options the window was started with, and the start of each run.
-  void AttachSession(ReplaySession& session, const WindowOptions& options);
+  // `findPages` fills the session's page starts (a run of its own); it is called from
+  // BeginRun, between two runs, when a page key needs them and they are not known yet.
+  void AttachSession(ReplaySession& session, const WindowOptions& options, std::function<void()> findPages);
   void BeginRun();
 
   // Whether the user closed the window or a signal asked us to stop.
   bool WindowClosed() const { return windowClosed_; }
   // Whether an audio device is open and playing the sound output.
   bool AudioOpen() const { return audioOpen_; }
-  // 130 after SIGINT, 143 after SIGTERM, 0 when no signal arrived.
+  // 130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP, 0 when no signal arrived.
   int SignalExitCode() const;
 
  private:
@@ -73,8 +78,8 @@ class SdlHost : public pc::Host {
   void TakePictures();
   void UpdateTitle();
   void UpdatePointer();
-  void DrawKeyOverlay(const SDL_Rect& picture);
-  SDL_Rect ViewerPictureRect(int outputWidth, int outputHeight) const;
+  void MoveByPages(int pages, uint32_t from);
+  const OverlayImage* KeyOverlay();
   uint32_t ShownRetrace() const;
 
   ReplaySession* session_ = nullptr;
@@ -84,28 +89,21 @@ class SdlHost : public pc::Host {
   bool muted_ = false;
   int volume_ = 100;
   bool overlay_ = false;
-  SDL_Texture* overlayTexture_ = nullptr;
+  OverlayImage overlayImage_;   // the keys, drawn once
+  std::function<void()> findPages_;
+  int pageMoves_ = 0;           // page keys waiting for the page starts (back < 0 < on)
+  uint32_t pageMovesFrom_ = 0;  // the frame they count from
   std::string titleNote_;       // where the last picture went
   std::string title_;
   uint64_t lastMotionTicks_ = 0;
   bool pointerShown_ = true;
   bool holdAudio_ = false;      // the device is held while a run is brought forward
-  pc::SoundFormat audioFormat_{};
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphicsTexture_ = nullptr;  // 320x200
-  SDL_Texture* textTexture_ = nullptr;      // 720x400
-  SDL_Texture* scaled_ = nullptr;           // the whole-multiple enlargement
-  SDL_Texture* picture_ = nullptr;          // drawing in memory: the picture at its final size
-  int pictureWidth_ = 0, pictureHeight_ = 0;
-  bool software_ = false;                   // the renderer draws in memory, not on a card
-  SharpScaler scaler_;
+  std::unique_ptr<SdlPresenter> presenter_;
   ScreenChange shown_;                      // what the window shows now
   int shownWidth_ = 0, shownHeight_ = 0;
   bool redraw_ = true;
-  int scaledWidth_ = 0, scaledHeight_ = 0;
-  bool targetsWork_ = false;
 
   uint64_t ticksPerSecond_ = 0;
   uint64_t startTicks_ = 0;
@@ -121,6 +119,12 @@ class SdlHost : public pc::Host {
   bool windowClosed_ = false;
   bool stopRequested_ = false;
   bool audioOpen_ = false;
+  // The sound output started before the first frame was shown: the device (whose opening
+  // may take a while) is opened right after it.
+  bool audioPending_ = false;
+  pc::SoundFormat audioFormat_{};
+  bool audioFailureTold_ = false;
+  void OpenAudio();
   // Host keys are swallowed with their release as well.
   bool swallowed_[SDL_NUM_SCANCODES] = {};
 };

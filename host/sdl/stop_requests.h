@@ -9,5 +9,6 @@ void CatchStopRequests();
 void HoldStopRequests();
 // Gives the requests back to the system's defaults.
 void ReleaseStopRequests();
-// 130 after an interrupt (Ctrl+C), 143 after a request to terminate; 0 when none arrived.
+// 130 after an interrupt (Ctrl+C), 143 after a request to terminate, 129 after a hang-up (the
+// terminal or the console closed); 0 when none arrived.
 int PendingStopExitCode();

@@ -10,36 +10,40 @@ volatile std::sig_atomic_t pendingSignal = 0;
 // is no machine yet and nothing of ours to put back: a signal then ends the process at once.
 volatile std::sig_atomic_t exitAtOnce = 0;
 
+int ExitCodeFor(int signal) {
+  switch (signal) {
+    case SIGINT: return 130;
+    case SIGTERM: return 143;
+    case SIGHUP: return 129;
+    default: return 0;
+  }
+}
+
 extern "C" void OnStopSignal(int number) {
   pendingSignal = number;
-  if (exitAtOnce) _exit(number == SIGINT ? 130 : 143);
+  if (exitAtOnce) _exit(ExitCodeFor(number));
 }
 
 using SignalHandler = void (*)(int);
-SignalHandler previousInterrupt = SIG_DFL;
-SignalHandler previousTerminate = SIG_DFL;
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+SignalHandler previousHandlers[3] = {SIG_DFL, SIG_DFL, SIG_DFL};
 
 }  // namespace
 
 void CatchStopRequests() {
   pendingSignal = 0;
   exitAtOnce = 1;
-  previousInterrupt = std::signal(SIGINT, OnStopSignal);
-  previousTerminate = std::signal(SIGTERM, OnStopSignal);
+  for (int i = 0; i < 3; ++i) previousHandlers[i] = std::signal(StopSignals[i], OnStopSignal);
 }
 
 void HoldStopRequests() { exitAtOnce = 0; }
 
 void ReleaseStopRequests() {
   exitAtOnce = 0;
-  std::signal(SIGINT, previousInterrupt);
-  std::signal(SIGTERM, previousTerminate);
-  previousInterrupt = SIG_DFL;
-  previousTerminate = SIG_DFL;
+  for (int i = 0; i < 3; ++i) {
+    std::signal(StopSignals[i], previousHandlers[i]);
+    previousHandlers[i] = SIG_DFL;
+  }
 }
 
-int PendingStopExitCode() {
-  if (pendingSignal == SIGINT) return 130;
-  if (pendingSignal == SIGTERM) return 143;
-  return 0;
-}
+int PendingStopExitCode() { return ExitCodeFor(pendingSignal); }

@@ -15,11 +15,11 @@ HANDLE shutDown = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (!catching) return FALSE;
-  // Ctrl+C and Ctrl+Break interrupt, as SIGINT does; closing the console, logging off and
-  // shutting down terminate, as SIGTERM does.
+  // Ctrl+C and Ctrl+Break interrupt, as SIGINT does; closing the console hangs up, as SIGHUP
+  // does; logging off and shutting down terminate, as SIGTERM does.
   const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   int expected = 0;
-  pendingCode.compare_exchange_strong(expected, interrupt ? 130 : 143);
+  pendingCode.compare_exchange_strong(expected, interrupt ? 130 : event == CTRL_CLOSE_EVENT ? 129 : 143);
   if (exitAtOnce) ExitProcess(static_cast<UINT>(pendingCode.load()));
   // After these three the system ends the process as soon as the handler returns: give the
   // window its moment to close the sound device and the window first.

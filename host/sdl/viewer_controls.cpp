@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/text_font.h"
@@ -21,36 +22,11 @@ constexpr uint32_t PauseSliceMs = 5;
 constexpr uint64_t PointerIdleSeconds = 2;
 constexpr int VolumeStep = 10;
 
-// The 4:3 picture in the window, or for whole multiples the largest that fits: as many
-// times across as down comes nearest to 4:3 for the frame's size.
-SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height) {
-  SDL_Rect r{0, 0, 0, 0};
-  if (scaling == Scaling::Integer) {
-    for (int across = 1;; ++across) {
-      const int down = std::max(1, (across * frameWidth * 3 * 2 / (frameHeight * 4) + 1) / 2);
-      if (frameWidth * across > width || frameHeight * down > height) break;
-      r.w = frameWidth * across;
-      r.h = frameHeight * down;
-    }
-  }
-  if (r.w == 0) {
-    if (width * 3 >= height * 4) {
-      r.h = height;
-      r.w = height * 4 / 3;
-    } else {
-      r.w = width;
-      r.h = width * 3 / 4;
-    }
-  }
-  r.x = (width - r.w) / 2;
-  r.y = (height - r.h) / 2;
-  return r;
-}
-
 }  // namespace
 
-void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options) {
+void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options, std::function<void()> findPages) {
   session_ = &session;
+  findPages_ = std::move(findPages);
   scaling_ = options.Scaler;
   muted_ = options.Muted;
   volume_ = options.Volume;
@@ -69,6 +45,15 @@ void SdlHost::BeginRun() {
   if (!session_) {
     RestartClock();
     return;
+  }
+  if (pageMoves_ != 0) {
+    // Page keys pressed before the page starts were known: found now, between two runs, and
+    // the moves made from where the keys were pressed.
+    if (session_->PageStarts().empty() && findPages_) findPages_();
+    uint32_t to = pageMovesFrom_;
+    for (; pageMoves_ < 0; ++pageMoves_) to = session_->PreviousPage(to);
+    for (; pageMoves_ > 0; --pageMoves_) to = session_->NextPage(to);
+    if (to != pageMovesFrom_) session_->SeekTo(to > 1 ? to - 1 : 0);
   }
   session_->BeginRun();
   holdAudio_ = session_->FastForwarding();
@@ -151,10 +136,8 @@ bool SdlHost::HandleViewerKey(const SDL_KeyboardEvent& key) {
       break;
     case SDL_SCANCODE_LEFT: SeekTo(at > RetracesPerSeekStep ? at - RetracesPerSeekStep : 0); break;
     case SDL_SCANCODE_RIGHT: SeekTo(at + RetracesPerSeekStep); break;
-    case SDL_SCANCODE_PAGEUP: SeekTo(session_->PreviousPage(at)); break;
-    case SDL_SCANCODE_PAGEDOWN:
-      if (session_->NextPage(at) != at) SeekTo(session_->NextPage(at));
-      break;
+    case SDL_SCANCODE_PAGEUP: MoveByPages(-1, at); break;
+    case SDL_SCANCODE_PAGEDOWN: MoveByPages(1, at); break;
     case SDL_SCANCODE_HOME: SeekTo(0); break;
     case SDL_SCANCODE_M:
       if (!key.repeat) muted_ = !muted_;
@@ -184,6 +167,22 @@ bool SdlHost::HandleViewerKey(const SDL_KeyboardEvent& key) {
   swallowed_[code] = true;
   UpdateTitle();
   return true;
+}
+
+void SdlHost::MoveByPages(int pages, uint32_t from) {
+  if (pageMoves_ != 0 || (session_->PageStarts().empty() && findPages_)) {
+    // The page starts are not known yet (finding them is a run of its own, kept out of the
+    // way of the first frame): this run ends where it is, and the next run's start makes the
+    // move once they are.
+    if (pageMoves_ == 0) {
+      pageMovesFrom_ = from;
+      SeekTo(from);
+    }
+    pageMoves_ += pages;
+    return;
+  }
+  if (pages < 0) SeekTo(session_->PreviousPage(from));
+  else if (session_->NextPage(from) != from) SeekTo(session_->NextPage(from));
 }
 
 void SdlHost::HandleViewerEvent(const SDL_Event& event) {
@@ -216,12 +215,6 @@ void SdlHost::UpdateTitle() {
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
-SDL_Rect SdlHost::ViewerPictureRect(int outputWidth, int outputHeight) const {
-  const bool graphics = pc::Display().Mode == pc::GraphicsMode;
-  return FitPicture(scaling_, graphics ? GraphicsWidth : TextRasterWidth, graphics ? GraphicsHeight : TextRasterHeight,
-                    outputWidth, outputHeight);
-}
-
 // The frame as the capture tool writes it (320x200, or the text raster) and the window's
 // picture at the window's size, both named by the frame's retrace.
 void SdlHost::TakePictures() {
@@ -236,24 +229,17 @@ void SdlHost::TakePictures() {
     return;
   }
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  presenter_->OutputSize(width, height);
   const pc::DisplayView view = pc::Display();
   auto frame = std::make_unique<IndexedFrame>();
   ComposeFrame(view, BlinkPhaseOn(retrace), *frame);
   DacColours colours;
   colours.Update(view);
-  const SDL_Rect picture = ViewerPictureRect(width, height);
+  const SDL_Rect picture = FitPicture(scaling_, frame->Width, frame->Height, width, height);
   std::vector<uint32_t> scaled(static_cast<size_t>(picture.w) * picture.h);
-  if (scaling_ == Scaling::Sharp) {
-    SharpScaler scaler;
-    scaler.Configure(frame->Width, frame->Height, picture.w, picture.h);
-    scaler.Scale(frame->Pixels, colours.Table(), scaled.data(), picture.w);
-  } else {
-    for (int y = 0; y < picture.h; ++y)
-      for (int x = 0; x < picture.w; ++x)
-        scaled[static_cast<size_t>(y) * picture.w + x] =
-            colours.Table()[frame->Pixels[(y * frame->Height / picture.h) * frame->Width + x * frame->Width / picture.w]];
-  }
+  SharpScaler scaler;
+  ConfigureScaler(scaler, scaling_, frame->Width, frame->Height, picture.w, picture.h);
+  scaler.Scale(frame->Pixels, colours.Table(), scaled.data(), picture.w);
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
   for (int y = 0; y < picture.h; ++y)
     for (int x = 0; x < picture.w; ++x) {
@@ -272,9 +258,11 @@ void SdlHost::TakePictures() {
                ".png in " + folder;
 }
 
-// The keys over the picture, in the text mode's own glyphs, white on a dimmed panel.
-void SdlHost::DrawKeyOverlay(const SDL_Rect& picture) {
-  if (!overlay_ || !session_) return;
+// The keys over the picture, in the text mode's own glyphs, white on a dimmed panel; made
+// once, drawn by the presenter over whatever the picture shows.
+const OverlayImage* SdlHost::KeyOverlay() {
+  if (!overlay_ || !session_) return nullptr;
+  if (!overlayImage_.Argb.empty()) return &overlayImage_;
   std::vector<std::string> lines = {"The window's keys (F1 hides this)", ""};
   for (const ViewerKeyHelp& key : ViewerKeys) {
     std::string line = key.Keys;
@@ -284,23 +272,16 @@ void SdlHost::DrawKeyOverlay(const SDL_Rect& picture) {
   size_t columns = 0;
   for (const std::string& line : lines) columns = std::max(columns, line.size());
   const int width = static_cast<int>(columns) * 8 + 16, height = static_cast<int>(lines.size()) * 16 + 16;
-  if (!overlayTexture_) {
-    overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!overlayTexture_) return;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xC0000000u);
-    for (size_t row = 0; row < lines.size(); ++row)
-      for (size_t column = 0; column < lines[row].size(); ++column) {
-        const auto code = static_cast<uint8_t>(lines[row][column]);
-        for (int y = 0; y < 16; ++y)
-          for (int x = 0; x < 8; ++x)
-            if (TextFont[code][y] & (0x80 >> x))
-              pixels[static_cast<size_t>(8 + row * 16 + y) * width + 8 + column * 8 + x] = 0xFFFFFFFFu;
-      }
-    SDL_UpdateTexture(overlayTexture_, nullptr, pixels.data(), width * 4);
-    SDL_SetTextureBlendMode(overlayTexture_, SDL_BLENDMODE_BLEND);
-  }
-  const int scale = std::max(1, std::min(picture.w / width, picture.h / height));
-  SDL_Rect at{picture.x + (picture.w - width * scale) / 2, picture.y + (picture.h - height * scale) / 2,
-              width * scale, height * scale};
-  SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &at);
+  overlayImage_.Width = width;
+  overlayImage_.Height = height;
+  overlayImage_.Argb.assign(static_cast<size_t>(width) * height, 0xC0000000u);
+  for (size_t row = 0; row < lines.size(); ++row)
+    for (size_t column = 0; column < lines[row].size(); ++column) {
+      const auto code = static_cast<uint8_t>(lines[row][column]);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (TextFont[code][y] & (0x80 >> x))
+            overlayImage_.Argb[static_cast<size_t>(8 + row * 16 + y) * width + 8 + column * 8 + x] = 0xFFFFFFFFu;
+    }
+  return &overlayImage_;
 }

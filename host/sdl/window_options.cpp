@@ -46,6 +46,7 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       name = name.substr(0, equals);
       hasValue = true;
     }
+    if (name == "-h") name = "--help";
     const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute";
     if (flag) {
       if (hasValue) {
@@ -59,7 +60,7 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       continue;
     }
     const bool valued = name == "--window" || name == "--card" || name == "--volume" || name == "--seed" ||
-                        name == "--scaler" || name == "--start-page";
+                        name == "--scaler" || name == "--start-page" || name == "--renderer";
     if (!valued) {
       error = name.rfind("-", 0) == 0 ? "unknown option " + name : "takes no arguments, only options (not '" + name + "')";
       return false;
@@ -106,6 +107,11 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
         return false;
       }
       options.StartPage = static_cast<int>(number);
+    } else if (name == "--renderer") {
+      if (!ParseRendererRequest(value, options.Renderer)) {
+        error = "--renderer takes auto, software or accelerated, not '" + value + "'";
+        return false;
+      }
     }
   }
   return true;
@@ -131,7 +137,13 @@ std::string WindowUsage() {
       "                        4:3 (default); integer: whole multiples only, black borders;\n"
       "                        nearest: plain nearest neighbour at 4:3\n"
       "  --start-page N        start at page N (1 to 30)\n"
-      "  --help, --version     this text; the version\n"
+      "  --renderer auto|software|accelerated\n"
+      "                        how the window draws: software is the plain path (the CPU\n"
+      "                        draws, only changed rows go to the display); accelerated a\n"
+      "                        graphics card's renderer, even one drawing on the CPU; auto\n"
+      "                        (default) the card's only when it is a real one.\n"
+      "                        ROVURUVA_REPORT=1 prints what was chosen and why\n"
+      "  -h, --help, --version this text; the version\n"
       "\n"
       "Keys (the window's own; every other key goes to the intro):\n";
   for (const ViewerKeyHelp& key : ViewerKeys) {

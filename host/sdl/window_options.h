@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/card_choice.h"
+#include "host/sdl/renderer_choice.h"
 
 enum class Scaling {
   Sharp,    // whole-number enlargement, the rest shrunk smoothly, filling the 4:3 picture
@@ -26,6 +27,7 @@ struct WindowOptions {
   uint32_t Seed = 0;
   Scaling Scaler = Scaling::Sharp;
   int StartPage = 0;  // 1 to 30; 0: from the start
+  RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
 };
 
 constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;

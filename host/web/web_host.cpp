@@ -107,6 +107,11 @@ void WebHost::ClockAdvanced(uint64_t now) {
     return;
   }
   TakePageKeys();
+  // The notice is on the screen from the click on, not after the start-up's first wait.
+  if (!firstShown_) {
+    firstShown_ = true;
+    Present(pc::RetraceCount());
+  }
   HoldWhilePaused();
   const bool onTime = WaitUntil(now);
   TakePageKeys();

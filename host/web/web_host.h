@@ -66,6 +66,7 @@ class WebHost : public pc::Host {
   double lastYieldMs_ = 0;
   uint32_t retraces_ = 0;
   bool startHandled_ = false;
+  bool firstShown_ = false;  // the first screen went up before the first wait
   SoundStream sound_;
   std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
   std::vector<uint32_t> pixels_;

@@ -1,0 +1,56 @@
+// Puts the composed screen into the window: either straight into the window's own memory in
+// its own pixel format, handing the display only the rows that changed (the plain path), or
+// through an accelerated renderer on a graphics card. Which one is decided when the window
+// opens (renderer_choice.h).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/dac_colours.h"
+#include "host/common/sharp_scaler.h"
+#include "host/common/text_raster.h"
+#include "host/sdl/renderer_choice.h"
+#include "host/sdl/window_options.h"
+
+// A panel over the picture (the viewer's list of keys): ARGB pixels, alpha in the top byte,
+// blended over the picture centred on it, each pixel enlarged by the largest whole number
+// that fits.
+struct OverlayImage {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Argb;
+};
+
+class SdlPresenter {
+ public:
+  virtual ~SdlPresenter() = default;
+  // The drawable size of the window in pixels.
+  virtual void OutputSize(int& width, int& height) = 0;
+  // Shows `frame` through `colours` in the place FitPicture gives it, black around it, with
+  // `overlay` (when not null) over it. `everything`: what the window showed may be gone
+  // (uncovered, resized), draw all of it.
+  virtual void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
+                    const OverlayImage* overlay, bool everything) = 0;
+};
+
+// Decides the way of drawing for `window` (opening the accelerated renderer if the decision
+// needs it) and makes the presenter. `decision` says what was chosen and why. Returns nullptr
+// with `why` when neither way works.
+std::unique_ptr<SdlPresenter> OpenPresenter(SDL_Window* window, RendererRequest request,
+                                            RendererDecision& decision, std::string& why);
+
+// The picture's place in a window of `width` x `height`, centred: the largest 4:3 rectangle,
+// or with Scaling::Integer the largest whole multiples of the frame that fit (as many times
+// across as down comes nearest to 4:3), 4:3 again when not even one does.
+SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height);
+
+// Sets `scaler` up for `scaling`: the sharp scaler's own taps, or nearest neighbour for the
+// integer (whole multiples, so nothing is smoothed) and nearest scalers.
+void ConfigureScaler(SharpScaler& scaler, Scaling scaling, int frameWidth, int frameHeight, int width, int height);
+
+// Where an overlay of `width` x `height` goes over `picture`, and how many times enlarged.
+SDL_Rect OverlayPlace(const SDL_Rect& picture, int width, int height, int& scale);

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The real rovuruva under an X server of its own: SIGINT, SIGTERM and SIGHUP end it with
+# 130, 143 and 129 at every stage, the credits screen waiting for a key included; a normal
+# run puts no library chatter on the terminal, at most one line when there is no sound to be
+# had. Bounds are generous (the exit latency itself is a figure of bench/window_cost.sh).
+# Usage: intro_window_run.sh BUILD_INTRO_DIR
+set -uo pipefail
+set -m  # background jobs keep SIGINT, as a program started from a terminal has it
+intro=$(cd "$1" && pwd)
+bin=$intro/rovuruva
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup.sh)"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
+export ULTRASND=1 SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1
+
+# Waits up to `seconds` for a line in the run's report; false if it never came.
+await() {
+  local pattern=$1 seconds=$2
+  for _ in $(seq $((seconds * 20))); do
+    grep -q "$pattern" "$work/err" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# stage: notice (the text screen), scene (the music playing), credits (waiting for a key).
+signal_case() {
+  local stage=$1 signal=$2 expected=$3
+  (cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
+  pid=$!
+  case $stage in
+    notice) await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; } ;;
+    scene) sleep 3.5 ;;
+    credits)
+      await "first frame shown" 10
+      sleep 1
+      local window
+      window=$(xdotool search --name ROVURUVA | head -1)
+      xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+      if ! await "waits for a key" 30; then
+        fail "$stage: the credits screen never came: $(cat "$work/err")"
+        kill -9 $pid; wait $pid; return
+      fi
+      sleep 0.3 ;;
+  esac
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    fail "$stage $signal: ended by itself with $? before the signal"
+    return
+  fi
+  kill -s "$signal" "$pid"
+  local rc=""
+  for _ in $(seq 100); do  # 5 s at most
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$stage $signal: still running 5 s after the signal"
+    kill -9 "$pid"
+  fi
+  wait "$pid"
+  rc=$?
+  echo "$stage $signal: exit $rc"
+  [ "$rc" -eq "$expected" ] || fail "$stage $signal: exit $rc, not $expected: $(cat "$work/err")"
+  # Ended through its own way out (the window closed, the machine handed back), not killed.
+  grep -q "frames drawn" "$work/err" || fail "$stage $signal: killed by the signal rather than ending"
+}
+
+for stage in notice scene credits; do
+  signal_case $stage INT 130
+  signal_case $stage TERM 143
+  signal_case $stage HUP 129
+done
+# The audio drivers as the machine has them (on one without a sound card, ALSA searches and
+# fails): stderr holds no library's lines, at most our one line about the sound.
+unset SDL_AUDIODRIVER ROVURUVA_REPORT
+(cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
+pid=$!
+sleep 3
+kill -s TERM "$pid"
+wait "$pid"
+echo "audio as found: exit $?, stderr: $(cat "$work/err")"
+if grep -v "^rovuruva: no sound, the intro runs silent: " "$work/err" | grep -q .; then
+  fail "chatter on the terminal: $(cat "$work/err")"
+fi
+[ "$(wc -l <"$work/err")" -le 1 ] || fail "more than one line about the sound: $(cat "$work/err")"
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
