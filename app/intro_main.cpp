@@ -1,12 +1,11 @@
 // rovuruva: the intro in a window, with its music, paced by the 70 Hz retrace clock.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/console.h"
 #include "control/startup.h"
 #include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
@@ -26,6 +25,7 @@ uint32_t ClockSeed() { return static_cast<uint32_t>(std::chrono::system_clock::n
 }  // namespace
 
 int main(int argc, char** argv) {
+  ConnectConsole();
   WindowOptions options;
   std::string error;
   if (!ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
   // The credits stay in the terminal too, as they would on the DOS screen. Not after an
   // early end: the report was printed when it happened, and once is enough.
-  if (exitCode == 0 && isatty(STDOUT_FILENO)) DumpTextScreen(pc::Display().Text, stdout);
+  if (exitCode == 0 && OutputIsTerminal()) DumpTextScreen(pc::Display().Text, stdout);
   ReportMissingProgram("rovuruva", dosFolder, exitCode);
   return exitCode;
 }

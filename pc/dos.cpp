@@ -1,15 +1,12 @@
 // DOS: files by name in the current directory with DOS error numbers, the environment and
 // console output.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "pc/machine_state.h"
+#include "pc/plain_file.h"
 
 #ifndef _WIN32
 extern char** environ;
@@ -23,16 +20,6 @@ namespace {
 constexpr int FirstHandle = 5;
 constexpr int HandleCount = 15;
 FILE* OpenFiles[HandleCount];
-
-uint16_t DosErrorFrom(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return DosFileNotFound;
-    case EMFILE:
-    case ENFILE: return DosTooManyOpenFiles;
-    default: return DosAccessDenied;
-  }
-}
 
 FILE* FileOf(uint16_t handle) {
   if (handle < FirstHandle || handle >= FirstHandle + HandleCount) return nullptr;
@@ -60,22 +47,9 @@ uint16_t DosOpen(const char* name, uint16_t& handle) {
   while (slot < HandleCount && OpenFiles[slot]) ++slot;
   if (slot == HandleCount) return DosTooManyOpenFiles;
   const std::string path = Settings().Directory + "/" + name;
-  // Opened without waiting and looked at before use: DOS will not open a directory, and
-  // anything but a plain file (a pipe, a device put there in its place) is not ours to read;
-  // a pipe would otherwise hold the open up until someone writes to it.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == EISDIR ? DosAccessDenied : DosErrorFrom(errno);
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return DosAccessDenied;
-  }
-  FILE* file = fdopen(fd, "rb");
-  if (!file) {
-    const int error = errno;
-    close(fd);
-    return DosErrorFrom(error);
-  }
+  uint16_t error = 0;
+  FILE* file = OpenPlainFile(path, error);
+  if (!file) return error;
   OpenFiles[slot] = file;
   handle = static_cast<uint16_t>(FirstHandle + slot);
   return 0;
@@ -110,6 +84,7 @@ uint16_t DosClose(uint16_t handle) {
   return 0;
 }
 
+#ifndef _WIN32
 namespace {
 
 bool SameNameInUpperCase(const char* a, const char* b, size_t length) {
@@ -121,6 +96,7 @@ bool SameNameInUpperCase(const char* a, const char* b, size_t length) {
 }
 
 }  // namespace
+#endif
 
 // DOS's SET stores every name in upper case, so "set ultrasnd=..." made ULTRASND, and a
 // program asking for a name found it in whatever case it was typed. The host's environment

@@ -13,20 +13,8 @@ out=$root/build-web
 deps=$out/deps
 jobs=$(nproc)
 
-need=(emscripten dpkg-dev)
-missing=()
-for package in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "build-web: install first: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/lib/debian.sh
+debian_install build-web emscripten dpkg-dev || exit 1
 
 # emscripten's optimizer finds Debian's acorn only through NODE_PATH, and configure's test
 # programs run under node only without its built-in fetch.
@@ -50,35 +38,10 @@ openmpt_formats=GDM
 if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags formats=$openmpt_formats" ]; then
   rm -rf "$openmpt_prefix"
   mkdir -p "$deps"
-  version=$(dpkg-query -W -f='${Version}' libopenmpt-dev 2>/dev/null || true)
-  # A private apt configuration with deb-src lines made from the machine's own deb lines;
-  # the machine's apt setup stays as it is.
-  apt_dir=$deps/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d"
-  : > "$apt_dir/sources.list"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >> "$apt_dir/sources.list"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  cat > "$apt_dir/apt.conf" <<EOF
-Dir::Etc::SourceList "$apt_dir/sources.list";
-Dir::Etc::SourceParts "$apt_dir/sources.list.d";
-Dir::State::Lists "$apt_dir/lists";
-Dir::Cache::Archives "$apt_dir/archives";
-Dir::Cache "$apt_dir/cache";
-EOF
-  mkdir -p "$apt_dir/cache"
-  export APT_CONFIG=$apt_dir/apt.conf
-  apt-get update -qq
-  rm -rf "$deps/src"
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq --download-only "libopenmpt${version:+=$version}" &&
-     dpkg-source -x ./*.dsc tree >/dev/null)
-  unset APT_CONFIG
+  debian_source libopenmpt "$(debian_version libopenmpt-dev)" "$deps/apt" "$deps/src/tree" || {
+    echo "build-web: cannot fetch Debian's source of libopenmpt" >&2
+    exit 1
+  }
   src=$deps/src/tree
   # Only the loaders named stay in the table (each entry one line, `MPT_DECLARE_FORMAT(XM),`).
   sed -i -E "/^\s*MPT_DECLARE_FORMAT\([A-Za-z0-9_]+\),\s*\$/{/MPT_DECLARE_FORMAT\(($openmpt_formats)\)/!d}" \
@@ -89,11 +52,8 @@ EOF
   }
   (cd "$src" &&
      CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" LDFLAGS="-flto" \
-     emconfigure ./configure --prefix="$openmpt_prefix" --disable-shared --enable-static \
-       --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc \
-       --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile \
-       --without-pulseaudio --without-portaudio --without-portaudiocpp --without-sndfile \
-       --without-flac >"$deps/openmpt-configure.log" 2>&1 &&
+     emconfigure ./configure --prefix="$openmpt_prefix" "${openmpt_configure_options[@]}" \
+       >"$deps/openmpt-configure.log" 2>&1 &&
      emmake make -j"$jobs" >"$deps/openmpt-make.log" 2>&1 &&
      emmake make install >"$deps/openmpt-install.log" 2>&1) || {
     echo "build-web: libopenmpt did not build; see $deps/openmpt-*.log" >&2

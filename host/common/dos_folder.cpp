@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The installed data folder as seen from the installed program folder, set by the build
-// from its install layout ("../share/rovuruva" with the usual one).
+// from its install layout ("../share/rovuruva" with the usual one; none where everything
+// sits in one folder, as in the Windows zip).
 #ifndef ROVURUVA_DATA_FROM_BIN
 #define ROVURUVA_DATA_FROM_BIN "../share/rovuruva"
 #endif
@@ -40,7 +41,8 @@ DosFolder ChooseDosFolder(const DosFolderPlaces& places) {
   }
   std::vector<fs::path> candidates = {places.Current};
   if (!places.ProgramFolder.empty()) {
-    candidates.push_back((places.ProgramFolder / ROVURUVA_DATA_FROM_BIN).lexically_normal());
+    const fs::path dataFromBin = ROVURUVA_DATA_FROM_BIN;
+    if (!dataFromBin.empty()) candidates.push_back((places.ProgramFolder / dataFromBin).lexically_normal());
     candidates.push_back(places.ProgramFolder);
   }
   for (const fs::path& candidate : candidates) {

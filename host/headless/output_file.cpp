@@ -1,12 +1,8 @@
 #include "host/headless/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 OutputFile::~OutputFile() {
   if (!committed_) Discard();
@@ -14,47 +10,6 @@ OutputFile::~OutputFile() {
 
 std::string OutputFile::Failure(const char* what, int error) const {
   return std::string("cannot ") + what + " " + path_ + ": " + std::strerror(error);
-}
-
-bool OutputFile::Open(const std::string& path, std::string& reason) {
-  path_ = path;
-  committed_ = false;
-  struct stat info {};
-  direct_ = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-  if (direct_) {
-    stream_ = std::fopen(path.c_str(), "wb");
-    if (!stream_) {
-      reason = Failure("write", errno);
-      return false;
-    }
-    working_ = path;
-    return true;
-  }
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".part-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0) {
-    reason = Failure("write", errno);
-    return false;
-  }
-  // What a plain fopen would have made: readable by all unless the umask says otherwise.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  working_ = buffer.data();
-  stream_ = fdopen(fd, "wb");
-  if (!stream_) {
-    const int error = errno;
-    close(fd);
-    Discard();
-    reason = Failure("write", error);
-    return false;
-  }
-  return true;
 }
 
 void OutputFile::CloseStream() {
@@ -92,7 +47,7 @@ bool OutputFile::Commit(std::string& reason) {
     if (std::fclose(stream_) != 0 && error == 0) error = errno ? errno : EIO;
     stream_ = nullptr;
   }
-  if (error == 0 && !direct_ && std::rename(working_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error == 0 && !direct_) error = MoveIntoPlace(working_, path_);
   if (error != 0) {
     reason = Failure("write", error);
     Discard();
@@ -104,6 +59,6 @@ bool OutputFile::Commit(std::string& reason) {
 
 void OutputFile::Discard() {
   CloseStream();
-  if (!direct_ && !working_.empty()) unlink(working_.c_str());
+  if (!direct_ && !working_.empty()) std::remove(working_.c_str());
   working_.clear();
 }

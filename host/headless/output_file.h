@@ -1,6 +1,6 @@
 // A file the user asked for, written under a temporary name in its own folder and renamed
 // into place only when it is complete, so that no half-written file ever looks finished.
-// A device or pipe (/dev/stdout, /dev/full, a FIFO) is written directly.
+// A device or pipe (/dev/stdout, /dev/full, a FIFO; on Windows NUL or CON) is written directly.
 #pragma once
 
 #include <cstdio>
@@ -34,6 +34,8 @@ class OutputFile {
 
  private:
   std::string Failure(const char* what, int error) const;
+  // Renames the complete file over whatever `to` names: 0, or the error.
+  static int MoveIntoPlace(const std::string& from, const std::string& to);
 
   std::string path_, working_;
   std::FILE* stream_ = nullptr;

@@ -1,5 +1,5 @@
-// A folder of our own under $TMPDIR (or /tmp), made with mkdtemp and removed with all it
-// holds when the owner goes, however the run ends short of SIGKILL.
+// A folder of our own under $TMPDIR (or /tmp; on Windows under %TEMP%), made with a fresh
+// name and removed with all it holds when the owner goes, however the run ends short of SIGKILL.
 #pragma once
 
 #include <string>

@@ -4,8 +4,6 @@
 // ffmpeg, which muxes them with the run's sound track.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -14,45 +12,9 @@
 
 #include "host/common/frame_clock.h"
 #include "host/common/video_frame.h"
+#include "host/headless/ffmpeg_pipe.h"
 #include "host/headless/progress_line.h"
 #include "pc/host.h"
-
-// ffmpeg on the other end of a pipe: our frames on its standard input. It runs in a process
-// group of its own (a Ctrl+C at the terminal reaches only us, and we end it) and dies with us.
-class FfmpegPipe {
- public:
-  FfmpegPipe() = default;
-  FfmpegPipe(const FfmpegPipe&) = delete;
-  FfmpegPipe& operator=(const FfmpegPipe&) = delete;
-  ~FfmpegPipe();  // kills a child that is still running
-  // Starts `program` with `arguments` (argv[1..]); false with a reason when it cannot.
-  bool Start(const std::string& program, const std::vector<std::string>& arguments,
-             std::string& reason);
-  // False with a reason once ffmpeg has stopped reading (it has failed, and said why on
-  // stderr), has taken nothing for StallLimit(), or a stop signal has come.
-  bool Write(const uint8_t* data, size_t bytes, std::string& reason);
-  // Closes the pipe and waits for ffmpeg to end: true when it ended with exit code 0, else
-  // false with what happened to it.
-  bool Finish(std::string& reason);
-  // Ends ffmpeg at once and waits for it.
-  void Kill();
-
-  // How long ffmpeg may take nothing before it counts as stalled: 30 s, or the milliseconds
-  // in ROVURUVA_FFMPEG_STALL_MS (for tests).
-  static std::chrono::milliseconds StallLimit();
-
- private:
-  bool Reap(int& status, std::chrono::milliseconds limit, std::string& reason);
-
-  int fd_ = -1;
-  pid_t child_ = -1;
-};
-
-// "exited with code 3", "was killed by signal 9 (Killed)": what a wait status says.
-std::string DescribeExit(int status);
-
-// The directory entry of `program` on PATH, or "" when there is none.
-std::string FindOnPath(const std::string& program);
 
 // The file formats a recording can take, chosen by the file's extension.
 enum class VideoContainer { Mp4, QuickTime, Matroska, WebM };

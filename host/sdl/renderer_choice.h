@@ -19,7 +19,7 @@ bool NamesSoftwareRasteriser(std::string_view name);
 
 // What is known about the machine before anything slow is tried.
 struct RendererFacts {
-  bool GraphicsDevice = false;   // a GPU's device node is there (/dev/dri/renderD*, /dev/dri/card*)
+  bool GraphicsDevice = false;   // a GPU is there (HasGraphicsDevice)
   std::string ForcedSoftware;    // the GL stack is told to draw on the CPU (LIBGL_ALWAYS_SOFTWARE=...)
   std::string VideoDriver;       // SDL's video driver: "x11", "wayland", "dummy", ...
 };

@@ -2,30 +2,13 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstring>
 #include <vector>
 
+#include "host/sdl/quiet_sound_library.h"
+
 namespace {
-
-extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA prints every step of its device search to the terminal (eight lines on a machine
-// without a sound card). SDL loads the library itself when it opens the audio; loaded here
-// first, the same library gets a handler that keeps quiet, and what failed reaches the user
-// once, from SDL's own error.
-void QuietAlsa() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!alsa) return;  // no ALSA: nothing to silence (the handle is kept for SDL's use)
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaMessage);
-}
 
 SDL_AudioDeviceID Device = 0;
 size_t FrameBytes = 0;
@@ -61,7 +44,7 @@ void FillAudio(void* userdata, Uint8* stream, int length) {
 // takes, so the sound is the card's, rate, width and all.
 bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {
   CloseSdlAudio();
-  QuietAlsa();
+  QuietSoundLibrary();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted;
   SDL_zero(wanted);

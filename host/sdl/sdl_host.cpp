@@ -1,87 +1,21 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <unistd.h>
 
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/stop_requests.h"
+#include "host/sdl/video_start.h"
+#include "host/sdl/wall_sleep.h"
 
 namespace {
-
-volatile std::sig_atomic_t pendingSignal = 0;
-// While the window is still being opened (making the renderer alone can take 70 ms) there
-// is no machine yet and nothing of ours to put back: a signal then ends the process at once.
-volatile std::sig_atomic_t exitAtOnce = 0;
-
-int ExitCodeFor(int signal) {
-  switch (signal) {
-    case SIGINT: return 130;
-    case SIGTERM: return 143;
-    case SIGHUP: return 129;
-    default: return 0;
-  }
-}
-
-extern "C" void OnStopSignal(int number) {
-  pendingSignal = number;
-  if (exitAtOnce) _exit(ExitCodeFor(number));
-}
-
-using SignalHandler = void (*)(int);
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-SignalHandler previousHandlers[3] = {SIG_DFL, SIG_DFL, SIG_DFL};
-
-void CatchSignals() {
-  for (int i = 0; i < 3; ++i) previousHandlers[i] = std::signal(StopSignals[i], OnStopSignal);
-}
-
-void RestoreSignals() {
-  exitAtOnce = 0;
-  for (int i = 0; i < 3; ++i) {
-    std::signal(StopSignals[i], previousHandlers[i]);
-    previousHandlers[i] = SIG_DFL;
-  }
-}
 
 // SDL's own messages: its errors reach the user as one line each, the rest stays quiet.
 void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
   if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", message);
-}
-
-// An environment variable set for a while, then put back as it was.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
-// Without a session bus to talk to, the D-Bus library would start one (a program and a
-// daemon that outlives us) just to find that no input method listens there.
-bool SessionBusThere() {
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
 }
 
 constexpr int InitialWidth = 960;
@@ -209,21 +143,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   SDL_LogSetOutputFunction(SdlMessage, nullptr);
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
-  pendingSignal = 0;
-  exitAtOnce = 1;
-  CatchSignals();
-  // The intro reads keys as scan codes, never as text: the text input method of the user's
-  // locale, whose compose table takes longer to read than the whole first frame, serves
-  // nothing here, so the display is opened in the plain C locale.
-  int started;
-  {
-    ScopedVariable plainLocale("LC_ALL", "C");
-    std::unique_ptr<ScopedVariable> noBus;
-    if (!SessionBusThere()) noBus = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    started = SDL_Init(SDL_INIT_VIDEO);
-  }
-  if (started != 0) {
-    RestoreSignals();
+  CatchStopRequests();
+  if (StartVideo() != 0) {
+    ReleaseStopRequests();
     why = std::string("cannot start the video: ") + SDL_GetError();
     return nullptr;
   }
@@ -233,7 +155,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   if (driver && !std::getenv("SDL_VIDEODRIVER") &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     SDL_Quit();
-    RestoreSignals();
+    ReleaseStopRequests();
     why = "there is no display to open a window on";
     return nullptr;
   }
@@ -254,7 +176,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   if (host->report_)
     std::fprintf(stderr, "rovuruva: %s (video driver %s)\n", decision.Why.c_str(), SDL_GetCurrentVideoDriver());
 
-  exitAtOnce = 0;  // from here a signal is seen at the machine's next safe point
+  HoldStopRequests();  // from here a signal is seen at the machine's next safe point
+  BeginWallSleeps();
   host->ticksPerSecond_ = SDL_GetPerformanceFrequency();
   host->RestartClock();
   return host;
@@ -263,7 +186,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
 SdlHost::~SdlHost() {
   if (report_) std::fprintf(stderr, "rovuruva: %llu frames drawn\n", static_cast<unsigned long long>(framesDrawn_));
   if (audioOpen_) CloseSdlAudio();
-  RestoreSignals();
+  ReleaseStopRequests();
+  if (ticksPerSecond_ != 0) EndWallSleeps();
   presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -274,10 +198,10 @@ void SdlHost::RestartClock() {
   lastNow_ = 0;
 }
 
-int SdlHost::SignalExitCode() const { return ExitCodeFor(pendingSignal); }
+int SdlHost::SignalExitCode() const { return PendingStopExitCode(); }
 
 void SdlHost::CheckSignals() {
-  if (pendingSignal != 0 && !stopRequested_) {
+  if (PendingStopExitCode() != 0 && !stopRequested_) {
     stopRequested_ = true;
     pc::RequestStop(SignalExitCode());
   }
@@ -390,14 +314,10 @@ bool SdlHost::WaitUntil(uint64_t now) {
   }
 }
 
-// The system's sleep is good to a few tens of microseconds, far inside a frame of 14.3 ms:
-// sleeping the whole way costs nothing, where spinning the last millisecond of every frame
+// Sleeping the whole way costs nothing, where spinning the last millisecond of every frame
 // would cost a core a fourteenth of its time.
 void SdlHost::SleepTicks(uint64_t ticks) const {
-  const uint64_t ns = static_cast<uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000000u / ticksPerSecond_);
-  timespec wait{static_cast<time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
-  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-  }
+  SleepNanoseconds(static_cast<uint64_t>(static_cast<unsigned __int128>(ticks) * 1000000000u / ticksPerSecond_));
 }
 
 void SdlHost::ClockAdvanced(uint64_t now) {
@@ -485,23 +405,23 @@ void SdlHost::Present(bool blinkOn) {
   colours_.Update(view);
   presenter_->Show(*frame_, colours_, scaling_, KeyOverlay(), everything);
   if (report_ && framesDrawn_ == 0) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09lld\n", ns / 1000000000, ns % 1000000000);
   }
   ++framesDrawn_;
   if (audioPending_) OpenAudio();
 }
 
 void SdlHost::Linger() {
-  if (windowClosed_ || pendingSignal != 0) return;
+  if (windowClosed_ || PendingStopExitCode() != 0) return;
   if (report_) std::fprintf(stderr, "rovuruva: the last screen waits for a key\n");
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();
   uint32_t retraces = retraces_;
   for (;;) {
-    if (PumpEvents(false) || windowClosed_ || pendingSignal != 0) return;
+    if (PumpEvents(false) || windowClosed_ || PendingStopExitCode() != 0) return;
     if (session_ && session_->SeekPending()) return;
     Present(BlinkPhaseOn(retraces));
     ++retraces;

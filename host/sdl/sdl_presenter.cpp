@@ -1,13 +1,12 @@
 #include "host/sdl/sdl_presenter.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "host/common/sharp_scaler.h"
+#include "host/sdl/graphics_device.h"
 
 SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height) {
   SDL_Rect r{0, 0, 0, 0};
@@ -288,16 +287,6 @@ class RendererPresenter : public SdlPresenter {
   int scaledWidth_ = 0, scaledHeight_ = 0;
   bool targetsWork_ = false;
 };
-
-bool HasGraphicsDevice() {
-  DIR* dir = opendir("/dev/dri");
-  if (!dir) return false;
-  bool found = false;
-  while (dirent* entry = readdir(dir))
-    if (std::strncmp(entry->d_name, "renderD", 7) == 0 || std::strncmp(entry->d_name, "card", 4) == 0) found = true;
-  closedir(dir);
-  return found;
-}
 
 std::string ForcedSoftware() {
   const char* always = std::getenv("LIBGL_ALWAYS_SOFTWARE");

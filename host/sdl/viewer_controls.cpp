@@ -1,12 +1,9 @@
 // The viewer's controls in the window: pause, a frame on, seeking (by replaying the run from
 // its input log), restart, the sound's volume, pictures, full screen, the pointer and the
 // key overlay. None of these keys reaches the intro.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "host/common/text_font.h"
 #include "host/headless/capture_host.h"
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/pictures_folder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/viewer_keys.h"
 #include "tools/common/indexed_png.h"
@@ -23,29 +21,6 @@ namespace {
 constexpr uint32_t PauseSliceMs = 5;
 constexpr uint64_t PointerIdleSeconds = 2;
 constexpr int VolumeStep = 10;
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The desktop's Pictures folder as user-dirs.dirs names it; the current folder without one.
-std::string PicturesFolder() {
-  const char* home = std::getenv("HOME");
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string dirs = config && *config ? std::string(config) : home ? std::string(home) + "/.config" : "";
-  std::ifstream file(dirs + "/user-dirs.dirs");
-  std::string line;
-  while (std::getline(file, line)) {
-    const std::string key = "XDG_PICTURES_DIR=";
-    if (line.rfind(key, 0) != 0) continue;
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
-    if (IsFolder(value)) return value;
-  }
-  return ".";
-}
 
 }  // namespace
 

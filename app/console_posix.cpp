@@ -1,0 +1,7 @@
+#include "app/console.h"
+
+#include <unistd.h>
+
+void ConnectConsole() {}
+
+bool OutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }

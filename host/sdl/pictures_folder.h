@@ -1,0 +1,7 @@
+// Where the window's pictures go: the desktop's Pictures folder, or the current folder when
+// there is none (pictures_folder_posix.cpp, pictures_folder_windows.cpp).
+#pragma once
+
+#include <string>
+
+std::string PicturesFolder();

@@ -1,0 +1,25 @@
+#include "host/sdl/pictures_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+// The Pictures folder as the desktop's user-dirs.dirs names it.
+std::string PicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string dirs = config && *config ? std::string(config) : home ? std::string(home) + "/.config" : "";
+  std::ifstream file(dirs + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::string key = "XDG_PICTURES_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
+    std::error_code error;
+    if (!value.empty() && std::filesystem::is_directory(value, error)) return value;
+  }
+  return ".";
+}
