@@ -29,24 +29,5 @@ case "${1:-}" in
   *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
 esac
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Some packages are missing. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-echo "setup: installing ${missing[*]}"
-if ! { apt-get -o DPkg::Lock::Timeout=900 update &&
-       apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "setup: apt-get failed (its output above)" >&2
-  exit 1
-fi
+. "$(dirname "$0")/lib/debian.sh"
+debian_install setup "${packages[@]}"
