@@ -54,27 +54,22 @@ struct LeaksOfXIgnored {
 #endif
 };
 
-// An X server of our own for the length of a test; none left behind. With many tests
-// starting and ending servers at once, one that has just taken a display number can still
-// lose its socket to the server leaving it: it is used only once a client has reached it.
+// An X server of our own for the length of a test; none left behind. -noreset: by default
+// the server starts over whenever its last client leaves, and drops a client still connecting
+// at that moment (SDL's, right after the look below has left).
 class OwnXServer {
  public:
   explicit OwnXServer(int depth) {
-    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
-      Start(depth);
-      if (display_.empty()) continue;
-      bool answered = false;
-      [[maybe_unused]] LeaksOfXIgnored ignored;  // Xlib's blocks for the life of the process
-      for (int i = 0; i < 100 && !answered; ++i) {
-        if (Display* d = XOpenDisplay(display_.c_str())) {
-          XCloseDisplay(d);
-          answered = true;
-        } else {
-          usleep(50 * 1000);
-        }
+    Start(depth);
+    [[maybe_unused]] LeaksOfXIgnored ignored;  // Xlib's blocks for the life of the process
+    for (int i = 0; i < 200 && !display_.empty(); ++i) {
+      if (Display* d = XOpenDisplay(display_.c_str())) {
+        XCloseDisplay(d);
+        return;
       }
-      if (!answered) Stop();
+      usleep(50 * 1000);
     }
+    Stop();  // it never answered: no server
   }
   ~OwnXServer() { Stop(); }
   const std::string& Name() const { return display_; }
@@ -94,7 +89,7 @@ class OwnXServer {
       }
       const std::string fd = std::to_string(fds[1]);
       const std::string screen = "1024x768x" + std::to_string(depth);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-br", "-screen", "0",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-br", "-screen", "0",
              screen.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
