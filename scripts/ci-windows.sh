@@ -19,11 +19,25 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/rovuruva-wine.XXXXXX")
+# Wine's server keeps its socket in a folder named after the prefix's device and inode,
+# inside a folder of its own in the temporary folder: both go with the prefix.
+remove_wine_server_folders() {
+  local id folder
+  id=$(stat -c '%d %i' "$work/prefix" 2>/dev/null | awk '{ printf "server-%x-%x", $1, $2 }')
+  [ -n "$id" ] || return 0
+  for folder in /tmp/wine-* "${TMPDIR:-/tmp}"/wine-*; do
+    [ -d "$folder/$id" ] || continue
+    rm -rf "${folder:?}/$id"
+    rmdir "$folder" 2>/dev/null
+  done
+  return 0
+}
 cleanup() {
   [ -n "${intro_pid:-}" ] && kill "$intro_pid" 2>/dev/null
   WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
+  remove_wine_server_folders
   rm -rf "$work"
 }
 trap cleanup EXIT
