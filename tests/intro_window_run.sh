@@ -81,9 +81,12 @@ for stage in notice scene credits; do
   signal_case $stage HUP 129
 done
 # The audio drivers as the machine has them (on one without a sound card, ALSA searches and
-# fails): stderr holds no library's lines, at most our one line about the sound.
+# fails): stderr holds no library's lines, at most our one line about the sound. The sound
+# server's client keeps its runtime folder and its note of it in the scratch folder (without
+# a runtime folder of the session it would make one in /tmp and leave it there).
 unset SDL_AUDIODRIVER ROVURUVA_REPORT
-(cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
+mkdir -m 700 "$work/runtime"
+(cd "$intro" && HOME=$work XDG_RUNTIME_DIR=$work/runtime exec "$bin") >"$work/out" 2>"$work/err" &
 pid=$!
 sleep 3
 kill -s TERM "$pid"
