@@ -6,14 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh
 
-if ! command -v chromium >/dev/null; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "ci-web: install first: sudo apt-get install --no-install-recommends chromium" >&2
-    exit 1
-  fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium
-fi
+source scripts/lib/debian.sh
+command -v chromium >/dev/null || debian_install ci-web chromium || exit 1
 node_dir=build-web/node
 if [ ! -f "$node_dir/node_modules/playwright-core/package.json" ] || [ ! -f "$node_dir/node_modules/pngjs/package.json" ]; then
   mkdir -p "$node_dir"
@@ -24,4 +18,10 @@ fi
 export ROVURUVA_SITE=$PWD/build-web/site
 export ROVURUVA_CAPTURE=$PWD/build/intro/rovuruva-capture
 export ROVURUVA_NODE_MODULES=$PWD/$node_dir/node_modules
-node --test tests/web/*_test.mjs
+# The browser writes into the home folder (its crash reports) and, with no session runtime
+# folder, its sound server client makes one in /tmp: both get scratch folders here.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" && mkdir -m 700 "$scratch/runtime"
+HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/home/.config \
+  XDG_CACHE_HOME=$scratch/home/.cache node --test tests/web/*_test.mjs
