@@ -51,8 +51,12 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY
 
-# Wine: quiet, its own prefix, no offer to fetch Mono or Gecko (nothing here needs them).
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine: quiet, its own prefix, no offer to fetch Mono or Gecko (nothing here needs them), no
+# menu entries for the desktop; the home and runtime folders it writes to are scratch ones.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$work/home" && mkdir -m 700 "$work/runtime"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime
 # The wine command (it sets up the loader that Wine's own helper programs need), else the
 # 64-bit loader itself.
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
