@@ -117,11 +117,26 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
   return true;
 }
 
+namespace {
+
+// The program's name and where it looks for the intro's file, as each system has them (on
+// Windows the window program is rovuruva-window.exe, and nothing is installed).
+#ifdef _WIN32
+constexpr const char* UsageAndLookup =
+    "usage: rovuruva-window [options]\n"
+    "ROVURUVA.EXE is looked up in ROVURUVA_DIR, else the current folder and the program's own\n"
+    "folder. Esc ends the presentation.\n";
+#else
+constexpr const char* UsageAndLookup =
+    "usage: rovuruva [options]\n"
+    "ROVURUVA.EXE is looked up in ROVURUVA_DIR, else the current folder, the installed data\n"
+    "folder and the program's own folder. Esc ends the presentation.\n";
+#endif
+
+}  // namespace
+
 std::string WindowUsage() {
-  std::string text =
-      "usage: rovuruva [options]\n"
-      "ROVURUVA.EXE is looked up in ROVURUVA_DIR, else the current folder, the installed data\n"
-      "folder and the program's own folder. Esc ends the presentation.\n"
+  std::string text = std::string(UsageAndLookup) +
       "ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster 1.xx) in the environment turns\n"
       "the music on; with neither the intro runs silent.\n"
       "\n"
