@@ -15,7 +15,7 @@ bin=$build/intro/rovuruva
 command -v Xvfb >/dev/null || { echo "exit_latency.sh: Xvfb is needed (apt-get install xvfb)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "exit_latency.sh: Xvfb did not start" >&2; exit 2; }

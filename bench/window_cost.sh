@@ -17,7 +17,7 @@ timing=$build/bench/window_timing
 [ -x "$timing" ] || { echo "build $timing first (ninja -C $build window_timing)" >&2; exit 1; }
 last=$here/window_cost.last
 work=$(mktemp -d)
-Xvfb -displayfd 3 -nolisten tcp -noreset -br -screen 0 2600x2000x24 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -br -screen 0 2600x2000x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -52,7 +52,8 @@ run() {
   ROVURUVA_REPORT=1 ./rovuruva "$@" >/dev/null 2>"$work/log" &
   local pid=$!
   local window
-  window=$(xdotool search --sync --name ROVURUVA | head -1)
+  # This very process's window: the one of the run before may still be listed a moment.
+  window=$(xdotool search --sync --all --pid "$pid" --name ROVURUVA | head -1)
   xdotool windowsize "$window" "$width" "$height"
   sleep "$seconds"
   xdotool key --window "$window" Escape 2>/dev/null || true

@@ -44,7 +44,7 @@ signal_case() {
       await "first frame shown" 10
       sleep 1
       local window
-      window=$(xdotool search --name ROVURUVA | head -1)
+      window=$(xdotool search --all --pid "$pid" --name ROVURUVA | head -1)
       xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
       if ! await "waits for a key" 30; then
         fail "$stage: the credits screen never came: $(cat "$work/err")"

@@ -53,8 +53,9 @@ seed=4242
    exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
 viewer=$!
 window=""
+# This very process's window (the server may still list the window of one that has just ended).
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^ROVURUVA' 2>/dev/null | head -1)
+  window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
   [ -n "$window" ] && break
   sleep 0.1
 done
@@ -193,7 +194,7 @@ viewer=""
 viewer=$!
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^ROVURUVA' 2>/dev/null | head -1)
+  window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
   [ -n "$window" ] && break
   sleep 0.1
 done
