@@ -55,7 +55,7 @@ struct SongTape {
   uint64_t Limit = 0;                    // frames the tape keeps at most
 };
 SongTape Tape;
-std::vector<uint8_t> Scratch;  // a render that nobody hears, before it goes onto the tape
+std::vector<uint8_t> Scratch;  // renders that nobody hears (kept between pulls)
 uint64_t SongAt = 0;     // the run's place in the song, in frames
 
 // libopenmpt's interpolation filter length: 1 is none (the Sound Blaster 1.xx mixes by
@@ -209,17 +209,17 @@ void PlaySong(uint8_t* buffer, uint64_t frames) {
       // Past what the tape keeps: the player is brought to the place (from the song's start
       // again when it is beyond it) and plays on without keeping anything.
       if (Tape.PlayerAt > SongAt) NewTapePlayer();
-      std::vector<uint8_t> scratch(4096 * frameBytes);
       while (Tape.PlayerAt < SongAt) {
         const uint64_t count = std::min<uint64_t>(4096, SongAt - Tape.PlayerAt);
-        Render(*Tape.Player, scratch.data(), count);
+        Scratch.resize(count * frameBytes);
+        Render(*Tape.Player, Scratch.data(), count);
         Tape.PlayerAt += count;
       }
       if (buffer) {
         Render(*Tape.Player, buffer, frames);
       } else {
-        scratch.resize(frames * frameBytes);
-        Render(*Tape.Player, scratch.data(), frames);
+        Scratch.resize(frames * frameBytes);
+        Render(*Tape.Player, Scratch.data(), frames);
       }
       Tape.PlayerAt += frames;
       SongAt += frames;

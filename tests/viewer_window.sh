@@ -47,18 +47,22 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
 seed=4242
+# The viewer's own window (the server may still list the window of one that has just
+# ended), waited for up to 10 s; nothing when it never came.
+viewer_window() {
+  local found
+  for _ in $(seq 100); do
+    found=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
+}
 
 # The sound goes to a file (SDL's disk driver writes silence while the device is held).
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
    exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
 viewer=$!
-window=""
-# This very process's window (the server may still list the window of one that has just ended).
-for _ in $(seq 100); do
-  window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(viewer_window)
 if [ -z "$window" ]; then
   server=$(xdpyinfo >/dev/null 2>&1 && echo "the X server answers" || echo "the X server answers no client")
   fail "no window ($server): $(cat "$work/out")"
@@ -192,12 +196,7 @@ viewer=""
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
    exec "$bin" --seed $seed --card gus --fullscreen --start-page 5) >"$work/out" 2>&1 &
 viewer=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(viewer_window)
 if [ -z "$window" ]; then
   fail "no full-screen window: $(cat "$work/out")"
 else
