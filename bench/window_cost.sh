@@ -8,14 +8,14 @@
 # memory and the frames drawn; then the cost per extra window megapixel while the credits
 # hold still, the start to the first visible frame (polled from outside about once a
 # millisecond) and the time from a signal to the end with the music playing. Each figure is
-# set against the last run's, kept in bench/window_cost.last, which is then replaced.
+# set against the last run's with the same build folder, kept in its bench/window_cost.last
+# (the build's, not the source tree's), which is then replaced.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build}")
 seconds=${2:-20}
 timing=$build/bench/window_timing
 [ -x "$timing" ] || { echo "build $timing first (ninja -C $build window_timing)" >&2; exit 1; }
-last=$here/window_cost.last
+last=$build/bench/window_cost.last
 work=$(mktemp -d)
 Xvfb -displayfd 3 -nolisten tcp -br -screen 0 2600x2000x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
@@ -84,7 +84,13 @@ done
 run "auto 2560x1920" 2560 1920 --renderer auto
 report "cpu_auto_2560x1920" "$run_cpu" "CPU-s/s" "auto 2560x1920"
 per_mp=$(awk -v a="$hold_small" -v b="$hold_cpu" 'BEGIN { print (b - a) / ((2560 * 1920 - 640 * 400) / 1e6) }')
-report "hold_per_megapixel" "$per_mp" "CPU-s/s per MP" "credits hold, per extra megapixel"
+# Two noisy figures subtracted: when the larger window measured no dearer, there is no cost
+# to report, only that it is below what this bench can see.
+if awk -v v="$per_mp" 'BEGIN { exit !(v > 0) }'; then
+  report "hold_per_megapixel" "$per_mp" "CPU-s/s per MP" "credits hold, per extra megapixel"
+else
+  printf "%-34s %10s\n" "credits hold, per extra megapixel" "below noise"
+fi
 
 # Start to the first visible frame: the best and the median of 9.
 for i in $(seq 9); do

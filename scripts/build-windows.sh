@@ -20,6 +20,11 @@ host=x86_64-w64-mingw32
 source scripts/lib/debian.sh
 debian_install build-windows g++-mingw-w64-x86-64-posix make dpkg-dev zip || exit 1
 
+# The native build first, with the machine's own compilers: the generated tables and
+# ROVURUVA.EXE. What follows builds with mingw's.
+scripts/setup.sh
+scripts/build.sh
+
 export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-gcc-ar-posix RANLIB=$host-gcc-ranlib-posix
 export RC=$host-windres WINDRES=$host-windres STRIP=$host-strip
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
@@ -88,9 +93,6 @@ build_dependency libsdl2 libsdl2-dev
 build_dependency libopenmpt libopenmpt-dev
 rm -rf "$deps/apt"
 
-# The native build: the generated tables and ROVURUVA.EXE.
-scripts/setup.sh
-scripts/build.sh
 
 # The two programs, from scratch when a library changed (ninja does not watch them).
 [ -z "${rebuilt:-}" ] || rm -rf "$out/app"

@@ -9,16 +9,8 @@ seconds=${FUZZ_SECONDS:-20}
 targets=(uncrunch resources driver module)
 
 # clang 14 with its libFuzzer and sanitizer runtimes.
-if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "ok installed"; then
-  if [ "$(id -u)" -eq 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
-  else
-    echo "ci-fuzz: needs clang and libclang-rt-14-dev: sudo apt-get install clang libclang-rt-14-dev" >&2
-    exit 1
-  fi
-fi
+source scripts/lib/debian.sh
+debian_install ci-fuzz clang libclang-rt-14-dev || exit 1
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVURUVA_FUZZ=ON -DROVURUVA_BENCH=OFF >/dev/null

@@ -66,7 +66,7 @@ struct CaptureRun {
 // Runs rovuruva-capture in `dir` with only the given card variable set, Esc early so that a
 // whole run is short, the trace, the text screen left behind and, with a card, the sound.
 // A run that has not ended after a generous limit counts as hung and is killed.
-CaptureRun RunCapture(const std::string& dir, const char* card) {
+CaptureRun RunCapture(const std::string& dir, const char* card, bool withoutPermissionOverride = false) {
   const std::string tool = std::string(ROVURUVA_RUN_DIR) + "/rovuruva-capture";
   ToolCall call;
   call.Arguments = {"--press", "esc@0", "--trace", dir + "/trace.jsonl", "--text", dir + "/screen.bin"};
@@ -79,6 +79,7 @@ CaptureRun RunCapture(const std::string& dir, const char* card) {
   // The folder is named outright: without it a missing file would be found elsewhere.
   call.Environment = {{"ULTRASND", ""}, {"BLASTER", ""}, {"ROVURUVA_DIR", dir}};
   if (card) call.Environment.push_back({card, "1"});
+  call.WithoutPermissionOverride = withoutPermissionOverride;
   const ToolResult result = RunTool(tool, call);
   CaptureRun run;
   run.Exited = result.Exited;
@@ -169,15 +170,13 @@ TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportBackInTextMode) {
   }
 }
 
-// chmod 000 stops everyone but root; as root the case cannot be made, and says so.
+// chmod 000 stops everyone; root too, run without the right to override permissions.
 TEST_F(FaultFolder, AnUnreadableFileEndsInError5) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, who reads any file; the pipe and "
-                                      "directory cases cover error 5";
   WriteBytes(Exe(), Executable().Bytes);
   fs::permissions(Exe(), fs::perms::none);
-  const CaptureRun run = RunCapture(dir_, nullptr);
+  const CaptureRun run = RunCapture(dir_, nullptr, /*withoutPermissionOverride=*/true);
   ASSERT_TRUE(run.Exited);
-  EXPECT_EQ(run.ExitCode, 5);
+  EXPECT_EQ(run.ExitCode, 5) << run.Err;
   EXPECT_EQ(CountOf(run.Out, "Runtime error 005 at 1C4E:"), 1) << run.Out;
 }
 

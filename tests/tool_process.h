@@ -4,7 +4,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,9 @@ struct ToolCall {
   size_t AddressSpace = 0;             // bytes the program may map (0: no limit)
   int Signal = 0;                      // sent once SendWhen() holds
   std::function<bool()> SendWhen;
+  // Runs it without the right to read or search past a file's permissions: for root, whom
+  // no permission bit stops otherwise, the file owner's bits then hold as for anyone.
+  bool WithoutPermissionOverride = false;
 };
 
 struct ToolResult {
@@ -61,6 +66,10 @@ inline ToolResult RunTool(const std::string& program, const ToolCall& call) {
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || chdir(call.Folder.c_str()) != 0) _exit(126);
+    // The bounding set limits what the program gains at exec, root included.
+    if (call.WithoutPermissionOverride && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                                          prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+      _exit(125);
     dup2(o, 1);
     dup2(e, 2);
     execv(program.c_str(), argv.data());
