@@ -1,6 +1,5 @@
 # The window host's own tests need SDL (but no display); the main test binary does not link it.
-# Until the audio device code is in, the host cannot link.
-if(TARGET rovuruva_host_sdl AND EXISTS ${PROJECT_SOURCE_DIR}/host/sdl/sdl_audio.cpp)
+if(TARGET rovuruva_host_sdl)
   add_executable(rovuruva_sdl_tests ${CMAKE_CURRENT_SOURCE_DIR}/sdl_scan_codes.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/sdl_renderer_choice.cpp)
   target_link_libraries(rovuruva_sdl_tests PRIVATE rovuruva_host_sdl GTest::gtest_main)

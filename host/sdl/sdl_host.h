@@ -48,7 +48,7 @@ class SdlHost : public pc::Host {
   void AttachSession(ReplaySession& session, const WindowOptions& options, std::function<void()> findPages);
   void BeginRun();
 
-  // Whether the user closed the window or a signal asked us to stop.
+  // Whether the user closed the window; a stop signal shows in SignalExitCode instead.
   bool WindowClosed() const { return windowClosed_; }
   // Whether an audio device is open and playing the sound output.
   bool AudioOpen() const { return audioOpen_; }
