@@ -4,7 +4,7 @@
 add_library(rovuruva_frame_record STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/record/frame_record.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/record/reference_runs.cpp)
-target_link_libraries(rovuruva_frame_record PUBLIC rovuruva_system rovuruva_host_headless ZLIB::ZLIB)
+target_link_libraries(rovuruva_frame_record PUBLIC rovuruva_intro rovuruva_host_headless ZLIB::ZLIB)
 target_include_directories(rovuruva_frame_record PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(rovuruva_frame_record PRIVATE
   ROVURUVA_RUN_DIR="${ROVURUVA_RUN_DIR}" ROVURUVA_BUILD_DIR="${CMAKE_BINARY_DIR}")

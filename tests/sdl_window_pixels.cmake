@@ -5,7 +5,7 @@ pkg_check_modules(X11_FOR_TESTS IMPORTED_TARGET x11)
 if(TARGET rovuruva_host_sdl AND X11_FOR_TESTS_FOUND)
   add_executable(rovuruva_window_pixel_tests ${CMAKE_CURRENT_SOURCE_DIR}/sdl_window_pixels.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/machine_runner.cpp)
-  target_link_libraries(rovuruva_window_pixel_tests PRIVATE rovuruva_system rovuruva_host_sdl
+  target_link_libraries(rovuruva_window_pixel_tests PRIVATE rovuruva_intro rovuruva_host_sdl
                         rovuruva_host_headless PkgConfig::X11_FOR_TESTS GTest::gtest_main)
   target_compile_definitions(rovuruva_window_pixel_tests PRIVATE ROVURUVA_RUN_DIR="${ROVURUVA_RUN_DIR}")
   add_dependencies(rovuruva_window_pixel_tests resource_file)
