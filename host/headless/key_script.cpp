@@ -2,18 +2,18 @@
 
 #include <cctype>
 
+#include "host/common/pc_keys.h"
+
 namespace {
 constexpr uint8_t BreakBit = 0x80;
 constexpr uint32_t BreakDelay = 4;
 }  // namespace
 
 uint8_t LetterMakeCode(char letter) {
-  static const char Rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  if (lower < 'a' || lower > 'z') return 0;
-  for (int i = 0; i < static_cast<int>(sizeof Rows) - 1; ++i)
-    if (Rows[i] == lower) return static_cast<uint8_t>(0x10 + i);
-  return 0;
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (upper < 'A' || upper > 'Z') return 0;
+  const char code[] = {'K', 'e', 'y', upper, '\0'};
+  return static_cast<uint8_t>(PcKeyByCode(code)->Scan);
 }
 
 bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
@@ -30,8 +30,8 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   }
   if (retrace > 0xFFFFFFFFull) return false;
   if (name == "esc") key.MakeCode = EscMakeCode;
-  else if (name == "space") key.MakeCode = 0x39;
-  else if (name == "enter") key.MakeCode = 0x1C;
+  else if (name == "space") key.MakeCode = static_cast<uint8_t>(PcKeyByCode("Space")->Scan);
+  else if (name == "enter") key.MakeCode = static_cast<uint8_t>(PcKeyByCode("Enter")->Scan);
   else if (name.size() == 1 && LetterMakeCode(name[0])) key.MakeCode = LetterMakeCode(name[0]);
   else return false;
   key.Retrace = static_cast<uint32_t>(retrace);

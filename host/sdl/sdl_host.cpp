@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/pc_keys.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_requests.h"
 #include "host/sdl/video_start.h"
@@ -24,116 +25,10 @@ constexpr uint32_t MaxSleepMs = 5;  // the longest sleep between looks at signal
 
 }  // namespace
 
+// SDL's scancodes are the keys' USB usages, by which the one table of keys finds them.
 uint16_t ScanCodeSet1(SDL_Scancode code) {
-  constexpr uint16_t E0 = 0xE000;
-  switch (code) {
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_1: return 0x02;
-    case SDL_SCANCODE_2: return 0x03;
-    case SDL_SCANCODE_3: return 0x04;
-    case SDL_SCANCODE_4: return 0x05;
-    case SDL_SCANCODE_5: return 0x06;
-    case SDL_SCANCODE_6: return 0x07;
-    case SDL_SCANCODE_7: return 0x08;
-    case SDL_SCANCODE_8: return 0x09;
-    case SDL_SCANCODE_9: return 0x0A;
-    case SDL_SCANCODE_0: return 0x0B;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_Q: return 0x10;
-    case SDL_SCANCODE_W: return 0x11;
-    case SDL_SCANCODE_E: return 0x12;
-    case SDL_SCANCODE_R: return 0x13;
-    case SDL_SCANCODE_T: return 0x14;
-    case SDL_SCANCODE_Y: return 0x15;
-    case SDL_SCANCODE_U: return 0x16;
-    case SDL_SCANCODE_I: return 0x17;
-    case SDL_SCANCODE_O: return 0x18;
-    case SDL_SCANCODE_P: return 0x19;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_LCTRL: return 0x1D;
-    case SDL_SCANCODE_A: return 0x1E;
-    case SDL_SCANCODE_S: return 0x1F;
-    case SDL_SCANCODE_D: return 0x20;
-    case SDL_SCANCODE_F: return 0x21;
-    case SDL_SCANCODE_G: return 0x22;
-    case SDL_SCANCODE_H: return 0x23;
-    case SDL_SCANCODE_J: return 0x24;
-    case SDL_SCANCODE_K: return 0x25;
-    case SDL_SCANCODE_L: return 0x26;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_LSHIFT: return 0x2A;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_NONUSHASH: return 0x2B;
-    case SDL_SCANCODE_Z: return 0x2C;
-    case SDL_SCANCODE_X: return 0x2D;
-    case SDL_SCANCODE_C: return 0x2E;
-    case SDL_SCANCODE_V: return 0x2F;
-    case SDL_SCANCODE_B: return 0x30;
-    case SDL_SCANCODE_N: return 0x31;
-    case SDL_SCANCODE_M: return 0x32;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_LALT: return 0x38;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
-    case SDL_SCANCODE_F1: return 0x3B;
-    case SDL_SCANCODE_F2: return 0x3C;
-    case SDL_SCANCODE_F3: return 0x3D;
-    case SDL_SCANCODE_F4: return 0x3E;
-    case SDL_SCANCODE_F5: return 0x3F;
-    case SDL_SCANCODE_F6: return 0x40;
-    case SDL_SCANCODE_F7: return 0x41;
-    case SDL_SCANCODE_F8: return 0x42;
-    case SDL_SCANCODE_F9: return 0x43;
-    case SDL_SCANCODE_F10: return 0x44;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    case SDL_SCANCODE_F11: return 0x57;
-    case SDL_SCANCODE_F12: return 0x58;
-    case SDL_SCANCODE_KP_ENTER: return E0 | 0x1C;
-    case SDL_SCANCODE_RCTRL: return E0 | 0x1D;
-    case SDL_SCANCODE_KP_DIVIDE: return E0 | 0x35;
-    case SDL_SCANCODE_PRINTSCREEN: return E0 | 0x37;
-    case SDL_SCANCODE_RALT: return E0 | 0x38;
-    case SDL_SCANCODE_HOME: return E0 | 0x47;
-    case SDL_SCANCODE_UP: return E0 | 0x48;
-    case SDL_SCANCODE_PAGEUP: return E0 | 0x49;
-    case SDL_SCANCODE_LEFT: return E0 | 0x4B;
-    case SDL_SCANCODE_RIGHT: return E0 | 0x4D;
-    case SDL_SCANCODE_END: return E0 | 0x4F;
-    case SDL_SCANCODE_DOWN: return E0 | 0x50;
-    case SDL_SCANCODE_PAGEDOWN: return E0 | 0x51;
-    case SDL_SCANCODE_INSERT: return E0 | 0x52;
-    case SDL_SCANCODE_DELETE: return E0 | 0x53;
-    case SDL_SCANCODE_LGUI: return E0 | 0x5B;
-    case SDL_SCANCODE_RGUI: return E0 | 0x5C;
-    case SDL_SCANCODE_APPLICATION: return E0 | 0x5D;
-    default: return 0;
-  }
+  const PcKey* key = PcKeyByUsage(code);
+  return key ? key->Scan : 0;
 }
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest renderer) {
@@ -227,27 +122,11 @@ void SdlHost::HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& ke
   // Shift, Ctrl, Alt and the logo keys alone do not count as "a key" (Alt starts Alt+Enter).
   if (down && !(code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI)) keyDown = true;
   if (!forwardKeys) return;
-  if (code == SDL_SCANCODE_PAUSE) {
-    // Pause sends its whole make-and-break sequence on the press and nothing on release.
-    if (down)
-      for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) Deliver(b);
-    return;
-  }
-  uint16_t scan = ScanCodeSet1(code);
-  if (scan == 0) return;
-  uint8_t make = static_cast<uint8_t>(scan & 0x7F);
-  uint8_t byte = down ? make : static_cast<uint8_t>(make | 0x80);
-  if (code == SDL_SCANCODE_PRINTSCREEN) {
-    // Print Screen is a fake shift followed by the key, released in reverse order.
-    if (down) {
-      for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x37}) Deliver(b);
-    } else {
-      for (uint8_t b : {0xE0, 0xB7, 0xE0, 0xAA}) Deliver(b);
-    }
-    return;
-  }
-  if (scan & 0xFF00) Deliver(0xE0);
-  Deliver(byte);
+  const PcKey* pcKey = PcKeyByUsage(code);
+  if (!pcKey) return;
+  uint8_t bytes[PcKeyMaxBytes];
+  const size_t count = PcKeyBytes(*pcKey, down, bytes);
+  for (size_t i = 0; i < count; ++i) Deliver(bytes[i]);
 }
 
 bool SdlHost::PumpEvents(bool forwardKeys) {
