@@ -376,6 +376,10 @@ bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
 void SdlHost::OpenAudio() {
   audioPending_ = false;
   audioOpen_ = OpenSdlAudio(audioFormat_, holdAudio_ || paused_);
+  if (audioOpen_ && report_)
+    std::fprintf(stderr, "rovuruva: sound: %u Hz, %u-bit, %u channel(s) (audio driver %s)\n",
+                 static_cast<unsigned>(audioFormat_.Rate), static_cast<unsigned>(audioFormat_.BitsPerSample),
+                 static_cast<unsigned>(audioFormat_.Channels), SDL_GetCurrentAudioDriver());
   // Once, in one line: the run goes on silent.
   if (!audioOpen_ && !audioFailureTold_) {
     audioFailureTold_ = true;
