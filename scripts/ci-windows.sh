@@ -73,7 +73,7 @@ same_names=$(unzip -Z1 "$zip" | tr '[:upper:]' '[:lower:]' | sort | uniq -d)
 [ -z "$same_names" ] || fail "the zip holds names Windows takes for the same: $same_names"
 unzip -q "$zip" -d "$work/unpacked"
 dist=$(ls -d "$work"/unpacked/rovuruva-*-win64)
-for file in rovuruva-window.exe rovuruva-capture.exe ROVURUVA.EXE README.txt play.cmd LICENSE.txt Terminus-Font-OFL.txt; do
+for file in rovuruva-window.exe rovuruva-capture.exe data/ROVURUVA.EXE README.txt play.cmd LICENSE.txt Terminus-Font-OFL.txt; do
   [ -f "$dist/$file" ] || fail "the zip has no $file"
 done
 native=$root/build/intro
@@ -149,7 +149,7 @@ for program in rovuruva-capture rovuruva-window; do
   cmp -s "$work/missing-native" "$work/$program-missing.report" ||
     fail "no ROVURUVA.EXE: $program.exe's report differs: $(cat "$work/$program-missing.report")"
   tool=${program%-window}
-  grep -qxF "$tool: ROVURUVA.EXE is not in $empty; set ROVURUVA_DIR to the folder that holds it" \
+  grep -qxF "$tool: ROVURUVA.EXE is not in $empty or $empty\\data; set ROVURUVA_DIR to the folder that holds it" \
     "$work/$program-missing.hint" ||
     fail "no ROVURUVA.EXE: $program.exe does not name the folder it searched: $(cat "$work/$program-missing.hint")"
   echo "no ROVURUVA.EXE: $program.exe exit $rc: $(sed -n 2p "$work/$program-missing.report") $(cat "$work/$program-missing.hint")"
