@@ -76,6 +76,18 @@ dist=$(ls -d "$work"/unpacked/rovuruva-*-win64)
 for file in rovuruva-window.exe rovuruva-capture.exe data/ROVURUVA.EXE README.txt play.cmd LICENSE.txt Terminus-Font-OFL.txt; do
   [ -f "$dist/$file" ] || fail "the zip has no $file"
 done
+# Both programs carry the icon, every size of it (an icon group over six images), and the
+# version, as Explorer reads them.
+for program in rovuruva-window rovuruva-capture; do
+  resources=$(x86_64-w64-mingw32-windres -i "$dist/$program.exe" -O rc 2>&1)
+  icons=$(grep -c "^[0-9]* 3 /\* RT_ICON \*/" <<<"$resources")
+  groups=$(grep -c "^1 14 /\* RT_GROUP_ICON \*/" <<<"$resources")
+  if [ "$icons" -eq 6 ] && [ "$groups" -eq 1 ] && grep -q "^1 VERSIONINFO" <<<"$resources"; then
+    echo "resources: $program.exe has the icon at 6 sizes and its version"
+  else
+    fail "resources: $program.exe has $icons icon images, $groups icon groups: $(head -c 300 <<<"$resources")"
+  fi
+done
 native=$root/build/intro
 
 # One scripted run on both builds, each from its own folder: the same outputs, byte for byte.
