@@ -28,6 +28,7 @@ version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)
 installed=0
 cleanup() {
+  [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
   [ "$installed" -eq 0 ] || dpkg --purge rovuruva >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -121,8 +122,10 @@ if command -v Xvfb >/dev/null; then
   xvfb=$!
   for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
   (cd / && env -u ULTRASND -u BLASTER -u ROVURUVA_DIR DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy \
-     ROVURUVA_REPORT=1 HOME=$work XDG_RUNTIME_DIR= timeout -s TERM 6 $exec_line) >"$work/out" 2>&1
-  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+     ROVURUVA_REPORT=1 HOME=$work XDG_RUNTIME_DIR= timeout -s TERM 6 $exec_line) >"$work/out" 2>&1 || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
   if grep -q "^KALMO presents ROVURUVA 1994" "$work/out" &&
      grep -q "^rovuruva: sound: 44100 Hz, 16-bit, 2 channel(s)" "$work/out"; then
     pass "the menu entry (Exec=$exec_line) plays the intro with the Ultrasound's music"
