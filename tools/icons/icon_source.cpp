@@ -1,5 +1,6 @@
 #include "tools/icons/icon_source.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tools/common/diagnostics.h"
