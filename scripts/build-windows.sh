@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the intro for 64-bit Windows into build-windows/dist/: rovuruva-window.exe (the window),
-# rovuruva-capture.exe (the headless renderer), ROVURUVA.EXE, a README and the licences, and
+# rovuruva-capture.exe (the headless renderer), data\ROVURUVA.EXE, a README and the licences, and
 # the same folder zipped as rovuruva-<version>-win64.zip.
 #
 # Cross-compiled with Debian's mingw-w64 (posix threads). SDL2, libopenmpt, libpng and zlib are
@@ -110,8 +110,10 @@ version=$(sed -n 's/^project(rovuruva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 name=rovuruva-$version-win64
 dist=$out/dist
 rm -rf "$dist"
-mkdir -p "$dist/$name"
-cp "$out/app/rovuruva-window.exe" "$out/app/rovuruva-capture.exe" build/intro/ROVURUVA.EXE "$dist/$name/"
+mkdir -p "$dist/$name/data"
+cp "$out/app/rovuruva-window.exe" "$out/app/rovuruva-capture.exe" "$dist/$name/"
+# The intro's DOS program does not run on Windows: it waits in data\, where the programs look.
+cp build/intro/ROVURUVA.EXE "$dist/$name/data/"
 # Text files with Windows line ends, so that Notepad of any age shows them as lines.
 sed "s/@VERSION@/$version/g; s/\$/\r/" windows/README.txt > "$dist/$name/README.txt"
 sed 's/$/\r/' windows/play.cmd > "$dist/$name/play.cmd"

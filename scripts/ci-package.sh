@@ -3,8 +3,10 @@
 #   the Debian package: built (scripts/package.sh, lintian without errors), installed with
 #     dpkg -i, run from /, its desktop entry, metadata and manual pages checked, then purged,
 #     leaving none of its files behind;
-#   cmake --install into a new folder, run from /, the tree moved, run again;
-#   the portable archive unpacked, run from /, moved, run again;
+#   its menu entry started under Xvfb: the intro with the Ultrasound's music;
+#   cmake --install into a new folder: stripped programs, run from /, the tree moved, run again;
+#   the portable archive unpacked: its README, man finding its pages through PATH, run from /,
+#   moved, run again;
 #   the capture tool alone in an empty folder: the report of error 2 and the one hint line.
 # Each check prints one line; the run ends non-zero when any failed.
 set -euo pipefail
@@ -26,6 +28,7 @@ version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)
 installed=0
 cleanup() {
+  [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
   [ "$installed" -eq 0 ] || dpkg --purge rovuruva >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -106,10 +109,32 @@ for page in rovuruva rovuruva-capture; do
     fail "man -l $page.6.gz: ${warnings:-no NAME section}"
   fi
 done
-for icon in 24 32 48 64 128 256; do
+for icon in 16 32 48 64 128 256; do
   grep -qx "/usr/share/icons/hicolor/${icon}x${icon}/apps/rovuruva.png" "$work/files" ||
     fail "no ${icon}x${icon} icon in the package"
 done
+grep -qx "/usr/share/doc/rovuruva/screenshot.png" "$work/files" || fail "no screenshot in the package"
+# The menu entry as a desktop starts it: its Exec line, under an X server of its own, plays
+# the music as the Ultrasound does (44.1 kHz, 16-bit stereo), as ./run and play.cmd do.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/rovuruva.desktop)
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  (cd / && env -u ULTRASND -u BLASTER -u ROVURUVA_DIR DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy \
+     ROVURUVA_REPORT=1 HOME=$work XDG_RUNTIME_DIR= timeout -s TERM 6 $exec_line) >"$work/out" 2>&1 || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+  if grep -q "^KALMO presents ROVURUVA 1994" "$work/out" &&
+     grep -q "^rovuruva: sound: 44100 Hz, 16-bit, 2 channel(s)" "$work/out"; then
+    pass "the menu entry (Exec=$exec_line) plays the intro with the Ultrasound's music"
+  else
+    fail "the menu entry (Exec=$exec_line): $(cat "$work/out")"
+  fi
+else
+  fail "the menu entry: no Xvfb to start it on (scripts/setup.sh --test)"
+fi
 
 dpkg --purge rovuruva >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge rovuruva"; }
 installed=0
@@ -127,6 +152,15 @@ fi
 # ---- cmake --install into a new folder, then moved --------------------------------------------
 if cmake --install build --prefix "$work/prefix" >"$work/install.log" 2>&1; then
   run_from_root "cmake --install" "$work/prefix/bin/rovuruva-capture"
+  # Stripped, as the packages are: no debugging sections nor symbol table.
+  for program in rovuruva rovuruva-capture; do
+    sections=$(readelf -S -W "$work/prefix/bin/$program" | grep -cE ' \.(debug_[a-z]+|symtab) ' || true)
+    if [ "$sections" -eq 0 ]; then
+      pass "cmake --install: $program stripped ($(stat -c %s "$work/prefix/bin/$program") bytes)"
+    else
+      fail "cmake --install: $program keeps $sections debugging or symbol sections"
+    fi
+  done
   mv "$work/prefix" "$work/moved"
   run_from_root "cmake --install, moved" "$work/moved/bin/rovuruva-capture"
 else
@@ -138,6 +172,20 @@ mkdir "$work/unpacked"
 tar -xzf "$tgz" -C "$work/unpacked"
 top=$(ls "$work/unpacked")
 run_from_root "archive" "$work/unpacked/$top/bin/rovuruva-capture"
+# Its README at the top, and man finds both pages with nothing but bin/ on PATH.
+if [ -f "$work/unpacked/$top/README" ] && grep -q "man rovuruva" "$work/unpacked/$top/README"; then
+  pass "archive: README at the top"
+else
+  fail "archive: no README at the top"
+fi
+for page in rovuruva rovuruva-capture; do
+  found=$(env -u MANPATH PATH="$work/unpacked/$top/bin:/usr/bin:/bin" man -w "$page" 2>&1)
+  if [ "$found" = "$work/unpacked/$top/share/man/man6/$page.6.gz" ]; then
+    pass "archive: man $page finds share/man/man6/$page.6.gz through PATH"
+  else
+    fail "archive: man -w $page: $found"
+  fi
+done
 mv "$work/unpacked/$top" "$work/elsewhere"
 run_from_root "archive, moved" "$work/elsewhere/bin/rovuruva-capture"
 

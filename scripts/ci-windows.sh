@@ -73,8 +73,20 @@ same_names=$(unzip -Z1 "$zip" | tr '[:upper:]' '[:lower:]' | sort | uniq -d)
 [ -z "$same_names" ] || fail "the zip holds names Windows takes for the same: $same_names"
 unzip -q "$zip" -d "$work/unpacked"
 dist=$(ls -d "$work"/unpacked/rovuruva-*-win64)
-for file in rovuruva-window.exe rovuruva-capture.exe ROVURUVA.EXE README.txt play.cmd LICENSE.txt Terminus-Font-OFL.txt; do
+for file in rovuruva-window.exe rovuruva-capture.exe data/ROVURUVA.EXE README.txt play.cmd LICENSE.txt Terminus-Font-OFL.txt; do
   [ -f "$dist/$file" ] || fail "the zip has no $file"
+done
+# Both programs carry the icon, every size of it (an icon group over six images), and the
+# version, as Explorer reads them.
+for program in rovuruva-window rovuruva-capture; do
+  resources=$(x86_64-w64-mingw32-windres -i "$dist/$program.exe" -O rc 2>&1)
+  icons=$(grep -c "^[0-9]* 3 /\* RT_ICON \*/" <<<"$resources")
+  groups=$(grep -c "^1 14 /\* RT_GROUP_ICON \*/" <<<"$resources")
+  if [ "$icons" -eq 6 ] && [ "$groups" -eq 1 ] && grep -q "^1 VERSIONINFO" <<<"$resources"; then
+    echo "resources: $program.exe has the icon at 6 sizes and its version"
+  else
+    fail "resources: $program.exe has $icons icon images, $groups icon groups: $(head -c 300 <<<"$resources")"
+  fi
 done
 native=$root/build/intro
 
@@ -149,7 +161,7 @@ for program in rovuruva-capture rovuruva-window; do
   cmp -s "$work/missing-native" "$work/$program-missing.report" ||
     fail "no ROVURUVA.EXE: $program.exe's report differs: $(cat "$work/$program-missing.report")"
   tool=${program%-window}
-  grep -qxF "$tool: ROVURUVA.EXE is not in $empty; set ROVURUVA_DIR to the folder that holds it" \
+  grep -qxF "$tool: ROVURUVA.EXE is not in $empty or $empty\\data; set ROVURUVA_DIR to the folder that holds it" \
     "$work/$program-missing.hint" ||
     fail "no ROVURUVA.EXE: $program.exe does not name the folder it searched: $(cat "$work/$program-missing.hint")"
   echo "no ROVURUVA.EXE: $program.exe exit $rc: $(sed -n 2p "$work/$program-missing.report") $(cat "$work/$program-missing.hint")"

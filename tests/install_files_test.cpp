@@ -1,96 +1,159 @@
-// What an install ships besides the programs: the icon drawn from the logo at each size, and
-// manual pages that document every option the programs take, and no other.
+// What an install ships besides the programs: the icon drawn for each size, in the Windows
+// icon file too and as the window's own, and manual pages that document every option the
+// programs take, and no other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "assets/assets.h"
-#include "host/common/dac_colours.h"
+#include "host/sdl/window_icon.h"
 #include "tools/common/indexed_png.h"
 
 namespace {
 
-constexpr uint8_t Background = 1;  // the logo's grey, left clear around the emblem
+constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
-uint8_t FrameCell(int x, int y) { return LogoFrames[y * LogoFrameWidth + x]; }
-
-// The resting frame's emblem: the cells other than the background.
-struct Box {
-  int Left = LogoFrameWidth, Right = -1, Top = LogoFrameHeight, Bottom = -1;
-  int Width() const { return Right - Left + 1; }
-  int Height() const { return Bottom - Top + 1; }
+struct Picture {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgba;
+  int Alpha(int x, int y) const { return Rgba[(static_cast<size_t>(y) * Width + x) * 4 + 3]; }
+  // The colour over black, as a desktop would show it on a dark panel.
+  int Shown(int x, int y, int channel) const {
+    const size_t p = (static_cast<size_t>(y) * Width + x) * 4;
+    return Rgba[p + channel] * Rgba[p + 3] / 255;
+  }
 };
-Box EmblemOfRestingFrame() {
-  Box box;
-  for (int y = 0; y < LogoFrameHeight; ++y)
-    for (int x = 0; x < LogoFrameWidth; ++x)
-      if (FrameCell(x, y) != Background) {
-        box.Left = std::min(box.Left, x);
-        box.Right = std::max(box.Right, x);
-        box.Top = std::min(box.Top, y);
-        box.Bottom = std::max(box.Bottom, y);
-      }
-  return box;
+
+Picture IconFile(int size) {
+  const std::string side = std::to_string(size);
+  const std::string path = std::string(ROVURUVA_BUILD_DIR) + "/icons/hicolor/" + side + "x" + side + "/apps/rovuruva.png";
+  Picture picture;
+  std::string reason;
+  EXPECT_TRUE(toolkit::ReadRgbaPng(path, picture.Width, picture.Height, picture.Rgba, reason)) << path << ": " << reason;
+  return picture;
 }
 
-bool Clear(const toolkit::IndexedImage& image, int x, int y) {
-  const uint8_t index = image.Pixels[static_cast<size_t>(y) * image.Width + x];
-  return index < image.Alpha.size() && image.Alpha[index] == 0;
-}
-
-uint32_t Colour(const toolkit::IndexedImage& image, int x, int y) {
-  const uint8_t index = image.Pixels[static_cast<size_t>(y) * image.Width + x];
-  return PackColour(image.Palette[3 * index], image.Palette[3 * index + 1], image.Palette[3 * index + 2]);
-}
-
-uint32_t ShownColour(uint8_t entry) {
-  const uint8_t* dac = BuiltInScenePalette[entry];
-  return PackColour(WidenDacComponent(dac[0]), WidenDacComponent(dac[1]), WidenDacComponent(dac[2]));
-}
-
-// Each icon: the emblem enlarged in equal square blocks as far as the square allows, centred,
-// in the colours the window shows for it, on a clear ground (the background grey clear too).
-TEST(Icon, EachSizeIsTheRestingEmblemEnlargedInWholeBlocksOnAClearGround) {
-  const Box emblem = EmblemOfRestingFrame();
-  ASSERT_GT(emblem.Width(), 0);
-  for (int size : {24, 32, 48, 64, 128, 256}) {
+// Each size: a square of its size with clear corners around an opaque tile, the tile's middle
+// darker than the bright dots upon it (a picture, not a flat square).
+TEST(Icon, EachSizeIsATileOnAClearSquare) {
+  for (int size : IconSizes) {
     SCOPED_TRACE(size);
-    const std::string side = std::to_string(size);
-    const std::string path = std::string(ROVURUVA_BUILD_DIR) + "/icons/" + side + "x" + side + "/apps/rovuruva.png";
-    toolkit::IndexedImage image;
-    std::string reason;
-    ASSERT_TRUE(toolkit::ReadIndexedPng(path, image, reason)) << path << ": " << reason;
-    ASSERT_EQ(image.Width, size);
-    ASSERT_EQ(image.Height, size);
-
-    // The blocks: as large as lets the emblem fit.
-    int block = 1;
-    while (emblem.Width() * (block + 1) <= size && emblem.Height() * (block + 1) <= size) ++block;
-    const int left = (size - emblem.Width() * block) / 2, top = (size - emblem.Height() * block) / 2;
-    int clearOutside = 0, wrong = 0;
+    const Picture icon = IconFile(size);
+    ASSERT_EQ(icon.Width, size);
+    ASSERT_EQ(icon.Height, size);
+    EXPECT_EQ(icon.Alpha(0, 0), 0);
+    EXPECT_EQ(icon.Alpha(size - 1, 0), 0);
+    EXPECT_EQ(icon.Alpha(0, size - 1), 0);
+    int opaque = 0, bright = 0, dark = 0;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
-        const int cx = x - left, cy = y - top;
-        if (cx < 0 || cy < 0 || cx >= emblem.Width() * block || cy >= emblem.Height() * block) {
-          clearOutside += Clear(image, x, y);
-          continue;
-        }
-        const uint8_t cell = FrameCell(emblem.Left + cx / block, emblem.Top + cy / block);
-        if (cell == Background ? !Clear(image, x, y) : Clear(image, x, y) || Colour(image, x, y) != ShownColour(cell))
-          ++wrong;
+        opaque += icon.Alpha(x, y) == 255;
+        const int level = icon.Shown(x, y, 0) + icon.Shown(x, y, 1) + icon.Shown(x, y, 2);
+        bright += icon.Alpha(x, y) == 255 && level > 3 * 200;
+        dark += icon.Alpha(x, y) == 255 && level < 3 * 80;
       }
-    EXPECT_EQ(clearOutside, size * size - emblem.Width() * emblem.Height() * block * block);
-    EXPECT_EQ(wrong, 0);
-    // Centred: the margins on either side differ by a pixel at most.
-    EXPECT_LE(std::abs((size - emblem.Width() * block) - 2 * left), 1);
-    EXPECT_LE(std::abs((size - emblem.Height() * block) - 2 * top), 1);
+    EXPECT_GT(opaque, size * size * 8 / 10);  // the tile fills the square but for its corners
+    EXPECT_GT(bright, 0);
+    EXPECT_GT(dark, opaque / 2);
   }
+}
+
+// Drawn for each size, not scaled from another: no size is a smaller one enlarged in blocks
+// (more than 1 % of its pixels differ from the block they would be copied from by more than
+// a few levels), and the sizes up to 64, fitted to their pixels by hand, are not a larger one
+// averaged down (the mean difference per channel is more than a few levels).
+TEST(Icon, NoSizeIsAnotherScaled) {
+  std::vector<Picture> icons;
+  for (int size : IconSizes) icons.push_back(IconFile(size));
+  for (size_t small = 0; small < icons.size(); ++small)
+    for (size_t large = small + 1; large < icons.size(); ++large) {
+      const Picture& s = icons[small];
+      const Picture& l = icons[large];
+      if (l.Width % s.Width != 0) continue;
+      SCOPED_TRACE(std::to_string(s.Width) + " and " + std::to_string(l.Width));
+      const int f = l.Width / s.Width;
+      double reduced = 0;
+      int differing = 0;
+      for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x)
+          for (int c = 0; c < 3; ++c) {
+            double mean = 0;
+            for (int j = 0; j < f; ++j)
+              for (int i = 0; i < f; ++i) {
+                mean += l.Shown(x * f + i, y * f + j, c);
+                differing += std::abs(l.Shown(x * f + i, y * f + j, c) - s.Shown(x, y, c)) > 8;
+              }
+            reduced += std::abs(mean / (f * f) - s.Shown(x, y, c));
+          }
+      EXPECT_GT(differing, l.Width * l.Height / 100);
+      if (s.Width <= 64) {
+        EXPECT_GT(reduced / (3.0 * s.Width * s.Height), 4.0);
+      }
+    }
+}
+
+uint32_t Little(const std::string& bytes, size_t at, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes.at(at + i));
+  return value;
+}
+
+// The Windows icon file holds every size, small to large, each the same picture as the PNG of
+// its size: the small ones as 32-bit bitmaps (bottom row first, blue green red alpha, then
+// the mask: set where the pixel is clear), the largest as PNG.
+TEST(Icon, TheWindowsIconFileHoldsEverySizeAsDrawn) {
+  std::ifstream in(std::string(ROVURUVA_BUILD_DIR) + "/icons/rovuruva.ico", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(file.size(), 6u);
+  EXPECT_EQ(Little(file, 0, 2), 0u);
+  EXPECT_EQ(Little(file, 2, 2), 1u);
+  ASSERT_EQ(Little(file, 4, 2), std::size(IconSizes));
+  for (size_t e = 0; e < std::size(IconSizes); ++e) {
+    const int size = IconSizes[e];
+    SCOPED_TRACE(size);
+    const size_t entry = 6 + 16 * e;
+    EXPECT_EQ(Little(file, entry, 1), size == 256 ? 0u : static_cast<uint32_t>(size));
+    EXPECT_EQ(Little(file, entry + 6, 2), 32u);
+    const size_t length = Little(file, entry + 8, 4), offset = Little(file, entry + 12, 4);
+    ASSERT_LE(offset + length, file.size());
+    const Picture icon = IconFile(size);
+    if (size == 256) {
+      EXPECT_EQ(file.substr(offset, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+      continue;
+    }
+    ASSERT_EQ(Little(file, offset, 4), 40u);
+    EXPECT_EQ(Little(file, offset + 4, 4), static_cast<uint32_t>(size));
+    EXPECT_EQ(Little(file, offset + 8, 4), static_cast<uint32_t>(2 * size));
+    const size_t maskRow = (size + 31) / 32 * 4;
+    ASSERT_EQ(length, 40 + static_cast<size_t>(size) * size * 4 + maskRow * size);
+    int wrong = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const size_t at = offset + 40 + (static_cast<size_t>(size - 1 - y) * size + x) * 4;
+        const size_t p = (static_cast<size_t>(y) * size + x) * 4;
+        const bool clearInMask = static_cast<uint8_t>(file[offset + 40 + size * size * 4 + (size - 1 - y) * maskRow + x / 8]) & (0x80 >> (x % 8));
+        wrong += static_cast<uint8_t>(file[at]) != icon.Rgba[p + 2] || static_cast<uint8_t>(file[at + 1]) != icon.Rgba[p + 1] ||
+                 static_cast<uint8_t>(file[at + 2]) != icon.Rgba[p] || static_cast<uint8_t>(file[at + 3]) != icon.Rgba[p + 3] ||
+                 clearInMask != (icon.Rgba[p + 3] == 0);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The window's own icon is the 64-pixel one, pixel for pixel.
+TEST(Icon, TheWindowCarriesThe64PixelIcon) {
+  const Picture icon = IconFile(64);
+  ASSERT_EQ(WindowIconSide, 64);
+  ASSERT_EQ(icon.Rgba.size(), 64u * 64 * 4);
+  EXPECT_TRUE(std::equal(icon.Rgba.begin(), icon.Rgba.end(), WindowIconPixels));
 }
 
 std::string Slurp(const std::string& path) {

@@ -25,13 +25,17 @@ work=$(mktemp -d)
 . "$(dirname "$0")/x_server.sh"
 trap 'stop_x_server; rm -rf "$work"' EXIT
 
-# 1. No display at all.
-out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" 2>&1)
-rc=$?
-[ "$rc" -ne 0 ] || fail "no display: exit code 0"
-grep -q "needs a display" <<<"$out" || fail "no display: no word of the display: $out"
-grep -q "rovuruva-capture" <<<"$out" || fail "no display: no word of rovuruva-capture: $out"
-echo "no display: exit $rc"
+# 1. No display at all, in a session with its runtime folder and without one (a login over
+# the network, a service): the program's own message first, no library's line before it.
+for runtime in "XDG_RUNTIME_DIR=$work" "-u XDG_RUNTIME_DIR"; do
+  out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $runtime "$bin" 2>&1)
+  rc=$?
+  [ "$rc" -ne 0 ] || fail "no display: exit code 0"
+  grep -q "needs a display" <<<"$out" || fail "no display: no word of the display: $out"
+  grep -q "rovuruva-capture" <<<"$out" || fail "no display: no word of rovuruva-capture: $out"
+  [ "$(head -n 1 <<<"$out" | cut -c1-10)" = "rovuruva: " ] || fail "no display ($runtime): another line first: $out"
+  echo "no display ($runtime): exit $rc, $(wc -l <<<"$out") lines"
+done
 
 # 2. A display of our own.
 if ! command -v Xvfb >/dev/null; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real rovuruva under an X server of its own: SIGINT, SIGTERM and SIGHUP end it with
-# 130, 143 and 129 at every stage, the credits screen waiting for a key included; a normal
-# run puts no library chatter on the terminal, at most one line when there is no sound to be
-# had. Bounds are generous (the exit latency itself is a figure of bench/window_cost.sh).
+# 130, 143 and 129 at every stage, the credits screen waiting for a key included; its window
+# carries the 64-pixel icon for the window manager (_NET_WM_ICON); a normal run puts no
+# library chatter on the terminal, at most one line when there is no sound to be had. Bounds are generous (the exit latency itself is a figure of bench/window_cost.sh).
 # Usage: intro_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
 set -m  # background jobs keep SIGINT, as a program started from a terminal has it
@@ -11,7 +11,7 @@ bin=$intro/rovuruva
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup.sh)"; exit 1; }
 done
 work=$(mktemp -d)
@@ -80,6 +80,31 @@ for stage in notice scene credits; do
   signal_case $stage TERM 143
   signal_case $stage HUP 129
 done
+# The icon the window manager shows: 64 by 64 pixels (its first two numbers), then one
+# number a pixel, alpha red green blue from the top bit down: the corners clear, the middle
+# of the tile opaque, the leading dot at the top right white.
+(cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
+pid=$!
+if await "first frame shown" 10; then
+  window=$(xdotool search --all --pid "$pid" --name ROVURUVA | head -1)
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' >"$work/icon"
+  echo >>"$work/icon"
+  pixel() { sed -n "$((3 + $2 * 64 + $1))p" "$work/icon"; }
+  if [ "$(sed -n 1,2p "$work/icon" | tr '\n' ' ')" != "64 64 " ] || [ "$(wc -l <"$work/icon")" -ne $((2 + 64 * 64)) ]; then
+    fail "icon: _NET_WM_ICON is not one 64x64 picture: $(head -n 4 "$work/icon" | tr "\n" " ") ($(wc -l <"$work/icon") numbers)"
+  else
+    corner=$(pixel 0 0) middle=$(pixel 32 40) lead=$(pixel 44 18)
+    echo "icon: 64x64, corner $corner, middle $middle, leading dot $lead"
+    [ "$corner" -eq 0 ] || fail "icon: the corner is not clear: $corner"
+    [ $((middle >> 24)) -eq 255 ] || fail "icon: the tile is not opaque: $middle"
+    [ "$lead" -eq $((0xFFFFFFFF)) ] || fail "icon: the leading dot is not opaque white: $lead"
+  fi
+else
+  fail "icon: no first frame: $(cat "$work/err")"
+fi
+kill -s TERM "$pid"
+wait "$pid"
+
 # The audio drivers as the machine has them (on one without a sound card, ALSA searches and
 # fails): stderr holds no library's lines, at most our one line about the sound. The sound
 # server's client keeps its runtime folder and its note of it in the scratch folder (without

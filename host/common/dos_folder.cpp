@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The installed data folder as seen from the installed program folder, set by the build
-// from its install layout ("../share/rovuruva" with the usual one; none where everything
-// sits in one folder, as in the Windows zip).
+// from its install layout ("../share/rovuruva" with the usual one; "data" in the Windows
+// zip).
 #ifndef ROVURUVA_DATA_FROM_BIN
 #define ROVURUVA_DATA_FROM_BIN "../share/rovuruva"
 #endif

@@ -3,7 +3,8 @@
 //   ROVURUVA_DIR, when set (and then only it, whether it holds the file or not);
 //   the process's current folder;
 //   the installed data folder, <prefix>/share/rovuruva beside the program's <prefix>/bin, so
-//   an installed tree works from wherever it has been moved to;
+//   an installed tree works from wherever it has been moved to (in the Windows zip: data
+//   beside the programs, where the DOS program stays out of the way of a double click);
 //   the program's own folder (a build tree, an unpacked archive without the share/ part).
 // When none does, the current folder is presented, the intro ends in its run-time error 2
 // as it did on DOS, and the host adds MissingProgramHint after the report.

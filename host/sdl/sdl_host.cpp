@@ -10,9 +10,13 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/stop_requests.h"
 #include "host/sdl/video_start.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/wall_sleep.h"
 
 namespace {
+
+// The moment the program started, near enough: its static data are set up before main().
+const std::chrono::steady_clock::time_point ProgramStart = std::chrono::steady_clock::now();
 
 // SDL's own messages: its errors reach the user as one line each, the rest stays quiet.
 void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
@@ -62,6 +66,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
     why = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  SetWindowIcon(host->window_);
   RendererDecision decision;
   host->presenter_ = OpenPresenter(host->window_, renderer, decision, why);
   if (!host->presenter_) return nullptr;
@@ -250,6 +255,10 @@ bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
 void SdlHost::OpenAudio() {
   audioPending_ = false;
   audioOpen_ = OpenSdlAudio(audioFormat_, holdAudio_ || paused_);
+  if (audioOpen_ && report_)
+    std::fprintf(stderr, "rovuruva: sound: %u Hz, %u-bit, %u channel(s) (audio driver %s)\n",
+                 static_cast<unsigned>(audioFormat_.Rate), static_cast<unsigned>(audioFormat_.BitsPerSample),
+                 static_cast<unsigned>(audioFormat_.Channels), SDL_GetCurrentAudioDriver());
   // Once, in one line: the run goes on silent.
   if (!audioOpen_ && !audioFailureTold_) {
     audioFailureTold_ = true;
@@ -284,9 +293,9 @@ void SdlHost::Present(bool blinkOn) {
   colours_.Update(view);
   presenter_->Show(*frame_, colours_, scaling_, KeyOverlay(), everything);
   if (report_ && framesDrawn_ == 0) {
-    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
-    std::fprintf(stderr, "rovuruva: first frame shown at %lld.%09lld\n", ns / 1000000000, ns % 1000000000);
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - ProgramStart).count();
+    std::fprintf(stderr, "rovuruva: first frame shown %lld.%03lld ms after the start\n", us / 1000, us % 1000);
   }
   ++framesDrawn_;
   if (audioPending_) OpenAudio();

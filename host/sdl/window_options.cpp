@@ -124,8 +124,8 @@ namespace {
 #ifdef _WIN32
 constexpr const char* UsageAndLookup =
     "usage: rovuruva-window [options]\n"
-    "ROVURUVA.EXE is looked up in ROVURUVA_DIR, else the current folder and the program's own\n"
-    "folder. Esc ends the presentation.\n";
+    "ROVURUVA.EXE is looked up in ROVURUVA_DIR, else the current folder, the data folder beside\n"
+    "the program and the program's own folder. Esc ends the presentation.\n";
 #else
 constexpr const char* UsageAndLookup =
     "usage: rovuruva [options]\n"

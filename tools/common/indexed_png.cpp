@@ -127,4 +127,57 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
   return WritePng(path, width, height, rgb.data(), static_cast<size_t>(width) * 3, nullptr, nullptr, reason);
 }
 
+std::vector<uint8_t> EncodeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+  std::vector<uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& reason) {
+  const std::vector<uint8_t> bytes = EncodeRgbaPng(width, height, rgba);
+  if (bytes.empty()) {
+    reason = "cannot encode the PNG image";
+    return false;
+  }
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    reason = "cannot create the file";
+    return false;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0) {
+    reason = "cannot write the PNG file";
+    return false;
+  }
+  return true;
+}
+
+bool ReadRgbaPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                 std::string& reason) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    reason = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    reason = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
+}
+
 }  // namespace toolkit

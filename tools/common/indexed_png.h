@@ -1,5 +1,6 @@
 // 8-bit PNG files: indexed for the art sources of the strip and the picture, the contact
-// sheets and the capture tool's shots; red-green-blue for a window's picture at its size.
+// sheets and the capture tool's shots; red-green-blue for a window's picture at its size;
+// red-green-blue-alpha for the icons.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,15 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::st
 // An 8-bit red-green-blue PNG (a window's picture at its own size): `rgb` holds 3 bytes a
 // pixel, row after row.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string& reason);
+
+// Red-green-blue-alpha (the icons): `rgba` holds 4 bytes a pixel, not premultiplied, row after
+// row. Encoded into memory (an icon file holds PNG images inside) or written as a file; read
+// back from any PNG, converted.
+std::vector<uint8_t> EncodeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba);
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& reason);
+bool ReadRgbaPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
                  std::string& reason);
 
 }  // namespace toolkit

@@ -5,13 +5,9 @@
 //   pixmaps palette PALETTE.txt OUT.cpp            BuiltInScenePalette
 //   pixmaps sheets  FONT.txt METRICS.txt LOGO.txt PALETTE.txt OUTDIR
 //                                                  font_sheet.png, logo_sheet.png
-//   pixmaps icon    LOGO.txt PALETTE.txt OUTDIR SIZE...
-//                                                  OUTDIR/SIZExSIZE/apps/rovuruva.png
 //
 // A broken source stops the build with "file:line:column: error: message".
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tools/common/diagnostics.h"
@@ -39,8 +35,7 @@ int Usage() {
                "usage: pixmaps font FONT.txt METRICS.txt OUT.cpp\n"
                "       pixmaps logo LOGO.txt OUT.cpp\n"
                "       pixmaps palette PALETTE.txt OUT.cpp\n"
-               "       pixmaps sheets FONT.txt METRICS.txt LOGO.txt PALETTE.txt OUTDIR\n"
-               "       pixmaps icon LOGO.txt PALETTE.txt OUTDIR SIZE...\n");
+               "       pixmaps sheets FONT.txt METRICS.txt LOGO.txt PALETTE.txt OUTDIR\n");
   return 2;
 }
 
@@ -65,17 +60,6 @@ int main(int argc, char** argv) {
     const std::string dir = argv[6];
     WritePng(dir + "/font_sheet.png", pixmaps::FontSheet(font, palette, 4));
     WritePng(dir + "/logo_sheet.png", pixmaps::LogoSheet(frames, palette, 8));
-  } else if (command == "icon" && argc >= 6) {
-    auto frames = pixmaps::ReadLogo(argv[2], toolkit::ReadFile(argv[2]));
-    auto palette = toolkit::ReadScenePalette(argv[3]);
-    for (int i = 5; i < argc; ++i) {
-      const int size = std::atoi(argv[i]);
-      if (size < 16 || size > 1024) return Usage();
-      const std::string side = std::to_string(size);
-      const std::filesystem::path dir = std::filesystem::path(argv[4]) / (side + "x" + side) / "apps";
-      std::filesystem::create_directories(dir);
-      WritePng((dir / "rovuruva.png").string(), pixmaps::LogoIcon(frames[0], palette, size));
-    }
   } else {
     return Usage();
   }

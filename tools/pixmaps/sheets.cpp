@@ -135,19 +135,4 @@ toolkit::IndexedImage LogoSheet(const std::vector<LogoFrame>& frames, const Pale
   return Scaled(canvas, palette, scale);
 }
 
-toolkit::IndexedImage LogoIcon(const LogoFrame& frame, const Palette& palette, int size) {
-  const EmblemBox& box = EmblemBoxes[0];
-  const int width = box.Right - box.Left + 1, height = box.Bottom - box.Top + 1;
-  const int scale = std::max(1, std::min(size / width, size / height));
-  const int left = (size - width * scale) / 2, top = (size - height * scale) / 2;
-  Canvas canvas(size, size, LogoBackground);
-  for (int y = 0; y < height * scale; ++y)
-    for (int x = 0; x < width * scale; ++x)
-      canvas.Put(left + x, top + y, frame[box.Top + y / scale][box.Left + x / scale]);
-  toolkit::IndexedImage image = Scaled(canvas, palette, 1);
-  image.Alpha.assign(LogoBackground + 1, 255);
-  image.Alpha[LogoBackground] = 0;
-  return image;
-}
-
 }  // namespace pixmaps

@@ -15,8 +15,4 @@ toolkit::IndexedImage FontSheet(const Font& font, const Palette& palette, int sc
 toolkit::IndexedImage LogoSheet(const std::vector<LogoFrame>& frames, const Palette& palette,
                                 int scale);
 
-// The desktop icon: the resting frame's emblem on a clear square of `size` pixels, each of its
-// pixels an equal block as large as fits, centred.
-toolkit::IndexedImage LogoIcon(const LogoFrame& frame, const Palette& palette, int size);
-
 }  // namespace pixmaps

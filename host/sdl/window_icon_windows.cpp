@@ -1,0 +1,3 @@
+#include "host/sdl/window_icon.h"
+
+void SetWindowIcon(SDL_Window*) {}
