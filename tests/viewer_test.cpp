@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -311,16 +312,19 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
     host.Samples.clear();
     host.LogSeen = session.Log();
   };
-  ViewerRuns loop;
-  loop.Program = IntroMain;
-  loop.Settings = RunSettings();
+  struct Runs : ViewerRuns {
+    std::function<void()> begin;
+    std::function<bool()> linger;
+    void BeginRun() override { begin(); }
+    bool Linger(int) override { return linger(); }
+  } loop;
   bool first = true;
-  loop.BeginRun = [&] {
+  loop.begin = [&] {
     if (!first) keep();
     first = false;
   };
-  loop.Linger = [&](int) { return host.Linger(); };
-  RunViewer(viewer, host, loop);
+  loop.linger = [&] { return host.Linger(); };
+  RunViewer(viewer, host, IntroMain, RunSettings(), loop);
   keep();
   ASSERT_TRUE(host.ScriptDone()) << "the script was not played to its end";
   EXPECT_TRUE(viewer.Muted());

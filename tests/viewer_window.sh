@@ -187,6 +187,21 @@ n=$(frame)
 [ "$n" -lt 200 ] || fail "Home: paused at frame $n, not near the start"
 check_frame "from the start"
 
+# 35 quick PgDn presses (10 ms apart, far quicker than a seek) go 35 pages on, here past the
+# last page: they land on its start, the first frame of its fade-in.
+last=$(cd "$intro" && ULTRASND=1 "$capture" --seed $seed --stop-after 8700 --trace /dev/stdout | \
+       sed -n 's/.*"retrace": \([0-9]*\), "event": "FadeInPage".*/\1/p' | sed -n 30p)
+press --delay 10 $(printf 'Next %.0s' $(seq 35))
+if [ -n "$last" ] && await "paused at frame $((last + 2))\b"; then
+  echo "35 quick PgDn: frame $((last + 2)), the last page's start"
+else
+  fail "35 quick PgDn: $(title), the last page starts at frame $((${last:-0} + 2))"
+fi
+# The DOS start-up line reached the terminal once, whatever the seeks ran again.
+notice=$(cd "$intro" && "$capture" --seed $seed --stop-after 2 | head -1)
+[ -n "$notice" ] && [ "$(grep -cxF -- "$notice" "$work/out")" -eq 1 ] ||
+  fail "the start-up line '$notice' is on the terminal $(grep -cxF -- "$notice" "$work/out") times, not once"
+
 kill "$viewer" 2>/dev/null
 wait "$viewer" 2>/dev/null
 viewer=""

@@ -233,16 +233,17 @@ void Viewer::RunEnded(int exitCode) {
   endLogSize_ = session_.Log().size();
 }
 
-int RunViewer(Viewer& viewer, pc::Host& host, const ViewerRuns& runs) {
+int RunViewer(Viewer& viewer, pc::Host& host, void (*program)(), const pc::MachineSettings& settings,
+              ViewerRuns& runs) {
   for (;;) {
     viewer.BeginRun();
-    if (runs.BeginRun) runs.BeginRun();
-    const int exitCode = pc::RunProgram(runs.Program, host, viewer.Session().Settings(runs.Settings));
-    if (runs.Stopping && runs.Stopping()) return exitCode;
+    runs.BeginRun();
+    const int exitCode = pc::RunProgram(program, host, viewer.Session().Settings(settings));
+    if (runs.Stopping()) return exitCode;
     if (viewer.SeekPending()) continue;
     viewer.RunEnded(exitCode);
-    if (runs.Ended) runs.Ended(exitCode);
-    if (!runs.Linger || !runs.Linger(exitCode)) return exitCode;
-    if (!viewer.SeekPending() || (runs.Stopping && runs.Stopping())) return exitCode;
+    runs.Ended(exitCode);
+    if (!runs.Linger(exitCode)) return exitCode;
+    if (!viewer.SeekPending() || runs.Stopping()) return exitCode;
   }
 }

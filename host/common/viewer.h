@@ -158,15 +158,24 @@ class Viewer {
 };
 
 // The loop of runs every viewer shares: a run, again from the session's target after a
-// seek, and after the end `linger` (the last screen stays until the viewer seeks or leaves).
-// `stop` says the host is ending (a closed window, a signal). Returns the last run's exit
-// code.
-struct ViewerRuns {
-  void (*Program)() = nullptr;
-  pc::MachineSettings Settings;
-  std::function<void()> BeginRun;        // the host's own start of a run (its clock)
-  std::function<bool()> Stopping;        // the host is ending
-  std::function<bool(int exitCode)> Linger;  // false: do not linger (a run-time error's end)
-  std::function<void(int exitCode)> Ended;  // each time a run ends by itself
+// seek, and after the end the host's linger (the last screen stays until the viewer seeks or
+// leaves). The host's part is virtual, not a std::function: the page's run sleeps inside it,
+// and only our own code is made able to sleep there.
+class ViewerRuns {
+ public:
+  virtual ~ViewerRuns() = default;
+  // The host's own start of a run (its clock), after the viewer's.
+  virtual void BeginRun() {}
+  // The host is ending (a closed window, a signal).
+  virtual bool Stopping() { return false; }
+  // Each time a run ends by itself.
+  virtual void Ended(int exitCode) { (void)exitCode; }
+  // After the end: false when the host does not linger (a run-time error's end).
+  virtual bool Linger(int exitCode) {
+    (void)exitCode;
+    return false;
+  }
 };
-int RunViewer(Viewer& viewer, pc::Host& host, const ViewerRuns& runs);
+// Returns the last run's exit code.
+int RunViewer(Viewer& viewer, pc::Host& host, void (*program)(), const pc::MachineSettings& settings,
+              ViewerRuns& runs);
