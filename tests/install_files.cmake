@@ -4,3 +4,6 @@ add_dependencies(rovuruva_tests install_files rovuruva-capture)
 if(TARGET rovuruva)
   add_dependencies(rovuruva_tests rovuruva)
 endif()
+# cmake --install into a temporary prefix, without root.
+add_test(NAME install_into_prefix COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_prefix.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_into_prefix PROPERTIES TIMEOUT 120)

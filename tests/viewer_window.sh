@@ -70,6 +70,10 @@ if [ -z "$window" ]; then
   exit 1
 fi
 
+# The window's smallest size, as the window manager is told it: 320 wide, 240 high.
+hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>&1)
+grep -q "minimum size: 320 by 240" <<<"$hints" || fail "the window's minimum size is not 320x240: $hints"
+
 title() { xdotool getwindowname "$window"; }
 press() { xdotool key --window "$window" "$@"; }
 # Waits (up to 10 s) for the title to match.
