@@ -250,6 +250,13 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
   const Expect back = [](const std::vector<uint32_t>&, uint32_t at) { return at > 350 ? at - 350 : 0u; };
   const Expect on = [](const std::vector<uint32_t>&, uint32_t at) { return at + 350; };
   const Expect home = [](const std::vector<uint32_t>&, uint32_t) { return 0u; };
+  // The start of the page on screen; within its first half second, of the one before.
+  const Expect previous = [](const std::vector<uint32_t>& starts, uint32_t at) {
+    uint32_t found = 0;
+    for (uint32_t start : starts)
+      if (at > start + 35) found = start;
+    return found;
+  };
   const Expect step = OneOn;  // a frame on: seen at the next press, the run held meanwhile
   std::vector<Step> steps = {
       {"muted after a while", press(200, ViewerAction::Mute), same},
@@ -257,7 +264,10 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
   };
   for (int i = 0; i < 35; ++i) steps.push_back({"a quick PgDn", press(i == 0 ? 100 : 0, ViewerAction::NextPage), next});
   const std::vector<Step> rest = {
-      {"back from the last page", press(0, ViewerAction::FromStart), home},
+      {"PgUp at once: the page before", press(0, ViewerAction::PreviousPage), previous},
+      {"PgUp well into that page: its own start", press(100, ViewerAction::PreviousPage), previous},
+      {"PgUp at once again: the page before", press(0, ViewerAction::PreviousPage), previous},
+      {"back from there", press(0, ViewerAction::FromStart), home},
       {"5 s on", press(100, ViewerAction::On), on},
       {"and on again at once", press(0, ViewerAction::On), on},
       {"unmuted while seeking", press(0, ViewerAction::Mute), same},
@@ -339,6 +349,9 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
   EXPECT_GE(beforeAt[2], NextOf(starts, aims[1])) << "the first PgDn did not reach the next page";
   EXPECT_LT(beforeAt[2], NextOf(starts, aims[1]) + 150) << "the first PgDn went further than the next page";
   EXPECT_EQ(aims[36], starts.back()) << "35 quick PgDn did not reach the last page";
+  EXPECT_EQ(aims[37], starts[28]) << "PgUp on the last page's start did not go to the page before";
+  EXPECT_EQ(aims[38], starts[28]) << "PgUp well into page 29 did not go to its start";
+  EXPECT_EQ(aims[39], starts[27]);
 
   // Every frame watched, in every run, is the straight run's with the same keys; so is the
   // sound from where each run was shown.
