@@ -2,7 +2,7 @@
 # Until the audio device code is in, the host cannot link.
 if(TARGET rovuruva_host_sdl AND EXISTS ${PROJECT_SOURCE_DIR}/host/sdl/sdl_audio.cpp)
   add_executable(rovuruva_sdl_tests ${CMAKE_CURRENT_SOURCE_DIR}/sdl_scan_codes.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/sdl_renderer_choice.cpp)
+                 ${CMAKE_CURRENT_SOURCE_DIR}/sdl_renderer_choice.cpp ${CMAKE_CURRENT_SOURCE_DIR}/sdl_pictures_folder.cpp)
   target_link_libraries(rovuruva_sdl_tests PRIVATE rovuruva_host_sdl GTest::gtest_main)
   gtest_discover_tests(rovuruva_sdl_tests DISCOVERY_TIMEOUT 60)
 endif()
