@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
 
   // The first seek of the process, far ahead: page 30, the song not played before.
   const double cold = SeekMs(viewer, settings, 8460);
+  // The same seek again: the song now read from its tape, so what is left is the machine's.
+  const double again = SeekMs(viewer, settings, 8460);
 
   // The run watched once to its end (Esc on the last page), then seeks all over it.
   session.SeekTo(0);
@@ -82,5 +84,7 @@ int main(int argc, char** argv) {
               card, times.size(), times[times.size() / 2], times.back());
   std::printf("card %s: first seek of the process to retrace 8460 (song rendered on the way): %.2f ms\n", card,
               cold);
+  std::printf("card %s: the same seek again, the song from its tape: %.2f ms (the song's rendering: %.2f ms)\n",
+              card, again, cold - again);
   return 0;
 }
