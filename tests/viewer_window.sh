@@ -190,6 +190,13 @@ await "paused at frame [0-9]+"
 n=$(frame)
 [ "$n" -lt 200 ] || fail "Home: paused at frame $n, not near the start"
 check_frame "from the start"
+# The title's word on the pictures goes after a few seconds.
+gone=""
+for _ in $(seq 200); do
+  title | grep -q "pictures" || { gone=yes; break; }
+  sleep 0.05
+done
+[ -n "$gone" ] || fail "the pictures' note stays in the title: $(title)"
 
 # 35 quick PgDn presses (10 ms apart, far quicker than a seek) go 35 pages on, here past the
 # last page: they land on its start, the first frame of its fade-in.
