@@ -10,6 +10,7 @@
 #include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
 #include "host/common/replay_session.h"
+#include "host/common/viewer.h"
 #include "host/common/terminal_dump.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_options.h"
@@ -21,6 +22,23 @@ constexpr const char* Version = "rovuruva " ROVURUVA_VERSION;
 
 // The seed of a run nobody gave one: from the clock, as the intro's own would be.
 uint32_t ClockSeed() { return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
+
+class WindowRuns : public ViewerRuns {
+ public:
+  explicit WindowRuns(SdlHost& window) : window_(window) {}
+  void BeginRun() override { window_.BeginRun(); }
+  bool Stopping() override { return window_.SignalExitCode() != 0 || window_.WindowClosed(); }
+  // After the credits the window stays until a key. A run-time error ends at once, as the
+  // program did on DOS: its report is on the terminal already, and the exit code says it.
+  bool Linger(int exitCode) override {
+    if (exitCode != 0 || window_.WindowClosed()) return false;
+    window_.Linger();
+    return true;
+  }
+
+ private:
+  SdlHost& window_;
+};
 
 }  // namespace
 
@@ -61,28 +79,16 @@ int main(int argc, char** argv) {
   // The page starts take a whole run of their own: made only when a page is asked for, here
   // for the first frame, else between two runs at the first PgUp or PgDn.
   const auto findPages = [&session, &settings] { session.FindPages(IntroMain, settings); };
+  Viewer viewer(session, *window, findPages);
   if (options.StartPage > 0) {
     findPages();
     if (static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
-      session.SeekTo(session.PageStarts()[options.StartPage - 1]);
+      viewer.SeekToFrame(session.PageStarts()[options.StartPage - 1]);
   }
-  window->AttachSession(session, options, findPages);
-  int exitCode = 0;
-  for (;;) {
-    window->BeginRun();
-    exitCode = pc::RunProgram(IntroMain, *window, session.Settings(settings));
-    if (window->SignalExitCode() != 0) {
-      exitCode = window->SignalExitCode();
-      break;
-    }
-    if (session.SeekPending()) continue;
-    // After the credits the window stays until a key. A run-time error ends at once, as the
-    // program did on DOS: its report is on the terminal already, and the exit code says it.
-    if (exitCode == 0 && !window->WindowClosed()) window->Linger();
-    if (session.SeekPending() && !window->WindowClosed() && window->SignalExitCode() == 0) continue;
-    if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
-    break;
-  }
+  window->AttachViewer(viewer, options);
+  WindowRuns runs(*window);
+  int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
+  if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
 
   // The credits stay in the terminal too, as they would on the DOS screen. Not after an
   // early end: the report was printed when it happened, and once is enough.

@@ -58,6 +58,11 @@ TEST(CaptureCommandLine, TakesRefusesAndNamesTheOption) {
       {{"--press", "esc@00000000001"}, Action::Refused, "not 'esc@00000000001'", nullptr},
       {{"--press", "tab@3"}, Action::Refused, "--press takes KEY@N", nullptr},
       {{"--press", "esc@-1"}, Action::Refused, "--press takes KEY@N", nullptr},
+      // A key without its retrace, or a retrace without its key, is no key at all.
+      {{"--press", "esc@"}, Action::Refused, "--press takes KEY@N", nullptr},
+      {{"--press", "@5"}, Action::Refused, "--press takes KEY@N", nullptr},
+      {{"--press", "esc"}, Action::Refused, "--press takes KEY@N", nullptr},
+      {{"--press", "esc@ 5"}, Action::Refused, "--press takes KEY@N", nullptr},
       {{"--stop-after", "0"}, Action::Refused, "--stop-after takes a number of retraces from 1", nullptr},
       {{"--stop-after", "4294967296"}, Action::Refused, "not '4294967296'", nullptr},
       {{"--stop-after", "4294967295"}, Action::Run, "", [](auto& o) { return o.StopAfter == 4294967295u; }},

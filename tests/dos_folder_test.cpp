@@ -140,6 +140,31 @@ TEST(DosFolderRule, TheRunningProgramKnowsItsOwnPath) {
   EXPECT_EQ(ThisProcessPlaces().ProgramFolder, self.parent_path());
 }
 
+// ROVURUVA_DIR counts only with a value: set but empty, it is as if unset (a shell's
+// `ROVURUVA_DIR= rovuruva` clears it), and the other places are looked in.
+TEST(DosFolderRule, AnEmptyVariableCountsAsUnset) {
+  const char* before = std::getenv("ROVURUVA_DIR");
+  const std::string saved = before ? before : "";
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool chosen;
+  } cases[] = {{nullptr, false}, {"", false}, {"/some/folder", true}, {".", true}};
+  for (const Case& c : cases) {
+    if (c.value) setenv("ROVURUVA_DIR", c.value, 1);
+    else unsetenv("ROVURUVA_DIR");
+    const DosFolderPlaces places = ThisProcessPlaces();
+    EXPECT_EQ(places.Chosen.has_value(), c.chosen) << "ROVURUVA_DIR='" << (c.value ? c.value : "(unset)") << "'";
+    if (c.chosen && places.Chosen) {
+      EXPECT_EQ(places.Chosen->string(), c.value);
+    }
+    if (!c.chosen) {
+      EXPECT_FALSE(ChooseDosFolder(places).FromVariable);
+    }
+  }
+  if (before) setenv("ROVURUVA_DIR", saved.c_str(), 1);
+  else unsetenv("ROVURUVA_DIR");
+}
+
 // ---- The capture tool, started from a folder of its own -------------------------------------
 
 struct ToolRun {

@@ -5,3 +5,6 @@ if(TARGET rovuruva)
   add_dependencies(rovuruva_tests rovuruva)
   target_sources(rovuruva_tests PRIVATE ${CMAKE_BINARY_DIR}/icons/window_icon.cpp)
 endif()
+# cmake --install into a temporary prefix, without root.
+add_test(NAME install_into_prefix COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_prefix.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_into_prefix PROPERTIES TIMEOUT 120)

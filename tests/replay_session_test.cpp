@@ -8,7 +8,8 @@
 
 #include "control/startup.h"
 #include "host/common/replay_session.h"
-#include "host/headless/session_host.h"
+#include "host/common/viewer.h"
+#include "host/headless/viewer_host.h"
 #include "pc/host.h"
 #include "tests/music_fixtures.h"
 
@@ -36,9 +37,10 @@ Screen TakeScreen() {
 
 // A headless viewer: keys pressed at chosen retraces go through the session; the screen is
 // kept at one retrace; the sound is kept from where the run is shown.
-class ViewerHost : public SessionHost {
+class ViewerHost : public HeadlessViewerHost {
  public:
-  ViewerHost(ReplaySession& session, uint32_t shotAt, uint32_t stopAt) : SessionHost(session), shotAt_(shotAt) {
+  ViewerHost(ReplaySession& session, uint32_t shotAt, uint32_t stopAt)
+      : HeadlessViewerHost(viewer_), viewer_(session, screen_), shotAt_(shotAt) {
     StopAt = stopAt;
     KeepSamples = true;
   }
@@ -57,12 +59,14 @@ class ViewerHost : public SessionHost {
       SoundFrameAtShot = Pulled();
     }
     for (const auto& press : Presses)
-      if (press.first == count) Session().Press(press.second);
+      if (press.first == count) ViewerOf().Session().Press(press.second);
     for (const auto& press : PressesNow)
-      if (press.first == count) Session().PressNow(press.second);
+      if (press.first == count) ViewerOf().Session().PressNow(press.second);
   }
 
  private:
+  ViewerScreen screen_;
+  Viewer viewer_;
   uint32_t shotAt_;
 };
 

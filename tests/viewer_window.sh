@@ -70,6 +70,10 @@ if [ -z "$window" ]; then
   exit 1
 fi
 
+# The window's smallest size, as the window manager is told it: 320 wide, 240 high.
+hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>&1)
+grep -q "minimum size: 320 by 240" <<<"$hints" || fail "the window's minimum size is not 320x240: $hints"
+
 title() { xdotool getwindowname "$window"; }
 press() { xdotool key --window "$window" "$@"; }
 # Waits (up to 10 s) for the title to match.
@@ -186,6 +190,28 @@ await "paused at frame [0-9]+"
 n=$(frame)
 [ "$n" -lt 200 ] || fail "Home: paused at frame $n, not near the start"
 check_frame "from the start"
+# The title's word on the pictures goes after a few seconds.
+gone=""
+for _ in $(seq 200); do
+  title | grep -q "pictures" || { gone=yes; break; }
+  sleep 0.05
+done
+[ -n "$gone" ] || fail "the pictures' note stays in the title: $(title)"
+
+# 35 quick PgDn presses (10 ms apart, far quicker than a seek) go 35 pages on, here past the
+# last page: they land on its start, the first frame of its fade-in.
+(cd "$intro" && ULTRASND=1 "$capture" --quiet --seed $seed --stop-after 8700 --trace "$work/pages.jsonl" >/dev/null)
+last=$(sed -n 's/.*"retrace": \([0-9]*\), "event": "FadeInPage".*/\1/p' "$work/pages.jsonl" | sed -n 30p)
+press --delay 10 $(printf 'Next %.0s' $(seq 35))
+if [ -n "$last" ] && await "paused at frame $((last + 2))\b"; then
+  echo "35 quick PgDn: frame $((last + 2)), the last page's start"
+else
+  fail "35 quick PgDn: $(title), the last page starts at frame $((${last:-0} + 2))"
+fi
+# The DOS start-up line reached the terminal once, whatever the seeks ran again.
+notice=$(cd "$intro" && "$capture" --seed $seed --stop-after 2 | head -1)
+[ -n "$notice" ] && [ "$(grep -cxF -- "$notice" "$work/out")" -eq 1 ] ||
+  fail "the start-up line '$notice' is on the terminal $(grep -cxF -- "$notice" "$work/out") times, not once"
 
 kill "$viewer" 2>/dev/null
 wait "$viewer" 2>/dev/null
@@ -203,8 +229,8 @@ else
   press p
   await "paused at frame [0-9]+"
   n=$(frame)
-  page5=$(cd "$intro" && ULTRASND=1 "$capture" --seed $seed --stop-after 1400 --trace /dev/stdout | \
-          sed -n 's/.*"retrace": \([0-9]*\), "event": "Page", "page": 5,.*/\1/p')
+  (cd "$intro" && ULTRASND=1 "$capture" --quiet --seed $seed --stop-after 1400 --trace "$work/page5.jsonl" >/dev/null)
+  page5=$(sed -n 's/.*"retrace": \([0-9]*\), "event": "Page", "page": 5,.*/\1/p' "$work/page5.jsonl")
   [ -n "$n" ] && [ -n "$page5" ] && [ "$n" -ge "$page5" ] && [ "$n" -lt $((page5 + 400)) ] ||
     fail "--start-page 5: paused at frame $n, page 5 starts at $page5"
   echo "started with --fullscreen at page 5: frame $n, the page from $page5"

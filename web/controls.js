@@ -1,15 +1,15 @@
 // The viewer's controls on the page: a bar under the canvas (play and pause, a seek bar marked
-// with the page starts and the closing, mute and volume, the sound card, full screen, a
-// picture to download) and the same keys as the window. Seeking replays the run from its seed
-// and input log in the machine (host/common/replay_session); this file only asks for it.
+// with the page starts and the closing, the time, mute and volume, the sound card, full
+// screen, a picture to download) and the same keys as the window. What they do is the
+// machine's viewer (host/common/viewer), the window's too; this file only asks it and shows
+// what it says.
 // The bar hides in full screen and comes back when the mouse moves.
 'use strict';
 
 (function () {
   const hook = window.rovuruva;
-  const StepRetraces = 350;   // five seconds of the 70.086 Hz clock
-  const PageGrace = 35;       // half a second into a page still counts as its start
-  const VolumeStep = 10;
+  // The viewer's actions (host/common/viewer.h, ViewerAction).
+  const Action = { Pause: 1, Step: 2, Mute: 8, Pictures: 11 };
 
   const style = document.createElement('style');
   style.textContent = `
@@ -31,7 +31,7 @@
     #marks span { position: absolute; top: 0; width: 1px; height: 6px; background: #8a8a8a; }
     #marks span.closing { background: #d07030; width: 2px; }
     #volume { width: 80px; }
-    #frame { min-width: 7ch; text-align: right; }
+    #frame { min-width: 8ch; text-align: right; }
   `;
   document.head.appendChild(style);
 
@@ -43,7 +43,7 @@
     <div id="seek-box"><div id="marks"></div>
       <input id="seek" type="range" min="0" max="9000" value="0"
              title="Seek (Left and Right: 5 s; PgUp and PgDn: pages; Home: the start)"></div>
-    <span id="frame">0</span>
+    <span id="frame" title="The time shown">00:00.00</span>
     <button id="mute" title="Sound off and on (M)">Mute</button>
     <input id="volume" type="range" min="0" max="100" value="100" title="Volume (- and =)">
     <select id="card" title="The sound card (the run starts again)">
@@ -57,88 +57,94 @@
   const params = new URLSearchParams(location.search);
   $('card').value = ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus';
 
-  const state = { paused: false, muted: false, volume: 100, dragging: false, markedFor: -1 };
+  const state = { dragging: false, marked: '' };
+  // After an action: the bar says what the viewer now says; a seek asked for flushes what the
+  // sound's player still holds, and takes the page from its last screen back to the run.
+  function after() {
+    if (Module._rovuruva_seeking()) {
+      hook.control({ flush: true });
+      if (hook.state === 'ended') hook.state = 'running';
+    }
+    show();
+  }
+  function show() {
+    const paused = Module._rovuruva_paused() !== 0;
+    if (paused !== state.paused) hook.control({ held: paused });
+    state.paused = paused;
+    const level = Module._rovuruva_sound_level();
+    if (level !== state.level) hook.control({ gain: level / 100 });
+    state.level = level;
+    state.muted = Module._rovuruva_muted() !== 0;
+    state.volume = Module._rovuruva_volume();
+    $('play').textContent = UTF8ToString(Module._rovuruva_play_label());
+    $('mute').textContent = state.muted ? 'Unmute' : 'Mute';
+    $('mute').setAttribute('aria-pressed', String(state.muted));
+    $('volume').value = state.volume;
+  }
   const controls = {
     state,
     frame() { return Module._rovuruva_frame(); },
+    time() { return UTF8ToString(Module._rovuruva_time()); },
     pageStarts() {
       const starts = [];
       for (let i = 0; i < Module._rovuruva_page_count(); i++) starts.push(Module._rovuruva_page_start(i));
       return starts;
     },
     setPaused(paused) {
-      state.paused = paused;
       Module._rovuruva_pause(paused ? 1 : 0);
-      hook.control({ held: paused });
-      $('play').textContent = paused ? 'Play' : 'Pause';
+      after();
     },
-    step() { if (state.paused) Module._rovuruva_step(); },
+    play() {
+      Module._rovuruva_act(Action.Pause);
+      after();
+    },
+    step() { Module._rovuruva_act(Action.Step); after(); },
     seek(frame) {
-      frame = Math.max(0, Math.round(frame));
-      hook.control({ flush: true });
-      Module._rovuruva_seek(frame);
-      if (hook.state === 'ended') hook.state = 'running';
+      Module._rovuruva_seek(Math.max(0, Math.round(frame)));
+      after();
       $('seek').value = frame;
     },
-    previousPage() {
-      const at = controls.frame();
-      let found = 0;
-      for (const start of controls.pageStarts()) if (start + PageGrace < at) found = start;
-      controls.seek(found);
-    },
-    nextPage() {
-      const at = controls.frame();
-      const next = controls.pageStarts().find((start) => start > at);
-      if (next !== undefined) controls.seek(next);
-    },
     setVolume(volume, muted) {
-      state.volume = Math.max(0, Math.min(100, volume));
-      state.muted = muted;
-      hook.control({ gain: muted ? 0 : state.volume / 100 });
-      $('volume').value = state.volume;
-      $('mute').textContent = muted ? 'Unmute' : 'Mute';
+      Module._rovuruva_sound(Math.round(volume), muted ? 1 : 0);
+      after();
     },
+    mute() { Module._rovuruva_act(Action.Mute); after(); },
+    picture() { Module._rovuruva_act(Action.Pictures); after(); },
     // The canvas holds the frame at its own size (320x200, or the 720x400 text raster).
-    picture() {
-      const frame = controls.frame();
+    download(stem) {
       document.getElementById('screen').toBlob((blob) => {
         const link = document.createElement('a');
         link.href = URL.createObjectURL(blob);
-        link.download = `rovuruva-${String(frame).padStart(6, '0')}.png`;
+        link.download = `${stem}.png`;
         document.body.appendChild(link);
         link.click();
         link.remove();
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
       }, 'image/png');
     },
-    // The same keys as the window; true when the key was the viewer's.
+    // The same keys as the window, by the same table; true when the key was the viewer's.
     key(event, down) {
-      if (event.ctrlKey || event.altKey || event.metaKey) return false;
-      const ours = ['Pause', 'KeyP', 'Period', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home',
-                    'KeyM', 'Minus', 'Equal', 'NumpadSubtract', 'NumpadAdd', 'F12', 'PrintScreen', 'F11'];
-      if (!ours.includes(event.code)) return false;
-      if (!down || hook.state === 'loading' || hook.state === 'ready') return true;
-      switch (event.code) {
-        case 'Pause': case 'KeyP': if (!event.repeat) controls.setPaused(!state.paused); break;
-        case 'Period': controls.step(); break;
-        case 'ArrowLeft': controls.seek(controls.frame() - StepRetraces); break;
-        case 'ArrowRight': controls.seek(controls.frame() + StepRetraces); break;
-        case 'PageUp': controls.previousPage(); break;
-        case 'PageDown': controls.nextPage(); break;
-        case 'Home': controls.seek(0); break;
-        case 'KeyM': if (!event.repeat) controls.setVolume(state.volume, !state.muted); break;
-        case 'Minus': case 'NumpadSubtract': controls.setVolume(state.volume - VolumeStep, false); break;
-        case 'Equal': case 'NumpadAdd': controls.setVolume(state.volume + VolumeStep, false); break;
-        case 'F12': case 'PrintScreen': if (!event.repeat) controls.picture(); break;
-        case 'F11': if (!event.repeat) hook.toggleFullscreen(); break;
+      if (event.code === 'F11') {
+        if (down && !event.repeat && hook.state !== 'loading' && hook.state !== 'ready') hook.toggleFullscreen();
+        return true;
       }
-      return true;
+      if (hook.state === 'loading' || hook.state === 'ready') return false;
+      const plain = !(event.ctrlKey || event.altKey || event.metaKey);
+      if (!state.codeText) state.codeText = Module._malloc(64);
+      stringToUTF8(event.code, state.codeText, 64);
+      const ours = down ? Module._rovuruva_viewer_key(state.codeText, plain ? 1 : 0, event.repeat ? 1 : 0) !== 0
+                        : state.held.has(event.code);
+      if (down && ours) state.held.add(event.code);
+      if (!down) state.held.delete(event.code);
+      if (ours && down) after();
+      return ours;
     },
   };
+  state.held = new Set();  // the viewer's keys down: their releases are the viewer's too
   window.rovuruvaControls = controls;
 
-  $('play').addEventListener('click', () => controls.setPaused(!state.paused));
-  $('mute').addEventListener('click', () => controls.setVolume(state.volume, !state.muted));
+  $('play').addEventListener('click', () => controls.play());
+  $('mute').addEventListener('click', () => controls.mute());
   $('volume').addEventListener('input', () => controls.setVolume(Number($('volume').value), false));
   $('seek').addEventListener('input', () => { state.dragging = true; });
   $('seek').addEventListener('change', () => {
@@ -165,13 +171,14 @@
     hideTimer = setTimeout(() => bar.classList.remove('shown'), 2000);
   });
 
-  // The seek bar's marks: the page starts, and where the closing begins once Esc is in the run.
+  // The seek bar's marks: the page starts the run reaches, and where the closing begins once
+  // Esc is in the run; its range is the run's.
   function mark() {
     const starts = controls.pageStarts();
-    if (!starts.length) return;
     const esc = Module._rovuruva_esc_at();
-    const last = starts[starts.length - 1];
-    const end = Math.max(last + 700, esc ? esc + 700 : 0);
+    const end = Module._rovuruva_length();
+    const key = `${starts.length}:${esc}:${end}`;
+    if (key === state.marked) return;
     $('seek').max = end;
     const marks = $('marks');
     marks.textContent = '';
@@ -184,15 +191,15 @@
     };
     starts.forEach((start, i) => put(start, '', `page ${i + 1}`));
     if (esc) put(esc, 'closing', 'the closing');
-    state.markedFor = esc;
+    state.marked = key;
   }
 
   setInterval(() => {
     if (hook.state !== 'running' && hook.state !== 'ended') return;
     bar.hidden = false;
-    if (state.markedFor !== Module._rovuruva_esc_at()) mark();
-    const frame = controls.frame();
-    $('frame').textContent = String(frame);
-    if (!state.dragging) $('seek').value = frame;
+    mark();
+    show();
+    $('frame').textContent = controls.time();
+    if (!state.dragging) $('seek').value = controls.frame();
   }, 100);
 })();

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <span>
 
+// Pause has no code of its own: E1 marks its sequence, which borrows Num Lock's make code.
+constexpr uint16_t PcPauseScan = 0xE145;
+
 struct PcKey {
   uint16_t Usage;    // USB HID usage on the keyboard page
   const char* Code;  // KeyboardEvent.code

@@ -14,13 +14,17 @@ constexpr size_t PageCount = 30;
 
 std::vector<uint32_t>* FoundPages = nullptr;
 
+// A page's fade-in takes its first step after the retrace that follows the event, so that
+// step is first seen in the frame after that: the page's text appearing.
+constexpr uint32_t FadeInSeenAfter = 2;
+
 void CollectPage(const std::string& line) {
-  if (line.find("\"event\": \"Page\"") == std::string::npos) return;
-  FoundPages->push_back(static_cast<uint32_t>(std::atol(line.c_str() + line.find(':') + 1)));
+  if (line.find("\"event\": \"FadeInPage\"") == std::string::npos) return;
+  FoundPages->push_back(static_cast<uint32_t>(std::atol(line.c_str() + line.find(':') + 1)) + FadeInSeenAfter);
 }
 
 // Nothing attached: no waiting, no keys, no sound pulled. It ends the run as the last page
-// begins.
+// fades in.
 class PageFinder : public pc::Host {
  public:
   void ClockAdvanced(uint64_t now) override { (void)now; }

@@ -66,12 +66,12 @@ class ReplaySession {
 
   // ---- Page starts -----------------------------------------------------------------------
   // Runs `program` once without pacing and without keys, as far as its last page's start,
-  // and keeps the retrace of every page's start (what PgUp and PgDn move to, and the seek
-  // bar's marks).
+  // and keeps every page's start (what PgUp and PgDn move to, and the seek bar's marks): the
+  // first frame that shows its fade-in, the text appearing on the blank panel.
   void FindPages(void (*program)(), const pc::MachineSettings& settings);
   const std::vector<uint32_t>& PageStarts() const { return pages_; }
-  // The page start before `retrace` (half a second into a page counts as its start: it goes
-  // to the one before), and the one after it; 0 and `retrace` when there is none.
+  // The start of the page on screen at frame `retrace` (within its first half second, the
+  // start of the one before), and the next page's start; 0 and `retrace` when there is none.
   uint32_t PreviousPage(uint32_t retrace) const;
   uint32_t NextPage(uint32_t retrace) const;
 

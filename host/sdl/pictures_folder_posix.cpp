@@ -21,5 +21,8 @@ std::string PicturesFolder() {
     std::error_code error;
     if (!value.empty() && std::filesystem::is_directory(value, error)) return value;
   }
-  return ".";
+  // Else the folder the program was started from, by its full name (never DOS's folder).
+  std::error_code here;
+  const std::filesystem::path started = std::filesystem::current_path(here);
+  return here ? std::string(".") : started.string();
 }

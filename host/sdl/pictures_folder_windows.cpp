@@ -18,5 +18,8 @@ std::string PicturesFolder() {
   CoTaskMemFree(wide);
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(std::filesystem::u8path(folder), error)) return folder;
-  return ".";
+  // Else the folder the program was started from, by its full name (never DOS's folder).
+  std::error_code here;
+  const std::filesystem::path started = std::filesystem::current_path(here);
+  return here ? std::string(".") : pc::Utf8FromWide(started.wstring().c_str());
 }

@@ -205,14 +205,14 @@ void SdlHost::SleepTicks(uint64_t ticks) const {
 }
 
 void SdlHost::ClockAdvanced(uint64_t now) {
-  if (session_ && session_->FastForwarding()) {  // brought to a seek's frame: no waiting
-    session_->ClockAdvanced(now);
+  if (viewer_ && viewer_->FastForwarding()) {  // brought to a seek's frame: no waiting
+    viewer_->ClockAdvanced(now);
     lastNow_ = now;
     return;
   }
   PumpEvents(true);
   if (stopRequested_) return;  // ending: let the machine reach its safe point at once
-  if (paused_ && pc::RetraceCount() >= stepUntil_) HoldWhilePaused();
+  if (viewer_ && viewer_->Holds(pc::RetraceCount())) HoldWhilePaused();
   if (stopRequested_) return;
   // The notice line is on the screen from the start, not after the first delay.
   if (framesDrawn_ == 0) Present(BlinkPhaseOn(pc::RetraceCount()));
@@ -225,18 +225,19 @@ void SdlHost::ClockAdvanced(uint64_t now) {
 
 void SdlHost::RetraceReturned(uint32_t count) {
   retraces_ = count;
-  if (session_ && session_->RetraceReturned(count)) TargetReached();
+  if (viewer_ && viewer_->RetraceReturned(count)) TargetReached();
 }
 
 void SdlHost::ConsoleLine(const std::string& text) {
+  if (viewer_ && !viewer_->ConsoleLineDue(text)) return;  // a seek's run says it again
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
 bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
-  if (session_) session_->SoundOutputStarted(format, pc::Now());
-  const bool hold = holdAudio_ || paused_;
+  if (viewer_) viewer_->SoundOutputStarted(format);
+  const bool hold = holdAudio_ || (viewer_ && viewer_->Paused());
   // A device kept through a seek plays on in the same format.
   const bool same = audioOpen_ && audioFormat_.Rate == format.Rate && audioFormat_.Channels == format.Channels &&
                     audioFormat_.BitsPerSample == format.BitsPerSample;
@@ -254,7 +255,7 @@ bool SdlHost::SoundOutputStarted(const pc::SoundFormat& format) {
 
 void SdlHost::OpenAudio() {
   audioPending_ = false;
-  audioOpen_ = OpenSdlAudio(audioFormat_, holdAudio_ || paused_);
+  audioOpen_ = OpenSdlAudio(audioFormat_, holdAudio_ || (viewer_ && viewer_->Paused()));
   if (audioOpen_ && report_)
     std::fprintf(stderr, "rovuruva: sound: %u Hz, %u-bit, %u channel(s) (audio driver %s)\n",
                  static_cast<unsigned>(audioFormat_.Rate), static_cast<unsigned>(audioFormat_.BitsPerSample),
@@ -267,9 +268,9 @@ void SdlHost::OpenAudio() {
 }
 
 void SdlHost::SoundOutputStopped() {
-  if (session_) session_->SoundOutputStopped(pc::Now());
+  if (viewer_) viewer_->SoundOutputStopped();
   // Ended for a seek: the device is held for the next run.
-  if (session_ && session_->SeekPending() && audioOpen_) {
+  if (viewer_ && viewer_->SeekPending() && audioOpen_) {
     PauseSdlAudio(true);
     return;
   }
@@ -310,7 +311,7 @@ void SdlHost::Linger() {
   uint32_t retraces = retraces_;
   for (;;) {
     if (PumpEvents(false) || windowClosed_ || PendingStopExitCode() != 0) return;
-    if (session_ && session_->SeekPending()) return;
+    if (viewer_ && viewer_->SeekPending()) return;
     Present(BlinkPhaseOn(retraces));
     ++retraces;
     due += frameTicks;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/common/dac_colours.h"
-#include "host/common/replay_session.h"
+#include "host/common/viewer.h"
 #include "host/common/screen_change.h"
 #include "host/common/text_raster.h"
 #include "host/sdl/renderer_choice.h"
@@ -18,7 +18,7 @@
 #include "host/sdl/window_options.h"
 #include "pc/host.h"
 
-class SdlHost : public pc::Host {
+class SdlHost : public pc::Host, public ViewerScreen {
  public:
   // Opens the window. Without a display (no video driver, no window) it returns nullptr and
   // says why; the caller tells the user that rovuruva-capture renders without one.
@@ -41,12 +41,15 @@ class SdlHost : public pc::Host {
   // until a key is pressed, the window is closed, a signal arrives or the viewer seeks.
   void Linger();
 
-  // The viewer's controls (host/sdl/viewer_controls.cpp): the session the runs are replayed
-  // from, the options the window was started with, and the start of each run.
-  // `findPages` fills the session's page starts (a run of its own); it is called from
-  // BeginRun, between two runs, when a page key needs them and they are not known yet.
-  void AttachSession(ReplaySession& session, const WindowOptions& options, std::function<void()> findPages);
+  // The viewer's controls (host/sdl/viewer_controls.cpp): the viewer the window's keys go
+  // to, the options the window was started with, and the window's own start of each run
+  // (after the viewer's).
+  void AttachViewer(Viewer& viewer, const WindowOptions& options);
   void BeginRun();
+  // The viewer's side (ViewerScreen).
+  void RunEnding() override;
+  void SoundLevel(int level) override;
+  bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
 
   // Whether the user closed the window; a stop signal shows in SignalExitCode instead.
   bool WindowClosed() const { return windowClosed_; }
@@ -71,29 +74,18 @@ class SdlHost : public pc::Host {
   bool HandleViewerKey(const SDL_KeyboardEvent& key);
   void HandleViewerEvent(const SDL_Event& event);
   void Deliver(uint8_t code);
-  void SeekTo(uint32_t retrace);
   void HoldWhilePaused();
   void TargetReached();
   void ToggleFullscreen();
-  void TakePictures();
   void UpdateTitle();
   void UpdatePointer();
-  void MoveByPages(int pages, uint32_t from);
   const OverlayImage* KeyOverlay();
-  uint32_t ShownRetrace() const;
+  double WallMs() const;
 
-  ReplaySession* session_ = nullptr;
+  Viewer* viewer_ = nullptr;
   Scaling scaling_ = Scaling::Sharp;
-  bool paused_ = false;
-  uint32_t stepUntil_ = 0;      // while paused: the retrace a step runs to
-  bool muted_ = false;
-  int volume_ = 100;
   bool overlay_ = false;
   OverlayImage overlayImage_;   // the keys, drawn once
-  std::function<void()> findPages_;
-  int pageMoves_ = 0;           // page keys waiting for the page starts (back < 0 < on)
-  uint32_t pageMovesFrom_ = 0;  // the frame they count from
-  std::string titleNote_;       // where the last picture went
   std::string title_;
   uint64_t lastMotionTicks_ = 0;
   bool pointerShown_ = true;

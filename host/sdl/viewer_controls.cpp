@@ -1,6 +1,7 @@
-// The viewer's controls in the window: pause, a frame on, seeking (by replaying the run from
-// its input log), restart, the sound's volume, pictures, full screen, the pointer and the
-// key overlay. None of these keys reaches the intro.
+// The viewer's controls in the window: its keys into the Viewer (host/common/viewer), which
+// holds the rules of watching; here only what the window itself does with them (the title,
+// the audio device held and let go, pictures at the window's size, full screen, the pointer
+// and the key overlay). None of these keys reaches the intro.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +21,14 @@ namespace {
 
 constexpr uint32_t PauseSliceMs = 5;
 constexpr uint64_t PointerIdleSeconds = 2;
-constexpr int VolumeStep = 10;
 
 }  // namespace
 
-void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options, std::function<void()> findPages) {
-  session_ = &session;
-  findPages_ = std::move(findPages);
+void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options) {
+  viewer_ = &viewer;
   scaling_ = options.Scaler;
-  muted_ = options.Muted;
-  volume_ = options.Volume;
-  SetSdlVolume(muted_ ? 0 : volume_);
+  viewer.SetPicturesFolder(PicturesFolder());
+  viewer.SetSound(options.Volume, options.Muted);
   SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
   SDL_SetWindowSize(window_, options.Width, options.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -42,41 +40,22 @@ void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options
 void SdlHost::BeginRun() {
   stopRequested_ = false;  // a signal already pending ends the run at its first safe point
   redraw_ = true;
-  if (!session_) {
-    RestartClock();
-    return;
-  }
-  if (pageMoves_ != 0) {
-    // Page keys pressed before the page starts were known: found now, between two runs, and
-    // the moves made from where the keys were pressed.
-    if (session_->PageStarts().empty() && findPages_) findPages_();
-    uint32_t to = pageMovesFrom_;
-    for (; pageMoves_ < 0; ++pageMoves_) to = session_->PreviousPage(to);
-    for (; pageMoves_ > 0; --pageMoves_) to = session_->NextPage(to);
-    if (to != pageMovesFrom_) session_->SeekTo(to > 1 ? to - 1 : 0);
-  }
-  session_->BeginRun();
-  holdAudio_ = session_->FastForwarding();
-  if (!holdAudio_) {
-    RestartClock();
-    if (paused_) stepUntil_ = 0;
-  }
+  holdAudio_ = viewer_ && viewer_->FastForwarding();
+  if (!holdAudio_) RestartClock();
 }
 
-uint32_t SdlHost::ShownRetrace() const { return pc::RetraceCount() + (pc::CurrentHost() == this ? 1 : 0); }
+double SdlHost::WallMs() const {
+  return 1000.0 * static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(ticksPerSecond_);
+}
 
 void SdlHost::Deliver(uint8_t code) {
-  if (session_) session_->Press(code);
+  if (viewer_) viewer_->IntroKey(code);
   else pc::QueueScanCode(code);
 }
 
-void SdlHost::SeekTo(uint32_t retrace) {
-  // The run is brought to the retrace before, so that the frame the wait for `retrace`
-  // shows is the next one drawn, or held when paused.
-  session_->SeekTo(retrace > 1 ? retrace - 1 : 0);
-  stopRequested_ = true;
-  pc::RequestStop(0);
-}
+void SdlHost::RunEnding() { stopRequested_ = true; }
+
+void SdlHost::SoundLevel(int level) { SetSdlVolume(level); }
 
 void SdlHost::TargetReached() {
   const uint64_t now = pc::Now();
@@ -84,8 +63,7 @@ void SdlHost::TargetReached() {
                 static_cast<uint64_t>(static_cast<unsigned __int128>(now) * ticksPerSecond_ / pc::DotsPerSecond);
   lastNow_ = now;
   holdAudio_ = false;
-  if (paused_) stepUntil_ = pc::RetraceCount();
-  else if (audioOpen_) PauseSdlAudio(false);
+  if (!viewer_->Paused() && audioOpen_) PauseSdlAudio(false);
   redraw_ = true;
 }
 
@@ -93,7 +71,7 @@ void SdlHost::HoldWhilePaused() {
   if (audioOpen_) PauseSdlAudio(true);
   redraw_ = true;
   UpdateTitle();
-  while (paused_ && pc::RetraceCount() >= stepUntil_ && !stopRequested_) {
+  while (viewer_->Holds(pc::RetraceCount()) && !stopRequested_) {
     Present(BlinkPhaseOn(pc::RetraceCount() + 1));
     PumpEvents(true);
     SleepTicks(ticksPerSecond_ * PauseSliceMs / 1000);
@@ -101,7 +79,7 @@ void SdlHost::HoldWhilePaused() {
   // The machine's clock stood still meanwhile; so does its place on the wall clock.
   startTicks_ = SDL_GetPerformanceCounter() -
                 static_cast<uint64_t>(static_cast<unsigned __int128>(lastNow_) * ticksPerSecond_ / pc::DotsPerSecond);
-  if (!paused_ && audioOpen_ && !holdAudio_) PauseSdlAudio(false);
+  if (!viewer_->Paused() && audioOpen_ && !holdAudio_) PauseSdlAudio(false);
   UpdateTitle();
 }
 
@@ -112,81 +90,26 @@ void SdlHost::ToggleFullscreen() {
 }
 
 bool SdlHost::HandleViewerKey(const SDL_KeyboardEvent& key) {
-  if (!session_ || key.type != SDL_KEYDOWN) return false;
+  if (!viewer_ || key.type != SDL_KEYDOWN) return false;
   const SDL_Scancode code = key.keysym.scancode;
   const bool plain = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
-  // With Ctrl, Alt or the logo key held, the letters and signs are the intro's again.
-  const bool sign = code == SDL_SCANCODE_P || code == SDL_SCANCODE_M || code == SDL_SCANCODE_PERIOD ||
-                    code == SDL_SCANCODE_MINUS || code == SDL_SCANCODE_EQUALS;
-  if (sign && !plain) return false;
-  // Keys pressed in a row add up: the next seek goes on from where the last one is going.
-  const uint32_t at = session_->SeekPending() ? session_->Target() + 1 : ShownRetrace();
-  bool handled = true;
-  switch (code) {
-    case SDL_SCANCODE_PAUSE:
-    case SDL_SCANCODE_P:
-      if (!key.repeat) {
-        paused_ = !paused_;
-        stepUntil_ = pc::RetraceCount();
-        if (!paused_ && audioOpen_ && !holdAudio_) PauseSdlAudio(false);
-      }
-      break;
-    case SDL_SCANCODE_PERIOD:
-      if (paused_) stepUntil_ = pc::RetraceCount() + 1;
-      break;
-    case SDL_SCANCODE_LEFT: SeekTo(at > RetracesPerSeekStep ? at - RetracesPerSeekStep : 0); break;
-    case SDL_SCANCODE_RIGHT: SeekTo(at + RetracesPerSeekStep); break;
-    case SDL_SCANCODE_PAGEUP: MoveByPages(-1, at); break;
-    case SDL_SCANCODE_PAGEDOWN: MoveByPages(1, at); break;
-    case SDL_SCANCODE_HOME: SeekTo(0); break;
-    case SDL_SCANCODE_M:
-      if (!key.repeat) muted_ = !muted_;
-      break;
-    case SDL_SCANCODE_MINUS:
-    case SDL_SCANCODE_KP_MINUS:
-      volume_ = std::max(0, volume_ - VolumeStep);
-      muted_ = false;
-      break;
-    case SDL_SCANCODE_EQUALS:
-    case SDL_SCANCODE_KP_PLUS:
-      volume_ = std::min(100, volume_ + VolumeStep);
-      muted_ = false;
-      break;
-    case SDL_SCANCODE_F12:
-    case SDL_SCANCODE_PRINTSCREEN:
-      if (!key.repeat) TakePictures();
-      break;
-    case SDL_SCANCODE_F1:
-      if (!key.repeat) overlay_ = !overlay_;
-      redraw_ = true;
-      break;
-    default: handled = false;
+  if (code == SDL_SCANCODE_F1) {  // the window's own: the key overlay
+    if (!key.repeat) overlay_ = !overlay_;
+    redraw_ = true;
+  } else {
+    const ViewerAction action =
+        ViewerActionForKey(ScanCodeSet1(code), plain);
+    if (action == ViewerAction::None) return false;
+    viewer_->Act(action, key.repeat != 0, WallMs());
+    if (!viewer_->Paused() && audioOpen_ && !holdAudio_) PauseSdlAudio(false);
   }
-  if (!handled) return false;
-  SetSdlVolume(muted_ ? 0 : volume_);
   swallowed_[code] = true;
   UpdateTitle();
   return true;
 }
 
-void SdlHost::MoveByPages(int pages, uint32_t from) {
-  if (pageMoves_ != 0 || (session_->PageStarts().empty() && findPages_)) {
-    // The page starts are not known yet (finding them is a run of its own, kept out of the
-    // way of the first frame): this run ends where it is, and the next run's start makes the
-    // move once they are.
-    if (pageMoves_ == 0) {
-      pageMovesFrom_ = from;
-      SeekTo(from);
-    }
-    pageMoves_ += pages;
-    return;
-  }
-  if (pages < 0) SeekTo(session_->PreviousPage(from));
-  else if (session_->NextPage(from) != from) SeekTo(session_->NextPage(from));
-}
-
 void SdlHost::HandleViewerEvent(const SDL_Event& event) {
-  if (!session_) return;
+  if (!viewer_) return;
   if (event.type == SDL_MOUSEMOTION) {
     lastMotionTicks_ = SDL_GetPerformanceCounter();
   } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
@@ -195,7 +118,7 @@ void SdlHost::HandleViewerEvent(const SDL_Event& event) {
 }
 
 void SdlHost::UpdatePointer() {
-  if (!session_) return;
+  if (!viewer_) return;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   const bool idle = SDL_GetPerformanceCounter() - lastMotionTicks_ > PointerIdleSeconds * ticksPerSecond_;
   const bool show = !full && !idle;
@@ -205,28 +128,22 @@ void SdlHost::UpdatePointer() {
 }
 
 void SdlHost::UpdateTitle() {
-  std::string title = "ROVURUVA";
-  if (paused_) title += " - paused at frame " + std::to_string(ShownRetrace());
-  if (muted_) title += " - muted";
-  else if (volume_ < 100) title += " - volume " + std::to_string(volume_) + "%";
-  if (!titleNote_.empty()) title += " - " + titleNote_;
+  if (!viewer_) return;
+  const std::string title = viewer_->Title(WallMs());
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
 // The frame as the capture tool writes it (320x200, or the text raster) and the window's
-// picture at the window's size, both named by the frame's retrace.
-void SdlHost::TakePictures() {
-  const uint32_t retrace = ShownRetrace();
-  const std::string folder = PicturesFolder();
-  char name[64];
-  std::snprintf(name, sizeof name, "rovuruva-%06u", retrace);
+// picture at the window's size, both named by the frame.
+bool SdlHost::WritePictures(const std::string& folder, const std::string& name, std::string& status) {
+  const uint32_t retrace = Viewer::ShownFrame();
   const std::string framePath = folder + "/" + name + ".png";
   std::string reason;
   if (!WriteShot(framePath, retrace, reason)) {
-    titleNote_ = "no picture: " + framePath + ": " + reason;
-    return;
+    status = "no picture: " + framePath + ": " + reason;
+    return false;
   }
   int width = 0, height = 0;
   presenter_->OutputSize(width, height);
@@ -251,17 +168,18 @@ void SdlHost::TakePictures() {
     }
   const std::string windowPath = folder + "/" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
   if (!toolkit::WriteRgbPng(windowPath, width, height, rgb, reason)) {
-    titleNote_ = "no picture: " + windowPath + ": " + reason;
-    return;
+    status = "no picture: " + windowPath + ": " + reason;
+    return false;
   }
-  titleNote_ = "pictures " + std::string(name) + ".png and -" + std::to_string(width) + "x" + std::to_string(height) +
-               ".png in " + folder;
+  status = "pictures " + name + ".png and -" + std::to_string(width) + "x" + std::to_string(height) + ".png in " +
+           folder;
+  return true;
 }
 
 // The keys over the picture, in the text mode's own glyphs, white on a dimmed panel; made
 // once, drawn by the presenter over whatever the picture shows.
 const OverlayImage* SdlHost::KeyOverlay() {
-  if (!overlay_ || !session_) return nullptr;
+  if (!overlay_ || !viewer_) return nullptr;
   if (!overlayImage_.Argb.empty()) return &overlayImage_;
   std::vector<std::string> lines = {"The window's keys (F1 hides this)", ""};
   for (const ViewerKeyHelp& key : ViewerKeys) {

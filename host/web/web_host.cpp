@@ -28,6 +28,7 @@ EM_JS(void, PageConsoleLine, (const char* text), {
 EM_JS(void, PageCaption, (const char* text), { window.rovuruvaPage.caption(UTF8ToString(text)); });
 EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(retrace); });
 EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
+EM_JS(void, PageDownload, (const char* stem), { window.rovuruvaControls.download(UTF8ToString(stem)); });
 
 namespace {
 
@@ -47,22 +48,28 @@ void WebHost::RestartClock() {
 // Keys pressed while the run goes on arrive after the next retrace; the session logs them.
 void WebHost::TakePageKeys() {
   for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) {
-    if (session_) session_->Press(static_cast<uint8_t>(code));
+    if (viewer_) viewer_->IntroKey(static_cast<uint8_t>(code));
     else pc::QueueScanCode(static_cast<uint8_t>(code));
   }
 }
 
+bool WebHost::WritePictures(const std::string& folder, const std::string& stem, std::string& status) {
+  (void)folder;  // the browser's downloads folder
+  PageDownload(stem.c_str());
+  status = "picture " + stem + ".png downloaded";
+  return true;
+}
+
 void WebHost::BeginRun() {
   startHandled_ = false;
-  if (session_) session_->BeginRun();
   if (!FastForwarding()) RestartClock();
 }
 
 void WebHost::HoldWhilePaused() {
-  if (!Paused || pc::RetraceCount() < StepUntil) return;
+  if (!viewer_ || !viewer_->Holds(pc::RetraceCount())) return;
   Present(pc::RetraceCount() + 1);
   const double heldFrom = emscripten_get_now();
-  while (Paused && pc::RetraceCount() >= StepUntil && !(session_ && session_->SeekPending())) emscripten_sleep(10);
+  while (viewer_->Holds(pc::RetraceCount()) && !viewer_->SeekPending()) emscripten_sleep(10);
   startMs_ += emscripten_get_now() - heldFrom;
   lastYieldMs_ = emscripten_get_now();
 }
@@ -98,7 +105,7 @@ void WebHost::SendSound(size_t frames) {
 
 void WebHost::ClockAdvanced(uint64_t now) {
   if (FastForwarding()) {  // brought to a seek's frame: no waiting, no drawing, no sound sent
-    session_->ClockAdvanced(now);
+    viewer_->ClockAdvanced(now);
     sound_.Skip(now);
     if (!startHandled_) {
       startHandled_ = true;
@@ -124,11 +131,10 @@ void WebHost::ClockAdvanced(uint64_t now) {
 }
 
 void WebHost::RetraceReturned(uint32_t count) {
-  if (session_ && session_->RetraceReturned(count)) {
+  if (viewer_ && viewer_->RetraceReturned(count)) {
     // The seek's frame: the wall clock takes up the machine's from here.
     startMs_ = emscripten_get_now() - 1000.0 * static_cast<double>(pc::Now()) / pc::DotsPerSecond;
     lastYieldMs_ = emscripten_get_now();
-    if (Paused) StepUntil = count;
     Present(count);
   }
   if (FastForwarding()) {
@@ -163,23 +169,25 @@ void WebHost::HoldIfAsked(uint32_t count) {
   // for this retrace would: a held run with keys pressed meanwhile stays frame for frame
   // the same as a capture with those keys scripted.
   for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) {
-    if (session_) session_->PressNow(static_cast<uint8_t>(code));
+    if (viewer_) viewer_->Session().PressNow(static_cast<uint8_t>(code));
     else pc::QueueScanCode(static_cast<uint8_t>(code));
   }
 }
 
-void WebHost::ConsoleLine(const std::string& text) { PageConsoleLine(text.c_str()); }
+void WebHost::ConsoleLine(const std::string& text) {
+  if (!viewer_ || viewer_->ConsoleLineDue(text)) PageConsoleLine(text.c_str());
+}
 
 bool WebHost::SoundOutputStarted(const pc::SoundFormat& format) {
-  if (session_) session_->SoundOutputStarted(format, pc::Now());
+  if (viewer_) viewer_->SoundOutputStarted(format);
   sound_.Start(format, pc::Now());
   PageSoundStarted(format.Rate, format.Channels);
   return true;
 }
 
 void WebHost::SoundOutputStopped() {
-  if (session_) session_->SoundOutputStopped(pc::Now());
-  if (FastForwarding() || (session_ && session_->SeekPending())) {
+  if (viewer_) viewer_->SoundOutputStopped();
+  if (FastForwarding() || (viewer_ && viewer_->SeekPending())) {
     sound_.Skip(pc::Now());
     sound_.Stop(pc::Now());
     PageSoundStopped();
@@ -225,7 +233,7 @@ void WebHost::Linger() {
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   uint32_t retrace = retraces_;
   double due = emscripten_get_now();
-  while (!(session_ && session_->SeekPending())) {
+  while (!(viewer_ && viewer_->SeekPending())) {
     PageRetrace(retrace);
     HoldIfAsked(retrace);
     Present(retrace);

@@ -11,12 +11,12 @@
 
 #include "host/common/subtitles.h"
 #include "host/common/text_raster.h"
-#include "host/common/replay_session.h"
+#include "host/common/viewer.h"
 #include "host/headless/key_script.h"
 #include "host/web/web_sound.h"
 #include "pc/host.h"
 
-class WebHost : public pc::Host {
+class WebHost : public pc::Host, public ViewerScreen {
  public:
   WebHost();
   // Keys delivered by retrace, as a capture delivers them: a test run and its capture match.
@@ -35,17 +35,17 @@ class WebHost : public pc::Host {
   // retrace's pace, for as long as the page is open or until the viewer seeks.
   void Linger();
 
-  // The viewer's controls: the session runs are replayed from, pause and a frame on (the
-  // page sets them while the run waits), and the start of each run.
-  void AttachSession(ReplaySession& session) { session_ = &session; }
+  // The viewer the page's controls go to (host/common/viewer), and the page's own start of
+  // each run (after the viewer's).
+  void AttachViewer(Viewer& viewer) { viewer_ = &viewer; }
   // The run's pages as text: whenever the frame shown begins another cue, the page's live
   // region is given its text (a screen reader reads it out).
   SubtitleTimeline Captions;
   void NewCaptions();  // for a run from the start
   void AnnounceCredits();
   void BeginRun();
-  bool Paused = false;
-  uint32_t StepUntil = 0;  // while paused: the retrace a step runs to
+  // The viewer's side: a picture is the canvas, downloaded under the viewer's name.
+  bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
 
  private:
   void AtRetrace(uint32_t count);
@@ -58,10 +58,10 @@ class WebHost : public pc::Host {
   void Present(uint32_t retrace);
   void SendSound(size_t frames);
 
-  bool FastForwarding() const { return session_ && session_->FastForwarding(); }
+  bool FastForwarding() const { return viewer_ && viewer_->FastForwarding(); }
   void HoldWhilePaused();
 
-  ReplaySession* session_ = nullptr;
+  Viewer* viewer_ = nullptr;
   double startMs_ = 0;
   double lastYieldMs_ = 0;
   uint32_t retraces_ = 0;

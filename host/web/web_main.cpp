@@ -10,6 +10,7 @@
 #include "control/startup.h"
 #include "host/common/card_choice.h"
 #include "host/common/replay_session.h"
+#include "host/common/viewer.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "pc/host.h"
@@ -23,6 +24,7 @@ namespace {
 
 ReplaySession* Session = nullptr;
 WebHost* Host = nullptr;
+Viewer* PageViewer = nullptr;
 
 void UseCard(const char* card) {
   // The page's card: "gus" an Ultrasound, "sb" a Sound Blaster, anything else none.
@@ -37,16 +39,49 @@ pc::MachineSettings PageSettings() {
   return settings;
 }
 
-// The page's one session, its seed fixed by the first call.
+WebHost& PageHost() {
+  static WebHost host;
+  Host = &host;
+  return host;
+}
+
+// The page's one session and viewer, the seed fixed by the first call.
 ReplaySession& PageSession(int seeded, uint32_t seed) {
   static ReplaySession session(seeded ? seed : static_cast<uint32_t>(emscripten_get_now()));
+  static Viewer viewer(session, PageHost());
   Session = &session;
+  PageViewer = &viewer;
   return session;
 }
 
 bool PagesFound = false;
 
 // The trace goes to the run's captions.
+void Caption(const std::string& line);
+
+class PageRuns : public ViewerRuns {
+ public:
+  explicit PageRuns(WebHost& host) : host_(host) {}
+  void BeginRun() override {
+    host_.BeginRun();
+    host_.NewCaptions();
+    pc::SetTraceSink(Caption);
+  }
+  void Ended(int exitCode) override {
+    pc::SetTraceSink(nullptr);
+    host_.AnnounceCredits();
+    PageEnded(exitCode);
+  }
+  // The last screen stays for as long as the page is open, or until the viewer seeks.
+  bool Linger(int) override {
+    host_.Linger();
+    return true;
+  }
+
+ private:
+  WebHost& host_;
+};
+
 void Caption(const std::string& line) {
   if (Host) Host->Captions.Event(line, pc::Now());
 }
@@ -65,44 +100,55 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* rovuruva_text_memory() { return pc::Display(
 
 // The viewer's controls, called straight from the page while the run waits.
 
+// A key pressed on the page: 1 when it is the viewer's (and done), 0 when it is the intro's.
+// The same table as the window's, by the key's scan code.
+EMSCRIPTEN_KEEPALIVE int rovuruva_viewer_key(const char* code, int plain, int repeat) {
+  const ViewerAction action = ViewerActionForKey(ScanCodeForDomCode(code), plain != 0);
+  if (action == ViewerAction::None) return 0;
+  if (PageViewer) PageViewer->Act(action, repeat != 0, emscripten_get_now());
+  return 1;
+}
+
+// The bar's buttons: the same actions as the keys.
+EMSCRIPTEN_KEEPALIVE void rovuruva_act(int action) {
+  if (PageViewer) PageViewer->Act(static_cast<ViewerAction>(action), false, emscripten_get_now());
+}
 EMSCRIPTEN_KEEPALIVE void rovuruva_pause(int paused) {
-  if (!Host) return;
-  Host->Paused = paused != 0;
-  Host->StepUntil = pc::RetraceCount();
+  if (PageViewer) PageViewer->SetPaused(paused != 0);
 }
-
-EMSCRIPTEN_KEEPALIVE void rovuruva_step() {
-  if (Host && Host->Paused) Host->StepUntil = pc::RetraceCount() + 1;
+EMSCRIPTEN_KEEPALIVE void rovuruva_step() { rovuruva_act(static_cast<int>(ViewerAction::Step)); }
+EMSCRIPTEN_KEEPALIVE void rovuruva_sound(int volume, int muted) {
+  if (PageViewer) PageViewer->SetSound(volume, muted != 0);
 }
-
-// Moves the run to the frame `retrace` shows: brought to the retrace before, so that the
-// frame the wait for `retrace` makes is the next one drawn (or held, when paused).
+// The seek bar: the run moved to the frame `retrace`.
 EMSCRIPTEN_KEEPALIVE void rovuruva_seek(uint32_t retrace) {
-  if (!Session) return;
-  Session->SeekTo(retrace > 1 ? retrace - 1 : 0);
-  pc::RequestStop(0);
+  if (PageViewer) PageViewer->SeekToFrame(retrace);
 }
 
-// The frame on the screen: the one the machine waits for, or the last one after the end.
-EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_frame() {
-  return pc::RetraceCount() + (pc::CurrentHost() ? 1 : 0);
+// What the bar shows.
+EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_frame() { return Viewer::ShownFrame(); }
+EMSCRIPTEN_KEEPALIVE const char* rovuruva_time() {
+  static std::string text;
+  text = Viewer::TimeText(Viewer::ShownFrame());
+  return text.c_str();
 }
-
+EMSCRIPTEN_KEEPALIVE int rovuruva_seeking() { return PageViewer && PageViewer->SeekPending() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int rovuruva_paused() { return PageViewer && PageViewer->Paused() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int rovuruva_sound_level() { return PageViewer ? PageViewer->SoundLevelNow() : 100; }
+EMSCRIPTEN_KEEPALIVE int rovuruva_volume() { return PageViewer ? PageViewer->Volume() : 100; }
+EMSCRIPTEN_KEEPALIVE int rovuruva_muted() { return PageViewer && PageViewer->Muted() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* rovuruva_play_label() { return PageViewer ? PageViewer->PlayLabel() : "Pause"; }
+EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_length() { return PageViewer ? PageViewer->Length() : 9000; }
 EMSCRIPTEN_KEEPALIVE int rovuruva_page_count() {
-  return Session ? static_cast<int>(Session->PageStarts().size()) : 0;
+  return PageViewer ? static_cast<int>(PageViewer->PageMarks().size()) : 0;
 }
 EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_page_start(int page) {
-  return Session && page >= 0 && page < rovuruva_page_count() ? Session->PageStarts()[page] : 0;
+  if (!PageViewer) return 0;
+  const std::vector<uint32_t> marks = PageViewer->PageMarks();
+  return page >= 0 && static_cast<size_t>(page) < marks.size() ? marks[page] : 0;
 }
-
 // Where the run's Esc arrived (0: none in the log): the closing begins there.
-EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() {
-  if (!Session) return 0;
-  for (const LoggedKey& key : Session->Log())
-    if (key.Code == 0x01) return key.Retrace;
-  return 0;
-}
-
+EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() { return PageViewer ? PageViewer->EscAt() : 0; }
 
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while
 // the page waits for its click, so that the run itself starts at once.
@@ -115,7 +161,7 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const c
 // Runs the presentation from the folder /intro, which the page has filled with
 // ROVURUVA.EXE. `keys`: comma-separated KEY@N as the capture tool's --press.
 EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* card, const char* keys) {
-  static WebHost host;
+  WebHost& host = PageHost();
   const pc::MachineSettings settings = PageSettings();
   UseCard(card);
   const std::string script = keys;
@@ -131,20 +177,10 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
   }
   // The run is replayed from its seed and input log whenever the viewer seeks.
   ReplaySession& session = PageSession(seeded, seed);
-  Host = &host;
   if (!PagesFound) session.FindPages(IntroMain, settings);
-  host.AttachSession(session);
-  for (;;) {
-    host.BeginRun();
-    host.NewCaptions();
-    pc::SetTraceSink(Caption);
-    const int exitCode = pc::RunProgram(IntroMain, host, session.Settings(settings));
-    pc::SetTraceSink(nullptr);
-    if (session.SeekPending()) continue;
-    host.AnnounceCredits();
-    PageEnded(exitCode);
-    host.Linger();
-  }
+  host.AttachViewer(*PageViewer);
+  PageRuns runs(host);
+  RunViewer(*PageViewer, host, IntroMain, settings, runs);
 }
 
 }  // extern "C"

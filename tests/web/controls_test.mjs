@@ -144,4 +144,60 @@ describe('the control bar', () => {
     await page.click('#mute');
     assert.ok(await loudestOver(800) > 0.01, 'the music back after unmuting');
   });
+
+  it('the mute button says what a click does, and M does the same', async () => {
+    const label = () => page.evaluate(() => document.getElementById('mute').textContent);
+    assert.equal(await label(), 'Mute', 'sounding: the button offers to mute');
+    await page.click('#mute');
+    assert.equal(await label(), 'Unmute', 'muted: the button offers to unmute');
+    assert.equal(await page.evaluate(() => window.rovuruvaControls.state.level), 0);
+    await page.keyboard.press('KeyM');
+    await page.waitForFunction(() => document.getElementById('mute').textContent === 'Mute');
+    assert.equal(await page.evaluate(() => window.rovuruvaControls.state.level), 100);
+  });
+
+  it('the counter shows the time, minutes, seconds and hundredths', async () => {
+    await page.waitForTimeout(250);
+    const text = await page.evaluate(() => document.getElementById('frame').textContent);
+    assert.match(text, /^\d\d:\d\d\.\d\d$/, `the counter reads ${text}`);
+  });
+
+  it('35 quick PgDn presses go 35 pages on, or to the last', async () => {
+    await page.click('#play');  // paused
+    await page.waitForFunction(() => document.getElementById('play').textContent === 'Play');
+    await page.keyboard.press('Home');
+    await page.waitForFunction(() => window.rovuruvaControls.frame() <= 1, null, { timeout: 20000, polling: 20 });
+    const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
+    for (let i = 0; i < 35; i++) await page.keyboard.press('PageDown', { delay: 5 });
+    await heldOn(starts[starts.length - 1]);
+    // From page 3's middle, 5 presses: page 8.
+    await page.evaluate((s) => window.rovuruvaControls.seek(s[2] + 100), starts);
+    await heldOn(starts[2] + 100);
+    for (let i = 0; i < 5; i++) await page.keyboard.press('PageDown', { delay: 5 });
+    await heldOn(starts[7]);
+    comparePicture(PNG, await canvas(), captureShot(starts[7]), join(work, 'page8.png'));
+    // PgUp: the start of the page on screen, never forward.
+    await page.keyboard.press('PageUp');
+    await heldOn(starts[6]);
+  });
+
+  it('after an Esc the bar ends with the run and the button offers a replay', async () => {
+    await page.click('#play');  // going on
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.rovuruva.state === 'ended', null, { timeout: 30000 });
+    await page.waitForTimeout(300);
+    const bar = await page.evaluate(() => ({
+      play: document.getElementById('play').textContent,
+      max: Number(document.getElementById('seek').max),
+      frame: window.rovuruvaControls.frame(),
+      marks: window.rovuruvaControls.pageStarts(),
+    }));
+    assert.equal(bar.play, 'Replay');
+    assert.equal(bar.max, bar.frame, 'the seek bar spans the run that was watched');
+    assert.ok(bar.marks.length < 30, `${bar.marks.length} page marks`);
+    assert.ok(bar.marks.every((m) => m < bar.frame), 'no mark after the end of the run');
+    await page.click('#play');
+    await page.waitForFunction(() => window.rovuruva.state === 'running' && window.rovuruvaControls.frame() < 300,
+                               null, { timeout: 20000 });
+  });
 });
