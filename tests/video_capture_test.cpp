@@ -3,6 +3,7 @@
 // the trace and the tool's shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,10 +134,12 @@ TEST_P(VideoCapture, MatchesTheClockTheTraceAndTheShots) {
   const uint64_t endDots = pc::Now();
   const int exitRetrace = EventRetrace(run, "Exit");
   ASSERT_GT(exitRetrace, 0);
-  const uint64_t frames = VideoFramesOfRun(endDots);
+  const uint64_t runFrames = VideoFramesOfRun(endDots);
   // Cross-check with the trace: every retrace is a frame, the 100 ms wait adds 7 more, the
   // bounce's four 30 ms waits 2 each and its 60 ms one 4; one closing frame ends it.
-  EXPECT_EQ(frames, static_cast<uint64_t>(exitRetrace) + 7 + 4 * 2 + 4 + 1);
+  EXPECT_EQ(runFrames, static_cast<uint64_t>(exitRetrace) + 7 + 4 * 2 + 4 + 1);
+  // Then the final screen stays five seconds: 350.4 frames, rounded up.
+  const uint64_t frames = runFrames + 351;
   ASSERT_TRUE(watch.At.count(LaterShot));
   const int laterFrame = static_cast<int>(watch.At[LaterShot] / pc::DotsPerFrame) - 1;
   EXPECT_EQ(laterFrame, static_cast<int>(LaterShot) + 7 - 1);  // before the bounce
@@ -144,12 +147,12 @@ TEST_P(VideoCapture, MatchesTheClockTheTraceAndTheShots) {
   const music_fixtures::ScratchFolder scratch;
   const std::string dir = scratch.Path();
   const std::string video = dir + "/" + r.File, first = dir + "/first.png", later = dir + "/later.png",
-                    next = dir + "/next.png";
+                    next = dir + "/next.png", end = dir + "/end.png";
   const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
                               "./rovuruva-capture --press esc@0 --seed " + std::to_string(Seed) +
                               " --size 320x240 --video '" + video + "'" + (r.Lossless ? " --lossless" : "") +
                               " --shot 0:'" + first + "' --shot " + std::to_string(LaterShot) + ":'" + later + "' --shot " +
-                              std::to_string(LaterShot + 1) + ":'" + next + "' 2>'" + dir + "/stderr.txt' >/dev/null";
+                              std::to_string(LaterShot + 1) + ":'" + next + "' --shot end:'" + end + "' 2>'" + dir + "/stderr.txt' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   // The progress line ends with the frames done of the expected total.
   std::ifstream progress(dir + "/stderr.txt");
@@ -191,7 +194,22 @@ TEST_P(VideoCapture, MatchesTheClockTheTraceAndTheShots) {
   EXPECT_LE(MeanDifference(frameNext, nextShot), r.MaxMeanDifference);
   EXPECT_LT(MeanDifference(frameLater, laterShot), MeanDifference(frameLater, nextShot));
   EXPECT_LT(MeanDifference(frameNext, nextShot), MeanDifference(frameNext, laterShot));
+  // The held frames show the screen the program left, the last as the first after the run.
+  const std::vector<uint8_t> endShot = ScaledShot(end), lastRun = DecodedFrame(video, static_cast<int>(runFrames) - 1),
+                             lastHeld = DecodedFrame(video, static_cast<int>(frames) - 1);
+  ASSERT_EQ(endShot.size(), size_t{Width * Height * 3});
+  EXPECT_LE(MeanDifference(lastRun, endShot), r.MaxMeanDifference);
+  EXPECT_LE(MeanDifference(lastHeld, endShot), r.MaxMeanDifference);
+  EXPECT_GT(MeanDifference(lastHeld, frame0), 1.0) << "the end is not the start";
+  // And silent: the sound's last four seconds are all but zero.
+  const std::string pcm = Output("ffmpeg -v error -sseof -4 -i '" + video + "' -map 0:a:0 -ac 1 -f s16le -acodec pcm_s16le -");
+  ASSERT_GT(pcm.size(), 2u * 8000);
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2)
+    loudest = std::max(loudest, std::abs(int{static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | static_cast<uint8_t>(pcm[i + 1]) << 8)}));
+  EXPECT_LE(loudest, 64) << "the held frames are silent";
   if (r.Lossless) {
+    EXPECT_EQ(lastHeld, endShot);
     EXPECT_EQ(frame0, firstShot);
     EXPECT_EQ(frameLater, laterShot);
     EXPECT_EQ(frameNext, nextShot);

@@ -41,10 +41,7 @@ void CaptureHost::AtRetrace(uint32_t count) {
     escGiven_ = true;
     Keys.Add(ScriptedKey{EscMakeCode, count});
   }
-  for (uint8_t code : Keys.CodesDueAt(count)) {
-    pc::QueueScanCode(code);
-    if (Subtitles && code == EscMakeCode) Subtitles->EscDelivered(pc::Now());
-  }
+  for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
   if (StopAfter != 0 && count >= StopAfter) pc::RequestStop(0);
   if (Progress) Progress->Update(count, ProgressTotal, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
 }
@@ -56,6 +53,7 @@ void CaptureHost::ClockAdvanced(uint64_t now) {
   if (const int signal = CaughtSignal()) pc::RequestStop(SignalExitCode(signal));
   if (RecordSound) Sound.Advance(now);
   if (Video) Video->Advance(now);
+  if (Subtitles) Subtitles->Watch(now);
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);

@@ -28,7 +28,7 @@ class CaptureHost : public HeadlessHost {
   ProgressLine* Progress = nullptr;       // set: the retraces so far
   uint32_t ProgressTotal = 0;             // the retraces the run will take, when known
   TraceWatch Watch;
-  SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and the Esc the script delivers
+  SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and sees the frames
 
   // A trace line of the running program; whoever receives the trace hands it on here.
   void SeeTrace(const std::string& line);

@@ -26,8 +26,11 @@ constexpr const char* Usage =
     "  --video FILE      record the whole run, picture and sound, through ffmpeg, one frame\n"
     "                    per retrace (25,175,000/359,200 a second); the extension chooses:\n"
     "                    .mp4 and .mov H.264 and AAC, .mkv H.264 and FLAC, .webm AV1 and Opus\n"
-    "  --subtitles FILE  write the pages as timed text, one cue a page and one for the\n"
-    "                    credits (.srt or .vtt); with --video the video gets them as a track\n"
+    "  --subtitles FILE  write the pages and the credits as timed text (.srt or .vtt), each\n"
+    "                    cue at most three lines, while its text is legible; with --video\n"
+    "                    the video gets them as a track that is off until turned on\n"
+    "  --hold SECONDS    with --video: keep the final screen (the credits) on for this long\n"
+    "                    after the end, silent (default 5, 0 for none; up to 3600)\n"
     "  --lossless        with --video FILE.mkv: lossless H.264 and FLAC, exact to the pixel\n"
     "  --size WxH        with --video: the 4:3 frame size, 320x240 to 7680x5760 (default\n"
     "                    1280x960)\n"
@@ -55,6 +58,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--video", "a file name"},
     {"--subtitles", "a file name ending in .srt or .vtt"},
     {"--size", "WxH"},
+    {"--hold", "a number of seconds"},
     {"--seed", "a number"},
 };
 
@@ -98,6 +102,12 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--size") {
     if (!ParseFrameSize(value, o.Video.Width, o.Video.Height))
       return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960", value);
+  } else if (option == "--hold") {
+    uint32_t centiseconds = 0;
+    if (!ParseCentiseconds(value, centiseconds) || centiseconds > 360000)
+      return Refusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
+    o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
+    o.HoldGiven = true;
   } else if (option == "--seed") {
     if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
     o.Seeded = true;
@@ -120,6 +130,7 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
 std::string CheckTogether(CaptureOptions& o) {
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
+    if (o.HoldGiven) return "--hold goes with --video FILE";
     return "";
   }
   std::string why;
@@ -150,6 +161,20 @@ bool ParseUint32(const std::string& text, uint32_t& value) {
   }
   if (parsed > 0xFFFFFFFFull) return false;
   value = static_cast<uint32_t>(parsed);
+  return true;
+}
+
+bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds) {
+  const size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+  uint32_t seconds = 0, hundredths = 0;
+  if (!ParseUint32(whole, seconds) || seconds > 40000000) return false;
+  if (dot != std::string::npos) {
+    if (fraction.empty() || fraction.size() > 2 || !ParseUint32(fraction, hundredths)) return false;
+    if (fraction.size() == 1) hundredths *= 10;
+  }
+  centiseconds = seconds * 100 + hundredths;
   return true;
 }
 

@@ -29,6 +29,7 @@ struct CaptureOptions {
   uint32_t Seed = 0;
   UntilRule Until = UntilRule::End;
   bool UntilGiven = false;                // --until named on the command line
+  bool HoldGiven = false;                 // --hold named on the command line
   bool Progress = true;                   // progress lines on a terminal
 };
 
@@ -55,6 +56,9 @@ bool SubtitleFormatOf(const std::string& path, bool& vtt);
 
 // Parses a decimal number of at most 32 bits, nothing else around it.
 bool ParseUint32(const std::string& text, uint32_t& value);
+
+// "5", "2.5", "0.25": seconds with at most two decimals, as hundredths of a second.
+bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds);
 
 // "1280x960" (or with a multiplication sign): even sides, 4:3, from 320x240 to 7680x5760.
 bool ParseFrameSize(const std::string& text, int& width, int& height);

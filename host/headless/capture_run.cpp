@@ -66,6 +66,10 @@ class Capture {
   bool OpenOutputs();
   bool Open(OutputFile& file, const std::string& path);
   bool RecordSoundTrack();
+  // The frames of the video: the run's, and the final screen held after it.
+  uint64_t VideoFrames() const { return VideoFramesOfRun(soundRunEnd_) + HeldFrames(); }
+  uint64_t HeldFrames() const { return o_.Video.Path.empty() ? 0 : o_.Video.HoldFrames; }
+  std::string SubtitleText(SubtitleTimeline& cues, uint64_t endDots, bool vtt) const;
   int Finish(int exitCode);
   bool Fail(const std::string& line) {
     Say(line);
@@ -138,16 +142,23 @@ bool Capture::RecordSoundTrack() {
   soundRunEnd_ = pc::Now();
   progress.Finish(pc::RetraceCount(), 0, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
   // The track lasts as long as the picture, closing frame and all.
-  if (!run.Sound.Finish(VideoFramesOfRun(soundRunEnd_) * pc::DotsPerFrame, reason) || !track_.Commit(reason))
+  if (!run.Sound.Finish(VideoFrames() * pc::DotsPerFrame, reason) || !track_.Commit(reason))
     return Fail("the sound track: " + reason);
   if (!o_.Subtitles.empty()) {
-    cues.Finish(soundRunEnd_, pc::Display().Text);
-    const std::string text = FormatSrt(cues.Cues());
+    const std::string text = SubtitleText(cues, soundRunEnd_, false);
     if (!subtitleTrack_.Open(temp_.Path() + "/pages.srt", reason) ||
         !subtitleTrack_.Write(text.data(), text.size(), reason) || !subtitleTrack_.Commit(reason))
       return Fail("the subtitle track: " + reason);
   }
   return true;
+}
+
+// The cues of a run that ended at `endDots` (the screen it left is pc::Display()), as a
+// viewer's screen shows them, the credits lasting through the frames the video holds.
+std::string Capture::SubtitleText(SubtitleTimeline& cues, uint64_t endDots, bool vtt) const {
+  cues.Finish(endDots, pc::Display().Text, HeldFrames());
+  const std::vector<SubtitleCue> shown = ScreenCues(cues.Cues(), VideoFramesOfRun(endDots) + HeldFrames());
+  return vtt ? FormatVtt(shown) : FormatSrt(shown);
 }
 
 int Capture::Run() {
@@ -181,7 +192,7 @@ int Capture::Run() {
     video.AudioPath = track_.Path();
     if (!o_.Subtitles.empty()) video.SubtitlePath = subtitleTrack_.Path();
     video.WorkingPath = video_.WorkingPath();
-    video.ExpectedFrames = VideoFramesOfRun(soundRunEnd_);
+    video.ExpectedFrames = VideoFrames();
     std::string reason;
     if (!recorder_.Start(video, reason)) return (Fail(reason), 1);
     host_.Video = &recorder_;
@@ -211,9 +222,9 @@ int Capture::Finish(int exitCode) {
     const bool sameRun = pc::Now() == soundRunEnd_;
     if (!recorder_.Finish(reason)) {
       Fail("cannot write " + o_.Video.Path + ": " + reason);
-    } else if (!sameRun || recorder_.Frames() != VideoFramesOfRun(soundRunEnd_)) {
+    } else if (!sameRun || recorder_.Frames() != VideoFrames()) {
       Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
-           std::to_string(VideoFramesOfRun(soundRunEnd_)) + " expected); " + o_.Video.Path + " not written");
+           std::to_string(VideoFrames()) + " expected); " + o_.Video.Path + " not written");
     } else if (!video_.Commit(reason)) {
       Fail(reason);
     }
@@ -237,9 +248,7 @@ int Capture::Finish(int exitCode) {
       Fail(reason);
   }
   if (subtitleFile_.IsOpen()) {
-    subtitles_.Finish(pc::Now(), pc::Display().Text);
-    const std::vector<SubtitleCue>& cues = subtitles_.Cues();
-    const std::string text = o_.SubtitlesVtt ? FormatVtt(cues) : FormatSrt(cues);
+    const std::string text = SubtitleText(subtitles_, pc::Now(), o_.SubtitlesVtt);
     if (!subtitleFile_.Write(text.data(), text.size(), reason) || !subtitleFile_.Commit(reason)) Fail(reason);
   }
   if (wav_.IsOpen()) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/headless/mp4_tracks.h"
+
 // ---- Formats -------------------------------------------------------------------------------
 
 bool ChooseContainer(VideoOptions& o, std::string& reason) {
@@ -40,13 +42,19 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
   if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
   a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   if (!o.SubtitlePath.empty()) {
-    // The pages' text as a track of its own, in English, shown unless the viewer turns it off:
-    // MP4 and QuickTime carry it as timed text, Matroska as SubRip, WebM as WebVTT.
+    // The pages' text as a track of its own, in English, shown only when the viewer turns it
+    // on (it says what the screen already shows: it is there for screen readers, search and
+    // translation). MP4 and QuickTime carry it as timed text, Matroska as SubRip, WebM as
+    // WebVTT.
     const char* codec = o.Container == VideoContainer::Matroska ? "srt"
                         : o.Container == VideoContainer::WebM   ? "webvtt"
                                                                 : "mov_text";
     a.insert(a.end(), {"-map", "2:s:0", "-c:s", codec, "-metadata:s:s:0", "language=eng",
-                       "-disposition:s:0", "default"});
+                       "-disposition:s:0", "0"});
+    // Matroska's muxer would make the only subtitle track the default one; MP4's enables it
+    // whatever, and Finish turns it off in the file.
+    if (o.Container == VideoContainer::Matroska || o.Container == VideoContainer::WebM)
+      a.insert(a.end(), {"-default_mode", "infer_no_subs"});
   }
   const std::vector<std::string> colour = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                            "-color_trc", "bt709", "-color_range", "tv"};
@@ -134,8 +142,9 @@ void VideoRecorder::Emit(uint64_t count) {
 }
 
 bool VideoRecorder::Finish(std::string& reason) {
-  // The screen as the program left it: the frame after the last one the clock crossed.
-  Emit(1);
+  // The screen as the program left it: the frame after the last one the clock crossed, and
+  // the frames it is held for.
+  Emit(1 + options_.HoldFrames);
   if (failed_) {
     ffmpeg_.Kill();
     reason = failure_;
@@ -143,5 +152,9 @@ bool VideoRecorder::Finish(std::string& reason) {
   }
   progress_->Finish(frames_, options_.ExpectedFrames, FramesPerSecond(),
                     " (" + std::to_string(converter_->Conversions()) + " drawn, the rest repeats)");
-  return ffmpeg_.Finish(reason);
+  if (!ffmpeg_.Finish(reason)) return false;
+  const bool mp4 = options_.Container == VideoContainer::Mp4 || options_.Container == VideoContainer::QuickTime;
+  if (mp4 && !options_.SubtitlePath.empty())
+    return TurnSubtitleTracksOff(options_.WorkingPath.empty() ? options_.Path : options_.WorkingPath, reason);
+  return true;
 }

@@ -28,6 +28,7 @@ struct VideoOptions {
   int Height = 960;
   bool Lossless = false;    // lossless H.264 (RGB) and FLAC in Matroska
   VideoContainer Container = VideoContainer::Mp4;
+  uint64_t HoldFrames = FramesOfCentiseconds(500);  // the final screen kept after the end, silent
   uint64_t ExpectedFrames = 0;  // for the progress line
   bool Progress = true;     // a progress line on stderr
   std::string Ffmpeg = "ffmpeg";
@@ -45,7 +46,8 @@ class VideoRecorder {
   bool Start(const VideoOptions& options, std::string& reason);
   // The machine's clock has moved to `now`: one frame per boundary crossed since the last.
   void Advance(uint64_t now);
-  // The closing frame, then ffmpeg finishes the file. False with a reason when it failed.
+  // The closing frame and the held ones, then ffmpeg finishes the file. False with a reason
+  // when it failed.
   bool Finish(std::string& reason);
   // Ends ffmpeg without finishing (after a signal or another output's failure).
   void Abandon() { ffmpeg_.Kill(); }
