@@ -17,6 +17,7 @@
 #include "control/startup.h"
 #include "host/common/dac_colours.h"
 #include "host/common/sharp_scaler.h"
+#include "host/headless/frame_rate.h"
 #include "host/headless/video_recorder.h"
 #include "host/headless/wav_recorder.h"
 #include "tests/machine_runner.h"
@@ -221,6 +222,63 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Recording{"Shareable", false, "run.mp4", "h264", "aac", 3.0},
                       Recording{"Lossless", true, "run.mkv", "h264", "flac", 0.0}),
     [](const ::testing::TestParamInfo<Recording>& info) { return std::string(info.param.Name); });
+
+// At 60 frames a second in a 16:9 frame: as many frames as the run's time fills, rounded up,
+// each the straight run's picture of its moment (the last machine frame begun by then), exact
+// to the pixel between black bars.
+TEST(VideoRate, SixtyFramesASecondShowTheMachinesFrameOfTheirMoment) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  ClockWatch watch;
+  watch.Keys.Add(ScriptedKey{0x01, 0});
+  pc::MachineSettings settings;
+  settings.Seeded = true;
+  settings.Seed = Seed;
+  RunWithHost(IntroMain, watch, settings);
+  const uint64_t machineFrames = VideoFramesOfRun(pc::Now()) + 351;
+  const FrameRate sixty{60, 1};
+  const uint64_t frames = static_cast<uint64_t>(std::ceil(machineFrames * 1796.0 / 125875 * 60 - 1e-9));
+
+  // Retraces whose frame some video frame shows, and that frame.
+  std::vector<std::pair<uint32_t, int>> shown;
+  for (uint32_t retrace = LaterShot - 6; retrace <= LaterShot + 6 && shown.size() < 3; ++retrace) {
+    const uint64_t machineFrame = watch.At.at(retrace) / pc::DotsPerFrame - 1;
+    for (uint64_t k = 0; k < frames; ++k)
+      if (MachineFrameOf(k, sixty) == machineFrame) shown.emplace_back(retrace, static_cast<int>(k));
+  }
+  ASSERT_GE(shown.size(), 2u);
+
+  const music_fixtures::ScratchFolder scratch;
+  const std::string dir = scratch.Path(), video = dir + "/run.mkv";
+  std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
+                        "./rovuruva-capture --quiet --press esc@0 --seed " + std::to_string(Seed) +
+                        " --size 320x240 --frame 16:9 --fps 60 --lossless --video '" + video + "'";
+  for (const auto& [retrace, k] : shown)
+    command += " --shot " + std::to_string(retrace) + ":'" + dir + "/" + std::to_string(retrace) + ".png'";
+  ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0) << command;
+
+  const auto picture = Probe(video, "v:0");
+  EXPECT_EQ(picture.at("width"), "428");
+  EXPECT_EQ(picture.at("height"), "240");
+  EXPECT_EQ(picture.at("nb_read_frames"), std::to_string(frames));
+  for (const auto& [retrace, k] : shown) {
+    SCOPED_TRACE("retrace " + std::to_string(retrace) + " in frame " + std::to_string(k));
+    const std::vector<uint8_t> shot = ScaledShot(dir + "/" + std::to_string(retrace) + ".png");
+    const std::vector<uint8_t> frame = DecodedFrame(video, k);
+    ASSERT_EQ(frame.size(), size_t{428 * 240 * 3});
+    std::vector<uint8_t> middle;
+    bool barsBlack = true;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 428; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const uint8_t value = frame[(y * 428 + x) * 3 + c];
+          if (x >= 54 && x < 374) middle.push_back(value);
+          else barsBlack = barsBlack && value == 0;
+        }
+    EXPECT_TRUE(barsBlack);
+    EXPECT_EQ(middle, shot);
+  }
+}
 
 // The video's sound against its picture: the first audible sample of the track falls in the
 // frame the machine started the music in, for each card, in both kinds of file (the lossy one

@@ -32,8 +32,15 @@ constexpr const char* Usage =
     "  --hold SECONDS    with --video: keep the final screen (the credits) on for this long\n"
     "                    after the end, silent (default 5, 0 for none; up to 3600)\n"
     "  --lossless        with --video FILE.mkv: lossless H.264 and FLAC, exact to the pixel\n"
-    "  --size WxH        with --video: the 4:3 frame size, 320x240 to 7680x5760 (default\n"
-    "                    1280x960)\n"
+    "  --size WxH        with --video: the 4:3 picture's size, 320x240 to 7680x5760 (default\n"
+    "                    1280x960); or 1080p, 1440p, 2160p: the frame's height (1440x1080\n"
+    "                    and so on, 1920x1080 and so on with --frame 16:9)\n"
+    "  --frame 4:3|16:9  with --video: the frame's shape; 16:9 puts the 4:3 picture between\n"
+    "                    black bars (default 4:3; 16:9 alone is 1080p)\n"
+    "  --fps RATE        with --video: 70.086 (the machine's own, the default), 60, 50 or 30\n"
+    "                    frames a second; each frame shows what a screen refreshing at that\n"
+    "                    rate would show then: the last frame the machine had finished\n"
+    "  --blend           with --fps: each frame mixes the machine's frames that fall in it\n"
     "  --seed N          seed the random generator with N\n"
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
@@ -59,6 +66,8 @@ constexpr ValueOption ValueOptions[] = {
     {"--subtitles", "a file name ending in .srt or .vtt"},
     {"--size", "WxH"},
     {"--hold", "a number of seconds"},
+    {"--fps", "70.086, 60, 50 or 30"},
+    {"--frame", "4:3 or 16:9"},
     {"--seed", "a number"},
 };
 
@@ -100,8 +109,17 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
     if (when == "end") o.EndShot = file;
     else o.Shots[retrace] = file;
   } else if (option == "--size") {
-    if (!ParseFrameSize(value, o.Video.Width, o.Video.Height))
-      return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960", value);
+    o.SizeWord = ParseHeightWord(value, o.Video.Height);
+    if (!o.SizeWord && !ParseFrameSize(value, o.Video.Width, o.Video.Height))
+      return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960, or 1080p, "
+                             "1440p or 2160p", value);
+    o.SizeGiven = true;
+  } else if (option == "--fps") {
+    if (!ParseFrameRate(value, o.Video.Rate)) return Refusal(option, known.Takes, value);
+    o.RateGiven = true;
+  } else if (option == "--frame") {
+    if (!ParseFrameAspect(value, o.Aspect)) return Refusal(option, known.Takes, value);
+    o.AspectGiven = true;
   } else if (option == "--hold") {
     uint32_t centiseconds = 0;
     if (!ParseCentiseconds(value, centiseconds) || centiseconds > 360000)
@@ -131,8 +149,21 @@ std::string CheckTogether(CaptureOptions& o) {
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
     if (o.HoldGiven) return "--hold goes with --video FILE";
+    if (o.RateGiven) return "--fps goes with --video FILE";
+    if (o.Video.Blend) return "--blend goes with --video FILE";
+    if (o.AspectGiven) return "--frame goes with --video FILE";
+    if (o.SizeGiven) return "--size goes with --video FILE";
     return "";
   }
+  if (o.Video.Blend && o.Video.Rate.IsMachines())
+    return "--blend mixes frames for a lower --fps (60, 50 or 30); at the machine's own rate there is one in each";
+  // The picture and the frame around it.
+  if (!o.SizeGiven && o.Aspect == FrameAspect::SixteenNine) {
+    o.Video.Height = 1080;
+    o.SizeWord = true;
+  }
+  if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
+  o.Video.FrameWidth = FrameWidthFor(o.Aspect, o.Video.Width, o.Video.Height);
   std::string why;
   if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
   return "";
@@ -230,9 +261,10 @@ CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
       line.What = option == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
       return line;
     }
-    if (option == "--lossless" || option == "--quiet") {
+    if (option == "--lossless" || option == "--quiet" || option == "--blend") {
       if (valueGiven) return refuse(option + " takes no value");
       if (option == "--lossless") o.Video.Lossless = true;
+      else if (option == "--blend") o.Video.Blend = true;
       else o.Progress = false;
       continue;
     }

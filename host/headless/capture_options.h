@@ -30,6 +30,11 @@ struct CaptureOptions {
   UntilRule Until = UntilRule::End;
   bool UntilGiven = false;                // --until named on the command line
   bool HoldGiven = false;                 // --hold named on the command line
+  bool RateGiven = false;                 // --fps named
+  bool SizeGiven = false;                 // --size named
+  bool SizeWord = false;                  // --size named a height (1080p ...)
+  FrameAspect Aspect = FrameAspect::FourThree;
+  bool AspectGiven = false;               // --frame named
   bool Progress = true;                   // progress lines on a terminal
 };
 

@@ -33,8 +33,13 @@ bool ChooseContainer(VideoOptions& o, std::string& reason) {
 }
 
 std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
-  const std::string size = std::to_string(o.Width) + "x" + std::to_string(o.Height);
-  const std::string rate = std::to_string(VideoRateNumerator) + "/" + std::to_string(VideoRateDenominator);
+  const int frameWidth = o.FrameWidth > o.Width ? o.FrameWidth : o.Width;
+  const std::string size = std::to_string(frameWidth) + "x" + std::to_string(o.Height);
+  const std::string rate = o.Rate.Text();
+  const std::string keyFrames = std::to_string(o.Rate.TwoSeconds());
+  // The picture track's clock: at the machine's rate 1/125,875 s, so that each frame is 1,796
+  // ticks and the rate stays exact; at a whole rate 256 ticks a frame.
+  const std::string timescale = std::to_string(o.Rate.IsMachines() ? VideoRateNumerator : o.Rate.Numerator * 256);
   std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                 "-f", "rawvideo", "-pix_fmt", o.Lossless ? "bgr0" : "yuv420p",
                                 "-video_size", size, "-framerate", rate, "-i", "pipe:0",
@@ -60,16 +65,15 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
                                            "-color_trc", "bt709", "-color_range", "tv"};
   // What video sites take: H.264 High, 4:2:0, a key frame every two seconds.
   const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "superfast", "-crf", "18",
-                                         "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "140"};
+                                         "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", keyFrames};
   switch (o.Container) {
     case VideoContainer::Mp4:
     case VideoContainer::QuickTime:
-      // AAC at 48 kHz, the index in front; the track's clock ticks in 1/125,875 s, so each
-      // frame is 1,796 ticks and the rate stays exact.
+      // AAC at 48 kHz, the index in front.
       a.insert(a.end(), h264.begin(), h264.end());
       a.insert(a.end(), colour.begin(), colour.end());
       a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-ar", "48000", "-movflags", "+faststart",
-                         "-video_track_timescale", std::to_string(VideoRateNumerator), "-f",
+                         "-video_track_timescale", timescale, "-f",
                          o.Container == VideoContainer::Mp4 ? "mp4" : "mov"});
       break;
     case VideoContainer::Matroska:
@@ -88,7 +92,7 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
       // AV1 through SVT at its fastest preset: on two cores three quarters of the H.264
       // above's speed, as fast as VP9 in real-time mode and a third of its size. Opus plays
       // at 48 kHz.
-      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "12", "-crf", "32", "-g", "140",
+      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "12", "-crf", "32", "-g", keyFrames,
                          "-pix_fmt", "yuv420p"});
       a.insert(a.end(), colour.begin(), colour.end());
       a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
@@ -102,8 +106,15 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
 
 bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   options_ = options;
-  converter_ = std::make_unique<VideoFrameConverter>(
-      options.Width, options.Height, options.Lossless ? VideoPixels::Bgr0 : VideoPixels::Yuv420);
+  const VideoPixels pixels = options.Lossless ? VideoPixels::Bgr0 : VideoPixels::Yuv420;
+  converter_ = std::make_unique<VideoFrameConverter>(options.Width, options.Height, pixels);
+  padder_.reset();
+  if (options.FrameWidth > options.Width)
+    padder_ = std::make_unique<FramePadder>(pixels, options.Width, options.FrameWidth, options.Height);
+  rate_.reset();
+  if (!options.Rate.IsMachines() || options.Blend)
+    rate_ = std::make_unique<FrameRateConverter>(options.Rate, options.Blend,
+                                                 padder_ ? padder_->FrameBytes() : converter_->FrameBytes());
   lastBoundary_ = 0;
   frames_ = 0;
   failed_ = false;
@@ -124,6 +135,13 @@ double VideoRecorder::FramesPerSecond() {
   return static_cast<double>(VideoRateNumerator) / VideoRateDenominator;
 }
 
+bool VideoRecorder::Write(const uint8_t* frame) {
+  if (ffmpeg_.Write(frame, padder_ ? padder_->FrameBytes() : converter_->FrameBytes(), failure_)) return true;
+  failed_ = true;
+  pc::RequestStop(1);  // no use running on
+  return false;
+}
+
 void VideoRecorder::Emit(uint64_t count) {
   if (failed_) return;
   const pc::DisplayView view = pc::Display();
@@ -131,11 +149,11 @@ void VideoRecorder::Emit(uint64_t count) {
     // The VGA's blink counter runs on the frames it scans, delays or not; frame n (from 0)
     // is the one scanned after boundary n + 1. Repeats cost no conversion.
     const uint8_t* frame = converter_->Convert(view, BlinkPhaseOn(static_cast<uint32_t>(frames_ + 1)));
-    if (!ffmpeg_.Write(frame, converter_->FrameBytes(), failure_)) {
-      failed_ = true;
-      pc::RequestStop(1);  // no use running on
-      return;
-    }
+    if (padder_) frame = padder_->Pad(frame);
+    const bool written = rate_ ? rate_->Feed(frame, padder_ ? padder_->FrameBytes() : converter_->FrameBytes(),
+                                             [this](const uint8_t* f) { return Write(f); })
+                               : Write(frame);
+    if (!written) return;
     ++frames_;
   }
   progress_->Update(frames_, options_.ExpectedFrames, FramesPerSecond());
@@ -145,6 +163,7 @@ bool VideoRecorder::Finish(std::string& reason) {
   // The screen as the program left it: the frame after the last one the clock crossed, and
   // the frames it is held for.
   Emit(1 + options_.HoldFrames);
+  if (rate_ && !failed_) rate_->Flush([this](const uint8_t* f) { return Write(f); });
   if (failed_) {
     ffmpeg_.Kill();
     reason = failure_;

@@ -13,6 +13,8 @@
 #include "host/common/frame_clock.h"
 #include "host/common/video_frame.h"
 #include "host/headless/ffmpeg_pipe.h"
+#include "host/headless/frame_rate.h"
+#include "host/headless/frame_shape.h"
 #include "host/headless/progress_line.h"
 #include "pc/host.h"
 
@@ -24,8 +26,11 @@ struct VideoOptions {
   std::string WorkingPath;  // where ffmpeg writes it until it is complete ("": Path)
   std::string AudioPath;    // the run's sound track (WAV), the second input
   std::string SubtitlePath; // the pages as SubRip cues, a third input and a track ("": none)
-  int Width = 1280;
+  int Width = 1280;         // the 4:3 picture (the screen scaled)
   int Height = 960;
+  int FrameWidth = 0;       // the frame around it, as wide or wider (0: the picture's width)
+  FrameRate Rate;           // the video's frames a second (the machine's own unless told)
+  bool Blend = false;       // mix the machine frames that fall into one video frame
   bool Lossless = false;    // lossless H.264 (RGB) and FLAC in Matroska
   VideoContainer Container = VideoContainer::Mp4;
   uint64_t HoldFrames = FramesOfCentiseconds(500);  // the final screen kept after the end, silent
@@ -54,15 +59,20 @@ class VideoRecorder {
 
   bool Failed() const { return failed_; }
   const std::string& Failure() const { return failure_; }
+  // The machine frames recorded (the video's own frames at the machine's rate).
   uint64_t Frames() const { return frames_; }
+  uint64_t VideoFrames() const { return rate_ ? rate_->VideoFrames() : frames_; }
   uint64_t Conversions() const { return converter_ ? converter_->Conversions() : 0; }
 
  private:
   void Emit(uint64_t count);
+  bool Write(const uint8_t* frame);
   static double FramesPerSecond();
 
   VideoOptions options_;
   std::unique_ptr<VideoFrameConverter> converter_;
+  std::unique_ptr<FramePadder> padder_;        // set: the frame is wider than the picture
+  std::unique_ptr<FrameRateConverter> rate_;   // set: not the machine's rate, or blended
   FfmpegPipe ffmpeg_;
   uint64_t lastBoundary_ = 0;
   uint64_t frames_ = 0;
