@@ -4,6 +4,8 @@
 // folder ($TMPDIR) of its own, which must be as empty after it as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 
 #include <filesystem>
@@ -334,6 +336,10 @@ TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
       {"run.MOV", "h264,aac", "mov,mp4", "qt"},
       {"run.mkv", "h264,flac", "matroska", ""},
       {"run.webm", "av1,opus", "matroska,webm", ""},
+      // Animated pictures hold the picture alone.
+      {"run.gif", "gif", "gif", ""},
+      {"run.webp", "webp", "webp", ""},
+      {"run.apng", "apng", "apng", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
@@ -350,6 +356,33 @@ TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
     EXPECT_NE(run.Err.find("rovuruva-capture: sound, retrace "), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("rovuruva-capture: picture, frame "), std::string::npos) << run.Err;
     fs::remove(video);
+    ExpectNothingLeft();
+  }
+}
+
+// What only the run can tell: a --from and --to of different kinds, or a retrace the run never
+// reaches, is one line and exit 2, and nothing is left behind.
+TEST_F(CaptureTool, AStretchOutOfOrderOrOutOfTheRunIsRefused) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null"), 0) << "ffmpeg is needed (apt-get install ffmpeg)";
+  const struct {
+    std::vector<std::string> Arguments;
+    const char* Said;
+  } cases[] = {
+      {{"--from", "300", "--to", "0:01.00"}, "rovuruva-capture: --from must come before --to\n"},
+      {{"--from", "0:00.50", "--to", "20"}, "rovuruva-capture: --from must come before --to\n"},
+      {{"--from", "50000"}, "rovuruva-capture: --from 50000: the run ends at retrace "},
+      {{"--from", "9:00.00"}, "rovuruva-capture: --from: the video ends before it"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"--quiet", "--press", "esc@0", "--size", "320x240", "--video",
+                                          out_ + "/clip.mp4"};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    const ToolResult run = Run(arguments, Card);
+    SCOPED_TRACE(c.Said);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_FALSE(fs::exists(out_ + "/clip.mp4"));
     ExpectNothingLeft();
   }
 }

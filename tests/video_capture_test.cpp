@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -278,6 +279,85 @@ TEST(VideoRate, SixtyFramesASecondShowTheMachinesFrameOfTheirMoment) {
     EXPECT_TRUE(barsBlack);
     EXPECT_EQ(middle, shot);
   }
+}
+
+// A stretch by retraces: its first frame is the straight run's picture of the first retrace,
+// exact to the pixel, its length the frames between the two, its sound as long.
+TEST(VideoClip, AStretchStartsOnItsRetraceWithItsSound) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  ClockWatch watch;
+  watch.Keys.Add(ScriptedKey{0x01, 0});
+  pc::MachineSettings settings;
+  settings.Seeded = true;
+  settings.Seed = Seed;
+  RunWithHost(IntroMain, watch, settings);
+  const uint32_t from = LaterShot, to = LaterShot + 300;
+  const uint64_t fromFrame = watch.At.at(from) / pc::DotsPerFrame - 1, toFrame = watch.At.at(to) / pc::DotsPerFrame - 1;
+
+  const music_fixtures::ScratchFolder scratch;
+  const std::string dir = scratch.Path(), video = dir + "/clip.mkv", shot = dir + "/from.png", next = dir + "/next.png";
+  const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
+                              "./rovuruva-capture --quiet --press esc@0 --seed " + std::to_string(Seed) +
+                              " --size 320x240 --lossless --from " + std::to_string(from) + " --to " + std::to_string(to) +
+                              " --video '" + video + "' --shot " + std::to_string(from) + ":'" + shot + "' --shot " +
+                              std::to_string(from + 1) + ":'" + next + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto picture = Probe(video, "v:0"), sound = Probe(video, "a:0");
+  EXPECT_EQ(picture.at("nb_read_frames"), std::to_string(toFrame - fromFrame));
+  EXPECT_NEAR(Seconds(sound), (toFrame - fromFrame) * 1796.0 / 125875, 0.02);
+  const std::vector<uint8_t> first = DecodedFrame(video, 0);
+  EXPECT_EQ(first, ScaledShot(shot));
+  EXPECT_NE(first, ScaledShot(next)) << "the shots differ, so the clip starts on its own frame";
+}
+
+// A page as an animated GIF at 640x480: fade-in, hold and fade-out, small enough to post, in
+// the screen's own colours and no others.
+TEST(AnimatedPicture, APageAsAGifKeepsTheScreensColours) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  CaptureHost host;
+  host.StopAfter = 700;
+  const RunResult run = RunWithHost(IntroMain, host);
+  const int fadeIn = EventRetrace(run, "FadeInPage");
+  int fadeOut = -1;  // the first page's own fade-out
+  for (int n = 0; fadeOut <= fadeIn && n < 5; ++n) fadeOut = EventRetrace(run, "FadeOutPage", n);
+  ASSERT_GT(fadeIn, 0);
+  ASSERT_GT(fadeOut, fadeIn);
+  const int hold = (fadeIn + fadeOut) / 2 + 20;
+
+  const music_fixtures::ScratchFolder scratch;
+  const std::string dir = scratch.Path(), gif = dir + "/page.gif", shot = dir + "/hold.png";
+  const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR + "' && ULTRASND=240,3,3,5,5 BLASTER= " +
+                              "./rovuruva-capture --quiet --seed 1 --stop-after 700 --from " + std::to_string(fadeIn) +
+                              " --to " + std::to_string(fadeOut + 60) + " --video '" + gif + "' --shot " +
+                              std::to_string(hold) + ":'" + shot + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_LT(std::filesystem::file_size(gif), 2u << 20);
+  const auto picture = Probe(gif, "v:0");
+  EXPECT_EQ(picture.at("codec_name"), "gif");
+  EXPECT_EQ(picture.at("width"), "640");
+  EXPECT_EQ(picture.at("height"), "480");
+  EXPECT_EQ(picture.at("r_frame_rate"), "50/1");
+  // Every colour of every frame is one the DAC showed in the hold (the page's colours at their
+  // full strength) or on its way there: none made up by mixing neighbours. The hold's frame
+  // holds exactly the shot's colours.
+  toolkit::IndexedImage image;
+  std::string reason;
+  ASSERT_TRUE(toolkit::ReadIndexedPng(shot, image, reason)) << reason;
+  std::set<uint32_t> shotColours;
+  for (uint8_t index : image.Pixels)
+    shotColours.insert(uint32_t{image.Palette[3 * index]} << 16 | uint32_t{image.Palette[3 * index + 1]} << 8 |
+                       image.Palette[3 * index + 2]);
+  const int frames = std::atoi(picture.at("nb_read_frames").c_str());
+  ASSERT_GT(frames, 50);
+  const int holdFrame = frames / 2;
+  const std::vector<uint8_t> frame = DecodedFrame(gif, holdFrame);
+  ASSERT_EQ(frame.size(), size_t{640 * 480 * 3});
+  std::set<uint32_t> frameColours;
+  for (size_t i = 0; i < frame.size(); i += 3)
+    frameColours.insert(uint32_t{frame[i]} << 16 | uint32_t{frame[i + 1]} << 8 | frame[i + 2]);
+  EXPECT_EQ(frameColours, shotColours);
 }
 
 // The video's sound against its picture: the first audible sample of the track falls in the

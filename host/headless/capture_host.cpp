@@ -30,6 +30,8 @@ void CaptureHost::SeeTrace(const std::string& line) {
 }
 
 void CaptureHost::AtRetrace(uint32_t count) {
+  for (uint32_t noted : NoteRetraces)
+    if (noted == count) RetraceAt[count] = pc::Now();
   auto shot = Shots.find(count);
   if (shot != Shots.end()) {
     std::string reason;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
@@ -29,6 +30,8 @@ class CaptureHost : public HeadlessHost {
   uint32_t ProgressTotal = 0;             // the retraces the run will take, when known
   TraceWatch Watch;
   SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and sees the frames
+  std::vector<uint32_t> NoteRetraces;     // retraces whose moment RetraceAt keeps
+  std::map<uint32_t, uint64_t> RetraceAt; // retrace -> machine time its wait returned
 
   // A trace line of the running program; whoever receives the trace hands it on here.
   void SeeTrace(const std::string& line);

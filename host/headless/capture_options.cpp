@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "host/headless/animated_picture.h"
+
 namespace {
 
 constexpr const char* Usage =
@@ -41,6 +43,8 @@ constexpr const char* Usage =
     "                    frames a second; each frame shows what a screen refreshing at that\n"
     "                    rate would show then: the last frame the machine had finished\n"
     "  --blend           with --fps: each frame mixes the machine's frames that fall in it\n"
+    "  --from T, --to T  with --video: record only this stretch, with its sound; T is a\n"
+    "                    retrace (the frame that shows it) or a time m:ss.cc into the run\n"
     "  --seed N          seed the random generator with N\n"
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
@@ -68,6 +72,8 @@ constexpr ValueOption ValueOptions[] = {
     {"--hold", "a number of seconds"},
     {"--fps", "70.086, 60, 50 or 30"},
     {"--frame", "4:3 or 16:9"},
+    {"--from", "a retrace or a time as m:ss.cc"},
+    {"--to", "a retrace or a time as m:ss.cc"},
     {"--seed", "a number"},
 };
 
@@ -117,6 +123,9 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--fps") {
     if (!ParseFrameRate(value, o.Video.Rate)) return Refusal(option, known.Takes, value);
     o.RateGiven = true;
+  } else if (option == "--from" || option == "--to") {
+    if (!ParseClipMoment(value, option == "--from" ? o.ClipFrom : o.ClipTo))
+      return Refusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
   } else if (option == "--frame") {
     if (!ParseFrameAspect(value, o.Aspect)) return Refusal(option, known.Takes, value);
     o.AspectGiven = true;
@@ -153,7 +162,24 @@ std::string CheckTogether(CaptureOptions& o) {
     if (o.Video.Blend) return "--blend goes with --video FILE";
     if (o.AspectGiven) return "--frame goes with --video FILE";
     if (o.SizeGiven) return "--size goes with --video FILE";
+    if (o.ClipFrom.Given) return "--from goes with --video FILE";
+    if (o.ClipTo.Given) return "--to goes with --video FILE";
     return "";
+  }
+  std::string order;
+  if (!ClipInOrder(o.ClipFrom, o.ClipTo, order)) return order;
+  std::string why;
+  if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
+  if (IsAnimatedPicture(o.Video.Container)) {
+    // A picture to post: smaller, at a rate its format keeps, the end not held unless asked.
+    if (!o.RateGiven) o.Video.Rate = AnimatedPictureRate;
+    if (!o.SizeGiven && o.Aspect == FrameAspect::FourThree) {
+      o.Video.Width = AnimatedPictureWidth;
+      o.Video.Height = AnimatedPictureHeight;
+    }
+    if (!o.HoldGiven) o.Video.HoldFrames = 0;
+    const std::string problem = AnimatedRateProblem(o.Video.Container, o.Video.Rate);
+    if (!problem.empty()) return "--video " + o.Video.Path + ": " + problem;
   }
   if (o.Video.Blend && o.Video.Rate.IsMachines())
     return "--blend mixes frames for a lower --fps (60, 50 or 30); at the machine's own rate there is one in each";
@@ -164,8 +190,6 @@ std::string CheckTogether(CaptureOptions& o) {
   }
   if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
   o.Video.FrameWidth = FrameWidthFor(o.Aspect, o.Video.Width, o.Video.Height);
-  std::string why;
-  if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
   return "";
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/clip_range.h"
 #include "host/headless/key_script.h"
 #include "host/headless/video_recorder.h"
 
@@ -35,6 +36,7 @@ struct CaptureOptions {
   bool SizeWord = false;                  // --size named a height (1080p ...)
   FrameAspect Aspect = FrameAspect::FourThree;
   bool AspectGiven = false;               // --frame named
+  ClipMoment ClipFrom, ClipTo;            // --from and --to: the stretch a video records
   bool Progress = true;                   // progress lines on a terminal
 };
 

@@ -70,6 +70,10 @@ class Capture {
   uint64_t VideoFrames() const { return VideoFramesOfRun(soundRunEnd_) + HeldFrames(); }
   uint64_t HeldFrames() const { return o_.Video.Path.empty() ? 0 : o_.Video.HoldFrames; }
   std::string SubtitleText(SubtitleTimeline& cues, uint64_t endDots, bool vtt) const;
+  // Where --from and --to fall in the sound run (host); false with clipRefusal_ when not.
+  bool PlaceClip(const CaptureHost& host);
+  uint64_t clipFrom_ = 0, clipTo_ = UINT64_MAX;
+  std::string clipRefusal_;
   int Finish(int exitCode);
   bool Fail(const std::string& line) {
     Say(line);
@@ -137,9 +141,12 @@ bool Capture::RecordSoundTrack() {
   ProgressLine progress("sound", "retrace", o_.Progress);
   run.Progress = &progress;
   run.ProgressTotal = KnownLength(o_);
+  for (const ClipMoment* moment : {&o_.ClipFrom, &o_.ClipTo})
+    if (moment->Given && moment->IsRetrace) run.NoteRetraces.push_back(moment->Retrace);
   RunTraced(program_, run, nullptr, settings_);
   if (CaughtSignal()) return false;
   soundRunEnd_ = pc::Now();
+  if (!PlaceClip(run)) return false;
   progress.Finish(pc::RetraceCount(), 0, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
   // The track lasts as long as the picture, closing frame and all.
   if (!run.Sound.Finish(VideoFrames() * pc::DotsPerFrame, reason) || !track_.Commit(reason))
@@ -157,8 +164,34 @@ bool Capture::RecordSoundTrack() {
 // viewer's screen shows them, the credits lasting through the frames the video holds.
 std::string Capture::SubtitleText(SubtitleTimeline& cues, uint64_t endDots, bool vtt) const {
   cues.Finish(endDots, pc::Display().Text, HeldFrames());
-  const std::vector<SubtitleCue> shown = ScreenCues(cues.Cues(), VideoFramesOfRun(endDots) + HeldFrames());
+  const std::vector<SubtitleCue> shown =
+      ClipCues(ScreenCues(cues.Cues(), VideoFramesOfRun(endDots) + HeldFrames()), clipFrom_, clipTo_);
   return vtt ? FormatVtt(shown) : FormatSrt(shown);
+}
+
+bool Capture::PlaceClip(const CaptureHost& host) {
+  const uint64_t frames = VideoFrames();
+  const ClipMoment* moments[2] = {&o_.ClipFrom, &o_.ClipTo};
+  uint64_t* places[2] = {&clipFrom_, &clipTo_};
+  for (int i = 0; i < 2; ++i) {
+    if (!moments[i]->Given) continue;
+    const char* name = i == 0 ? "--from" : "--to";
+    if (!FrameOfMoment(*moments[i], host.RetraceAt, *places[i])) {
+      clipRefusal_ = std::string(name) + " " + std::to_string(moments[i]->Retrace) + ": the run ends at retrace " +
+                     std::to_string(pc::RetraceCount());
+      return false;
+    }
+    if (*places[i] >= frames && i == 0) {
+      clipRefusal_ = "--from: the video ends before it, after " + std::to_string(frames) + " frames";
+      return false;
+    }
+  }
+  if (clipTo_ > frames) clipTo_ = frames;
+  if (clipFrom_ >= clipTo_) {
+    clipRefusal_ = "--from must come before --to";
+    return false;
+  }
+  return true;
 }
 
 int Capture::Run() {
@@ -188,7 +221,13 @@ int Capture::Run() {
     host_.Sound.StreamTo(&wav_, false);
   }
   if (!video.Path.empty()) {
-    if (!RecordSoundTrack()) return CaughtSignal() ? Finish(0) : 1;
+    if (!RecordSoundTrack()) {
+      if (CaughtSignal()) return Finish(0);
+      if (!clipRefusal_.empty()) return (Say(clipRefusal_), 2);
+      return 1;
+    }
+    video.ClipFrom = clipFrom_;
+    video.ClipTo = clipTo_ == VideoFrames() && !o_.ClipTo.Given ? UINT64_MAX : clipTo_;
     video.AudioPath = track_.Path();
     if (!o_.Subtitles.empty()) video.SubtitlePath = subtitleTrack_.Path();
     video.WorkingPath = video_.WorkingPath();

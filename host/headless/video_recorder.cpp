@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/headless/animated_picture.h"
 #include "host/headless/mp4_tracks.h"
 
 // ---- Formats -------------------------------------------------------------------------------
@@ -20,9 +21,12 @@ bool ChooseContainer(VideoOptions& o, std::string& reason) {
   else if (extension == "mov") o.Container = VideoContainer::QuickTime;
   else if (extension == "mkv") o.Container = VideoContainer::Matroska;
   else if (extension == "webm") o.Container = VideoContainer::WebM;
+  else if (extension == "gif") o.Container = VideoContainer::Gif;
+  else if (extension == "webp") o.Container = VideoContainer::AnimatedWebP;
+  else if (extension == "apng") o.Container = VideoContainer::AnimatedPng;
   else {
     reason = (hasExtension ? "unknown extension ." + extension : std::string("the name has no extension")) +
-             "; the extension chooses the format: .mp4, .mkv, .webm or .mov";
+             "; the extension chooses the format: .mp4, .mkv, .webm or .mov, or .gif, .webp or .apng";
     return false;
   }
   if (o.Lossless && o.Container != VideoContainer::Matroska) {
@@ -34,16 +38,36 @@ bool ChooseContainer(VideoOptions& o, std::string& reason) {
 
 std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
   const int frameWidth = o.FrameWidth > o.Width ? o.FrameWidth : o.Width;
-  const std::string size = std::to_string(frameWidth) + "x" + std::to_string(o.Height);
+  const bool picture = IsAnimatedPicture(o.Container);
+  const int drawn = picture ? AnimatedDrawHeight(o.Height) : o.Height;
+  const std::string size = std::to_string(frameWidth) + "x" + std::to_string(drawn);
   const std::string rate = o.Rate.Text();
   const std::string keyFrames = std::to_string(o.Rate.TwoSeconds());
   // The picture track's clock: at the machine's rate 1/125,875 s, so that each frame is 1,796
   // ticks and the rate stays exact; at a whole rate 256 ticks a frame.
   const std::string timescale = std::to_string(o.Rate.IsMachines() ? VideoRateNumerator : o.Rate.Numerator * 256);
   std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                "-f", "rawvideo", "-pix_fmt", o.Lossless ? "bgr0" : "yuv420p",
-                                "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-                                "-i", o.AudioPath};
+                                "-f", "rawvideo", "-pix_fmt", o.Lossless || picture ? "bgr0" : "yuv420p",
+                                "-video_size", size, "-framerate", rate, "-i", "pipe:0"};
+  if (picture) {
+    // A picture and no sound.
+    const std::vector<std::string> out = AnimatedPictureArguments(o.Container, frameWidth, o.Height);
+    a.insert(a.end(), out.begin(), out.end());
+    a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
+    return a;
+  }
+  if (o.ClipFrom != 0 || o.ClipTo != UINT64_MAX) {
+    // The sound of the stretch alone, cut to the sample.
+    char from[32], length[32];
+    std::snprintf(from, sizeof from, "%.6f", static_cast<double>(o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+    a.insert(a.end(), {"-ss", from});
+    if (o.ClipTo != UINT64_MAX) {
+      std::snprintf(length, sizeof length, "%.6f",
+                    static_cast<double>(o.ClipTo - o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+      a.insert(a.end(), {"-t", length});
+    }
+  }
+  a.insert(a.end(), {"-i", o.AudioPath});
   if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
   a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   if (!o.SubtitlePath.empty()) {
@@ -88,6 +112,10 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
       // FLAC keeps the card's sound exactly, at its own rate.
       a.insert(a.end(), {"-c:a", "flac", "-f", "matroska"});
       break;
+    case VideoContainer::Gif:
+    case VideoContainer::AnimatedWebP:
+    case VideoContainer::AnimatedPng:
+      break;  // made above
     case VideoContainer::WebM:
       // AV1 through SVT at its fastest preset: on two cores three quarters of the H.264
       // above's speed, as fast as VP9 in real-time mode and a third of its size. Opus plays
@@ -106,11 +134,13 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
 
 bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   options_ = options;
-  const VideoPixels pixels = options.Lossless ? VideoPixels::Bgr0 : VideoPixels::Yuv420;
-  converter_ = std::make_unique<VideoFrameConverter>(options.Width, options.Height, pixels);
+  const VideoPixels pixels =
+      options.Lossless || IsAnimatedPicture(options.Container) ? VideoPixels::Bgr0 : VideoPixels::Yuv420;
+  const int drawn = IsAnimatedPicture(options.Container) ? AnimatedDrawHeight(options.Height) : options.Height;
+  converter_ = std::make_unique<VideoFrameConverter>(options.Width, drawn, pixels);
   padder_.reset();
   if (options.FrameWidth > options.Width)
-    padder_ = std::make_unique<FramePadder>(pixels, options.Width, options.FrameWidth, options.Height);
+    padder_ = std::make_unique<FramePadder>(pixels, options.Width, options.FrameWidth, drawn);
   rate_.reset();
   if (!options.Rate.IsMachines() || options.Blend)
     rate_ = std::make_unique<FrameRateConverter>(options.Rate, options.Blend,
@@ -148,6 +178,10 @@ void VideoRecorder::Emit(uint64_t count) {
   for (uint64_t i = 0; i < count; ++i) {
     // The VGA's blink counter runs on the frames it scans, delays or not; frame n (from 0)
     // is the one scanned after boundary n + 1. Repeats cost no conversion.
+    if (frames_ < options_.ClipFrom || frames_ >= options_.ClipTo) {
+      ++frames_;  // outside the stretch recorded
+      continue;
+    }
     const uint8_t* frame = converter_->Convert(view, BlinkPhaseOn(static_cast<uint32_t>(frames_ + 1)));
     if (padder_) frame = padder_->Pad(frame);
     const bool written = rate_ ? rate_->Feed(frame, padder_ ? padder_->FrameBytes() : converter_->FrameBytes(),

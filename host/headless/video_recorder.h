@@ -19,7 +19,7 @@
 #include "pc/host.h"
 
 // The file formats a recording can take, chosen by the file's extension.
-enum class VideoContainer { Mp4, QuickTime, Matroska, WebM };
+enum class VideoContainer { Mp4, QuickTime, Matroska, WebM, Gif, AnimatedWebP, AnimatedPng };
 
 struct VideoOptions {
   std::string Path;         // the video file
@@ -31,6 +31,8 @@ struct VideoOptions {
   int FrameWidth = 0;       // the frame around it, as wide or wider (0: the picture's width)
   FrameRate Rate;           // the video's frames a second (the machine's own unless told)
   bool Blend = false;       // mix the machine frames that fall into one video frame
+  uint64_t ClipFrom = 0;    // the machine frames recorded: from this one
+  uint64_t ClipTo = UINT64_MAX;  // up to (not including) this one
   bool Lossless = false;    // lossless H.264 (RGB) and FLAC in Matroska
   VideoContainer Container = VideoContainer::Mp4;
   uint64_t HoldFrames = FramesOfCentiseconds(500);  // the final screen kept after the end, silent
@@ -39,7 +41,8 @@ struct VideoOptions {
   std::string Ffmpeg = "ffmpeg";
 };
 
-// Sets the container from the path's extension (.mp4, .mov, .mkv, .webm, in any case);
+// Sets the container from the path's extension (.mp4, .mov, .mkv, .webm; .gif, .webp, .apng
+// for animated pictures; in any case);
 // false with a reason for any other, and for --lossless outside Matroska.
 bool ChooseContainer(VideoOptions& options, std::string& reason);
 
