@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <dirent.h>
 
@@ -385,6 +387,46 @@ TEST_F(CaptureTool, AStretchOutOfOrderOrOutOfTheRunIsRefused) {
     EXPECT_FALSE(fs::exists(out_ + "/clip.mp4"));
     ExpectNothingLeft();
   }
+}
+
+// A saved run recorded: the same trace as the same seed, card and keys given on the command
+// line, whatever card the environment names; a file that is not a run is one line and exit 2.
+TEST_F(CaptureTool, RecordsASavedRunAsItWasShown) {
+  const std::string file = io_ + "/saved.run", trace = io_ + "/saved.jsonl", plain = io_ + "/plain.jsonl";
+  std::ofstream(file) << "rovuruva-run 1\n# from the window\nseed 7\ncard none\nkey 1200 01\nkey 1204 81\n";
+  // The environment has an Ultrasound; the saved run had no card.
+  const ToolResult saved = Run({"--quiet", "--run", file, "--trace", trace}, Card);
+  ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+  const ToolResult straight = Run({"--quiet", "--seed", "7", "--press", "esc@1200", "--trace", plain});
+  ASSERT_EQ(straight.ExitCode, 0) << straight.Err;
+  std::ifstream a(trace), b(plain);
+  const std::string savedTrace((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string plainTrace((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_GT(savedTrace.size(), 1000u);
+  EXPECT_EQ(savedTrace, plainTrace);
+  EXPECT_NE(savedTrace.find("\"event\": \"DetectSoundCard\", \"enabled\": 0"), std::string::npos);
+
+  const struct {
+    const char* Text;
+    const char* Said;
+  } refused[] = {
+      {"rovuruva-run 9\nseed 1\ncard gus\n", "rovuruva-capture: --run " },
+      {"GIF89a", "not a run file"},
+      {"rovuruva-run 1\nseed 1\ncard gus\nkey 3\n", "line 4: a key is"},
+  };
+  for (const auto& r : refused) {
+    std::ofstream(file, std::ios::trunc) << r.Text;
+    const ToolResult run = Run({"--quiet", "--run", file, "--trace", out_ + "/t.jsonl"}, Card);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(r.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  const ToolResult missing = Run({"--run", io_ + "/none.run"});
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_NE(missing.Err.find("cannot read it"), std::string::npos) << missing.Err;
+  const ToolResult both = Run({"--run", file, "--seed", "3"});
+  EXPECT_EQ(both.ExitCode, 2);
+  ExpectNothingLeft();
 }
 
 }  // namespace

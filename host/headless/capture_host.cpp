@@ -44,6 +44,8 @@ void CaptureHost::AtRetrace(uint32_t count) {
     Keys.Add(ScriptedKey{EscMakeCode, count});
   }
   for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
+  while (nextReplayed_ < Replayed.size() && Replayed[nextReplayed_].Retrace <= count)
+    pc::QueueScanCode(Replayed[nextReplayed_++].Code);
   if (StopAfter != 0 && count >= StopAfter) pc::RequestStop(0);
   if (Progress) Progress->Update(count, ProgressTotal, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
 }

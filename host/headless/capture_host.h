@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/replay_session.h"
 #include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
@@ -30,6 +31,7 @@ class CaptureHost : public HeadlessHost {
   uint32_t ProgressTotal = 0;             // the retraces the run will take, when known
   TraceWatch Watch;
   SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and sees the frames
+  std::vector<LoggedKey> Replayed;        // key bytes of a saved run, by retrace, in order
   std::vector<uint32_t> NoteRetraces;     // retraces whose moment RetraceAt keeps
   std::map<uint32_t, uint64_t> RetraceAt; // retrace -> machine time its wait returned
 
@@ -45,6 +47,7 @@ class CaptureHost : public HeadlessHost {
   void AtRetrace(uint32_t count);
   bool startHandled_ = false;
   bool escGiven_ = false;
+  size_t nextReplayed_ = 0;
 };
 
 // Writes the displayed picture as an 8-bit indexed PNG whose palette is the DAC in force:

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "host/headless/animated_picture.h"
 
@@ -46,6 +48,8 @@ constexpr const char* Usage =
     "  --from T, --to T  with --video: record only this stretch, with its sound; T is a\n"
     "                    retrace (the frame that shows it) or a time m:ss.cc into the run\n"
     "  --seed N          seed the random generator with N\n"
+    "  --run FILE        record the run the file holds (a window saves one): its seed, its\n"
+    "                    sound card and every key at its retrace\n"
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
     "  --version         show the version and exit\n"
@@ -74,6 +78,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--frame", "4:3 or 16:9"},
     {"--from", "a retrace or a time as m:ss.cc"},
     {"--to", "a retrace or a time as m:ss.cc"},
+    {"--run", "a run file"},
     {"--seed", "a number"},
 };
 
@@ -126,6 +131,8 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--from" || option == "--to") {
     if (!ParseClipMoment(value, option == "--from" ? o.ClipFrom : o.ClipTo))
       return Refusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
+  } else if (option == "--run") {
+    o.RunFile = value;
   } else if (option == "--frame") {
     if (!ParseFrameAspect(value, o.Aspect)) return Refusal(option, known.Takes, value);
     o.AspectGiven = true;
@@ -154,7 +161,26 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
 }
 
 // What the options ask for together; "" when they agree.
+// The run file's record, read now so that a file that is not one stops the run before it starts.
+std::string ReadReplay(CaptureOptions& o) {
+  std::ifstream in(o.RunFile, std::ios::binary);
+  if (!in) return "--run " + o.RunFile + ": cannot read it";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return "--run " + o.RunFile + ": cannot read it";
+  std::string why;
+  if (!ReadRunFile(text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
+  if (o.Seeded) return "--seed and --run both give the seed: the run file's is the run's";
+  if (!o.Keys.empty()) return "--press and --run both give keys: the run file's are the run's";
+  o.Seeded = true;
+  o.Seed = o.Replay.Seed;
+  return "";
+}
+
 std::string CheckTogether(CaptureOptions& o) {
+  if (!o.RunFile.empty()) {
+    const std::string error = ReadReplay(o);
+    if (!error.empty()) return error;
+  }
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
     if (o.HoldGiven) return "--hold goes with --video FILE";
@@ -256,6 +282,8 @@ bool EndsByItself(const CaptureOptions& options) {
   if (options.StopAfter != 0) return false;
   for (const ScriptedKey& key : options.Keys)
     if (key.MakeCode == EscMakeCode) return false;
+  for (const LoggedKey& key : options.Replay.Keys)
+    if (key.Code == EscMakeCode) return false;
   return true;
 }
 

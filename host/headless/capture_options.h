@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/run_file.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/key_script.h"
 #include "host/headless/video_recorder.h"
@@ -37,6 +38,8 @@ struct CaptureOptions {
   FrameAspect Aspect = FrameAspect::FourThree;
   bool AspectGiven = false;               // --frame named
   ClipMoment ClipFrom, ClipTo;            // --from and --to: the stretch a video records
+  std::string RunFile;                    // --run: the run to record, when set
+  RunRecord Replay;                       // what that file holds
   bool Progress = true;                   // progress lines on a terminal
 };
 

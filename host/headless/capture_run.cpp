@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
 #include "host/common/subtitles.h"
 #include "host/headless/capture_host.h"
@@ -45,6 +46,7 @@ int RunTraced(void (*program)(), CaptureHost& host, OutputFile* traceFile, const
 
 void Script(CaptureHost& host, const CaptureOptions& o) {
   for (const ScriptedKey& key : o.Keys) host.Keys.Add(key);
+  host.Replayed = o.Replay.Keys;
   host.StopAfter = o.StopAfter;
   host.EscWhenResting = EndsByItself(o);
 }
@@ -199,6 +201,8 @@ int Capture::Run() {
   settings_.Directory = dosFolder_.Folder.string();
   settings_.Seeded = o_.Seeded;
   settings_.Seed = o_.Seed;
+  // A saved run's card, for both passes: the intro looks for it in the environment.
+  if (!o_.RunFile.empty()) PutCardInEnvironment(o_.Replay.Card);
   VideoOptions video = o_.Video;
   video.Progress = o_.Progress;
   if (!video.Path.empty()) {
