@@ -447,4 +447,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundAlignment{"UltrasoundShareable", "240,3,3,5,5", nullptr, false, "run.mp4", 1, 64}),
     [](const ::testing::TestParamInfo<SoundAlignment>& info) { return std::string(info.param.Name); });
 
+// At 60 frames a second the sound keeps its own time: the first audible sample falls in the
+// output frame that first shows the machine frame the music started in, or in the one before
+// (the picture of a moment shows at the start of the frame that holds it).
+TEST(VideoSound60, TheFirstAudibleSampleFallsWithinAFrameOfItsPicture) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  music_fixtures::CardEnvironment card("240,3,3,5,5", nullptr);
+  CaptureHost host;
+  host.Keys.Add(ScriptedKey{0x01, 0});
+  pc::MachineSettings settings;
+  settings.Directory = ROVURUVA_RUN_DIR;
+  settings.Seeded = true;
+  settings.Seed = Seed;
+  MusicStartDots = 0;
+  pc::SetTraceSink(WatchMusicStart);
+  pc::RunProgram(IntroMain, host, settings);
+  pc::SetTraceSink(nullptr);
+  ASSERT_GT(MusicStartDots, 0u) << "the music never started";
+  const uint64_t musicFrame = MusicStartDots / pc::DotsPerFrame;
+  const FrameRate sixty{60, 1};
+  uint64_t shownIn = 0;  // the first video frame that shows the music's machine frame
+  while (MachineFrameOf(shownIn, sixty) < musicFrame) ++shownIn;
+
+  const music_fixtures::ScratchFolder scratch;
+  const std::string video = scratch.Path() + "/run.mkv";
+  const std::string command = std::string("cd '") + ROVURUVA_RUN_DIR +
+                              "' && ULTRASND=240,3,3,5,5 BLASTER= ./rovuruva-capture --quiet --press esc@0 --seed " +
+                              std::to_string(Seed) + " --size 320x240 --fps 60 --lossless --video '" + video + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const int Rate = std::atoi(Output("ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate "
+                                    "-of csv=p=0 '" + video + "'").c_str());
+  ASSERT_GT(Rate, 8000);
+  const std::string pcm = Output("ffmpeg -v error -i '" + video + "' -map 0:a:0 -ac 1 -f s16le -acodec pcm_s16le -");
+  int64_t first = -1;
+  for (size_t i = 0; i + 1 < pcm.size() && first < 0; i += 2)
+    if (static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | static_cast<uint8_t>(pcm[i + 1]) << 8) != 0)
+      first = static_cast<int64_t>(i / 2);
+  ASSERT_GE(first, 0) << "the track is silent";
+  const double heard = static_cast<double>(first) / Rate, seen = shownIn / 60.0;
+  EXPECT_GT(heard, seen - 1.0 / 60) << "heard " << heard << " s, seen " << seen << " s";
+  EXPECT_LT(heard, seen + 1.0 / 60) << "heard " << heard << " s, seen " << seen << " s";
+}
+
 }  // namespace
