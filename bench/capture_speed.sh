@@ -2,14 +2,16 @@
 # Video capture of the whole presentation (it ends by itself once page 30's swarm has arrived)
 # at 1280x960 -- MP4 (H.264), WebM (AV1) and lossless Matroska -- pinned to two cores:
 # frames a second and the ratio to real time.
-#   bench/capture_speed.sh [build dir] [cores, default 0,1]
+# With a third argument, only the kinds named (such as "mp4" for the default video).
+#   bench/capture_speed.sh [build dir] [cores, default 0,1] [kinds, default "mp4 webm lossless"]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 cores=${2:-0,1}
+kinds=${3:-mp4 webm lossless}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cd "$build/intro"
-for mode in mp4 webm lossless; do
+for mode in $kinds; do
   flags=(--video "$out/run.$mode")
   [ "$mode" = lossless ] && flags=(--video "$out/run.mkv" --lossless)
   start=$(date +%s.%N)

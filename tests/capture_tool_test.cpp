@@ -4,6 +4,10 @@
 // folder ($TMPDIR) of its own, which must be as empty after it as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <dirent.h>
 
 #include <filesystem>
@@ -334,6 +338,10 @@ TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
       {"run.MOV", "h264,aac", "mov,mp4", "qt"},
       {"run.mkv", "h264,flac", "matroska", ""},
       {"run.webm", "av1,opus", "matroska,webm", ""},
+      // Animated pictures hold the picture alone.
+      {"run.gif", "gif", "gif", ""},
+      {"run.webp", "webp", "webp", ""},
+      {"run.apng", "apng", "apng", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
@@ -352,6 +360,73 @@ TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
     fs::remove(video);
     ExpectNothingLeft();
   }
+}
+
+// What only the run can tell: a --from and --to of different kinds, or a retrace the run never
+// reaches, is one line and exit 2, and nothing is left behind.
+TEST_F(CaptureTool, AStretchOutOfOrderOrOutOfTheRunIsRefused) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null"), 0) << "ffmpeg is needed (apt-get install ffmpeg)";
+  const struct {
+    std::vector<std::string> Arguments;
+    const char* Said;
+  } cases[] = {
+      {{"--from", "300", "--to", "0:01.00"}, "rovuruva-capture: --from must come before --to\n"},
+      {{"--from", "0:00.50", "--to", "20"}, "rovuruva-capture: --from must come before --to\n"},
+      {{"--from", "50000"}, "rovuruva-capture: --from 50000: the run ends at retrace "},
+      {{"--from", "9:00.00"}, "rovuruva-capture: --from: the video ends before it"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"--quiet", "--press", "esc@0", "--size", "320x240", "--video",
+                                          out_ + "/clip.mp4"};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    const ToolResult run = Run(arguments, Card);
+    SCOPED_TRACE(c.Said);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_FALSE(fs::exists(out_ + "/clip.mp4"));
+    ExpectNothingLeft();
+  }
+}
+
+// A saved run recorded: the same trace as the same seed, card and keys given on the command
+// line, whatever card the environment names; a file that is not a run is one line and exit 2.
+TEST_F(CaptureTool, RecordsASavedRunAsItWasShown) {
+  const std::string file = io_ + "/saved.run", trace = io_ + "/saved.jsonl", plain = io_ + "/plain.jsonl";
+  std::ofstream(file) << "rovuruva-run 1\n# from the window\nseed 7\ncard none\nkey 1200 01\nkey 1204 81\n";
+  // The environment has an Ultrasound; the saved run had no card.
+  const ToolResult saved = Run({"--quiet", "--run", file, "--trace", trace}, Card);
+  ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+  const ToolResult straight = Run({"--quiet", "--seed", "7", "--press", "esc@1200", "--trace", plain});
+  ASSERT_EQ(straight.ExitCode, 0) << straight.Err;
+  std::ifstream a(trace), b(plain);
+  const std::string savedTrace((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string plainTrace((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_GT(savedTrace.size(), 1000u);
+  EXPECT_EQ(savedTrace, plainTrace);
+  EXPECT_NE(savedTrace.find("\"event\": \"DetectSoundCard\", \"enabled\": 0"), std::string::npos);
+
+  const struct {
+    const char* Text;
+    const char* Said;
+  } refused[] = {
+      {"rovuruva-run 9\nseed 1\ncard gus\n", "rovuruva-capture: --run " },
+      {"GIF89a", "not a run file"},
+      {"rovuruva-run 1\nseed 1\ncard gus\nkey 3\n", "line 4: a key is"},
+  };
+  for (const auto& r : refused) {
+    std::ofstream(file, std::ios::trunc) << r.Text;
+    const ToolResult run = Run({"--quiet", "--run", file, "--trace", out_ + "/t.jsonl"}, Card);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(r.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  const ToolResult missing = Run({"--run", io_ + "/none.run"});
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_NE(missing.Err.find("cannot read it"), std::string::npos) << missing.Err;
+  const ToolResult both = Run({"--run", file, "--seed", "3"});
+  EXPECT_EQ(both.ExitCode, 2);
+  ExpectNothingLeft();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The capture tool's subtitles as a viewer gets them: the sidecar file in the format its name
-// asks for, and the same cues as the video's own subtitle track, in English and shown by
-// default, whichever container the video is.
+// asks for, and the same cues as the video's own subtitle track, in English and off until the
+// viewer turns it on, whichever container the video is; the credits' cues last while the
+// video holds them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,11 +95,11 @@ TEST(SubtitleFiles, TheFileNameChoosesTheFormatAndOthersAreRefused) {
   ASSERT_EQ(Capture(scratch, {"--press", "esc@1200", "--subtitles", srt}).ExitCode, 0);
   ASSERT_EQ(Capture(scratch, {"--press", "esc@1200", "--subtitles", vtt}).ExitCode, 0);
   const std::string subrip = FileText(srt), webvtt = FileText(vtt);
-  // Esc during page 4's swarm: pages 1 to 4 and the credits.
-  EXPECT_EQ(CountOf(subrip, " --> "), 5u) << subrip;
+  // Esc during page 4's swarm: pages 1 to 3, page 4 in three parts and the credits in four.
+  EXPECT_EQ(CountOf(subrip, " --> "), 10u) << subrip;
   EXPECT_EQ(subrip.rfind("1\n00:00:", 0), 0u) << subrip;
   EXPECT_EQ(webvtt.rfind("WEBVTT\n\n00:00:", 0), 0u) << webvtt;
-  EXPECT_EQ(CountOf(webvtt, " --> "), 5u) << webvtt;
+  EXPECT_EQ(CountOf(webvtt, " --> "), 10u) << webvtt;
   EXPECT_NE(subrip.find("HELLO, YOU SCENERS!\nMEET KALMO, 3 DUDES"), std::string::npos) << subrip;
 
   const ToolResult refused = Capture(scratch, {"--subtitles", scratch.Path() + "/run.txt"});
@@ -114,7 +115,7 @@ struct TrackCase {
 
 class SubtitleTrack : public testing::TestWithParam<TrackCase> {};
 
-TEST_P(SubtitleTrack, CarriesTheSidecarsCuesInEnglishShownByDefault) {
+TEST_P(SubtitleTrack, CarriesTheSidecarsCuesInEnglishOffUntilTurnedOn) {
   if (Output("command -v ffmpeg").empty()) GTEST_SKIP() << "no ffmpeg";
   const ScratchFolder scratch;
   const std::string video = scratch.Path() + "/" + GetParam().File, srt = scratch.Path() + "/run.srt";
@@ -126,18 +127,28 @@ TEST_P(SubtitleTrack, CarriesTheSidecarsCuesInEnglishShownByDefault) {
                                      "-of default=nw=1 '" + video + "'");
   EXPECT_NE(streams.find(std::string("codec_name=") + GetParam().Codec), std::string::npos) << streams;
   EXPECT_NE(streams.find("TAG:language=eng"), std::string::npos) << streams;
-  EXPECT_NE(streams.find("DISPOSITION:default=1"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("DISPOSITION:default=0"), std::string::npos) << streams;
+  EXPECT_EQ(streams.find("DISPOSITION:default=1"), std::string::npos) << streams;
   // The track read back as SubRip says what the sidecar says, cue for cue, at the same moment
   // to within a frame (a container may shift its tracks together by a codec's delay).
   const auto track = Cues(Output("ffmpeg -v error -i '" + video + "' -map 0:s:0 -f srt -"));
   const auto sidecar = Cues(FileText(srt));
-  ASSERT_EQ(sidecar.size(), 5u);
+  ASSERT_EQ(sidecar.size(), 10u);
   ASSERT_EQ(track.size(), sidecar.size());
   for (size_t i = 0; i < sidecar.size(); ++i) {
     EXPECT_EQ(track[i].second, sidecar[i].second) << "cue " << i + 1;
     EXPECT_NEAR(track[i].first, sidecar[i].first, 15) << "cue " << i + 1;
   }
-  EXPECT_EQ(sidecar[0].first, 6306) << "page 1 is readable from frame 442";
+  EXPECT_EQ(sidecar[0].first, 5864) << "page 1 is legible from frame 411";
+  // The credits' last cue lasts to the end of the video, the five seconds held included.
+  const auto picture = Output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
+                              video + "'");
+  const std::string srtText = FileText(srt);
+  const std::string lastEnd = srtText.substr(srtText.rfind(" --> ") + 5, 12);
+  const double end = std::stod(lastEnd.substr(6, 2)) + std::stod(lastEnd.substr(9, 3)) / 1000 +
+                     60 * std::stod(lastEnd.substr(3, 2));
+  EXPECT_NEAR(end, std::stod(picture), 0.02) << lastEnd << " against " << picture;
+  EXPECT_EQ(srtText.find("\xE2\x96"), std::string::npos) << "no block art";
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, SubtitleTrack,

@@ -1,7 +1,10 @@
-// The pages as timed text: each cue is readable exactly while its page is, read off the frames
-// a recording would show (the text colours in the DAC), and says what the page says.
+// The pages as timed text: each cue shows exactly while its page's text is legible, read off
+// the frames a recording would show (the text's colour against the panel's, as the DAC makes
+// them, at least 1.75:1), and says what the page says; the credits' cue says what their
+// screen says in words; cues on screen hold at most three lines and last a second or more.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,20 +13,31 @@
 #include "control/startup.h"
 #include "host/common/frame_clock.h"
 #include "host/common/page_captions.h"
+#include "host/common/readable_lines.h"
 #include "host/common/subtitles.h"
 #include "tests/machine_runner.h"
 
 namespace {
 
-constexpr int OutlineEntry = 19, FillEntry = 20;
+// The page text's fill and the panel under it, as the screen draws them.
+constexpr int FillEntry = 20, PanelEntry = 176;
 
-// What a recording's frame shows of the page text: the mode and the outline and fill colours.
+// sRGB relative luminance of a colour as a picture shows it (8 bits a component).
+double Luminance(const uint8_t rgb[3]) {
+  double sum = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int c = 0; c < 3; ++c) {
+    const double s = rgb[c] / 255.0;
+    sum += weights[c] * (s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+// What a recording's frame shows of the page text: the mode, and the contrast of the text's
+// colour against the panel's.
 struct FrameLook {
   uint8_t Mode;
-  uint8_t Text[6];
-  bool operator==(const FrameLook& other) const {
-    return Mode == other.Mode && std::equal(Text, Text + 6, other.Text);
-  }
+  double Contrast;
 };
 
 // A capture host that notes every frame the clock crosses, as the video recorder counts them.
@@ -41,12 +55,13 @@ class FrameWatcher : public CaptureHost {
  private:
   static FrameLook Look() {
     const pc::DisplayView view = pc::Display();
-    FrameLook look{view.Mode, {}};
+    uint8_t fill[3], panel[3];
     for (int c = 0; c < 3; ++c) {
-      look.Text[c] = view.Dac[OutlineEntry][c];
-      look.Text[3 + c] = view.Dac[FillEntry][c];
+      fill[c] = formats::WidenDacComponent(view.Dac[FillEntry][c]);
+      panel[c] = formats::WidenDacComponent(view.Dac[PanelEntry][c]);
     }
-    return look;
+    const double a = Luminance(fill), b = Luminance(panel);
+    return FrameLook{view.Mode, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05)};
   }
 };
 
@@ -119,7 +134,9 @@ const RunCase RunCases[] = {
 
 class SubtitleRuns : public testing::TestWithParam<RunCase> {};
 
-TEST_P(SubtitleRuns, EachCueIsReadableExactlyWhileItsPageIs) {
+constexpr double Legible = 1.75;
+
+TEST_P(SubtitleRuns, EachCueShowsExactlyWhileItsPageIsLegible) {
   const SubtitledRun run = RunWithSubtitles(GetParam().Keys());
   ASSERT_EQ(run.Cues.size(), static_cast<size_t>(GetParam().ReadPages) + 1) << "the pages and the credits";
   for (int page = 1; page <= GetParam().ReadPages; ++page) {
@@ -128,23 +145,108 @@ TEST_P(SubtitleRuns, EachCueIsReadableExactlyWhileItsPageIs) {
     EXPECT_EQ(AsTheFontWritesIt(cue.Text), PageAsTable(page));
     ASSERT_LT(cue.FirstFrame, cue.EndFrame);
     ASSERT_LT(cue.EndFrame + 2, run.Frames.size());
-    // The text's colours hold still while the cue shows, were still moving just before it, and
-    // start moving within two frames after it.
-    const FrameLook shown = run.Frames[cue.FirstFrame];
-    EXPECT_EQ(shown.Mode, pc::GraphicsMode);
-    for (uint64_t f = cue.FirstFrame; f < cue.EndFrame; ++f) ASSERT_EQ(run.Frames[f], shown) << "frame " << f;
-    EXPECT_FALSE(run.Frames[cue.FirstFrame - 1] == shown) << "the fade-in had finished a frame earlier";
-    EXPECT_FALSE(run.Frames[cue.EndFrame] == shown && run.Frames[cue.EndFrame + 1] == shown)
-        << "the page still shows two frames after its cue";
+    // Legible in every frame of the cue, and not in the frames just before and after it.
+    EXPECT_EQ(run.Frames[cue.FirstFrame].Mode, pc::GraphicsMode);
+    for (uint64_t f = cue.FirstFrame; f < cue.EndFrame; ++f)
+      ASSERT_GE(run.Frames[f].Contrast, Legible) << "frame " << f;
+    EXPECT_LT(run.Frames[cue.FirstFrame - 1].Contrast, Legible) << "legible a frame earlier";
+    EXPECT_TRUE(run.Frames[cue.EndFrame].Contrast < Legible || run.Frames[cue.EndFrame].Mode != pc::GraphicsMode)
+        << "still legible a frame later";
+    // The fades are part of it: the text is at its full contrast only inside the cue.
+    EXPECT_LT(run.Frames[cue.FirstFrame].Contrast, run.Frames[(cue.FirstFrame + cue.EndFrame) / 2].Contrast);
   }
   const SubtitleCue& credits = run.Cues.back();
   EXPECT_EQ(credits.EndFrame, run.Frames.size()) << "the credits stay to the end";
   EXPECT_EQ(run.Frames[credits.FirstFrame].Mode, pc::TextMode);
-  EXPECT_NE(credits.Text.find("KALMO"), std::string::npos) << credits.Text;
+  EXPECT_GT(credits.FirstFrame, run.Frames.size() - 30) << "legible only some way into their fade-in";
+  EXPECT_NE(credits.Text.find("code: BRISK"), std::string::npos) << credits.Text;
+  EXPECT_EQ(credits.Text.find("\xE2\x96"), std::string::npos) << "no block art: " << credits.Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SubtitleRuns, testing::ValuesIn(RunCases),
                          [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.Name); });
+
+TEST(Subtitles, ShortPagesAreLegibleThroughTheirFades) {
+  // "HMM." and "GUILTY PARTY" hold a fifth of a second; with the fades about 1.2 s in all.
+  const SubtitledRun run = RunWithSubtitles("esc@8500");
+  ASSERT_EQ(run.Cues.size(), 31u);
+  for (int page : {1, 6}) {
+    const SubtitleCue& cue = run.Cues[page - 1];
+    const double seconds = (cue.EndFrame - cue.FirstFrame) * 1796.0 / 125875;
+    EXPECT_GT(seconds, 1.1) << cue.Text;
+    EXPECT_LT(seconds, 1.3) << cue.Text;
+  }
+  // On screen every cue holds at most three lines, and the short ones last a second or more.
+  const std::vector<SubtitleCue> shown = ScreenCues(run.Cues, run.Frames.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    size_t lines = 1;
+    for (char c : shown[i].Text) lines += c == '\n';
+    EXPECT_LE(lines, 3u) << shown[i].Text;
+    EXPECT_LE(shown[i].FirstFrame, shown[i].EndFrame);
+    if (i + 1 < shown.size()) {
+      EXPECT_LE(shown[i].EndFrame, shown[i + 1].FirstFrame) << shown[i].Text;
+      if (shown[i + 1].FirstFrame >= shown[i].FirstFrame + MinCueFrames) {
+        EXPECT_GE(shown[i].EndFrame - shown[i].FirstFrame, MinCueFrames) << shown[i].Text;
+      }
+    }
+  }
+}
+
+TEST(Subtitles, ScreenCuesCutLongTextAndLastASecond) {
+  const struct {
+    const char* Name;
+    std::vector<SubtitleCue> Cues;
+    uint64_t End;
+    std::vector<SubtitleCue> Shown;
+  } cases[] = {
+      {"ShortCueLengthened", {{100, 120, "HMM."}, {300, 400, "NEXT"}}, 1000,
+       {{100, 171, "HMM."}, {300, 400, "NEXT"}}},
+      {"LengthenedOnlyToTheNext", {{100, 120, "HMM."}, {150, 400, "NEXT"}}, 1000,
+       {{100, 150, "HMM."}, {150, 400, "NEXT"}}},
+      {"LengthenedOnlyToTheEnd", {{100, 120, "HMM."}}, 130, {{100, 130, "HMM."}}},
+      {"LongCueKept", {{0, 500, "A"}}, 1000, {{0, 500, "A"}}},
+      // Four lines: two and two, the time shared by their length; an empty line cuts first.
+      {"FourLinesInTwo", {{0, 400, "AAAA\nBBBB\nCCCC\nDDDD"}}, 1000,
+       {{0, 200, "AAAA\nBBBB"}, {200, 400, "CCCC\nDDDD"}}},
+      {"ParagraphsApart", {{0, 300, "AA\n\nBBBB"}}, 1000, {{0, 100, "AA"}, {100, 300, "BBBB"}}},
+      {"SevenLinesInThree", {{0, 300, "1\n2\n3\n4\n5\n6\n7"}}, 1000,
+       {{0, 136, "1\n2\n3"}, {136, 218, "4\n5"}, {218, 300, "6\n7"}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SubtitleCue> shown = ScreenCues(c.Cues, c.End);
+    ASSERT_EQ(shown.size(), c.Shown.size()) << c.Name;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].FirstFrame, c.Shown[i].FirstFrame) << c.Name << " " << i;
+      EXPECT_EQ(shown[i].EndFrame, c.Shown[i].EndFrame) << c.Name << " " << i;
+      EXPECT_EQ(shown[i].Text, c.Shown[i].Text) << c.Name << " " << i;
+    }
+  }
+}
+
+TEST(Subtitles, TheCreditsReadAsTheirWords) {
+  const SubtitledRun run = RunWithSubtitles("esc@0");
+  ASSERT_EQ(run.Cues.size(), 1u);
+  EXPECT_EQ(run.Cues[0].Text,
+            "KALMO presents ROVURUVA \u00B7 an info intro \u00B7 1994\n\n"
+            "code: BRISK\ngraphics: TOLVA\nmusic: MUSKRAT\nnew blood: FENNEC\n\n"
+            "write for PAPERKITE, our coming disk magazine \u00B7 read PAPERKIT.NFO");
+}
+
+TEST(Subtitles, ReadableLinesLeaveOutTheArt) {
+  uint8_t screen[pc::TextBytes] = {};
+  auto put = [&](int row, int column, const char* text) {
+    for (int i = 0; text[i]; ++i) screen[(row * pc::TextColumns + column + i) * 2] = static_cast<uint8_t>(text[i]);
+  };
+  put(0, 2, "\xB0\xB1\xDB TITLE ROW \xF7 1994 \xDB\xB1\xB0");  // shades, a block, a wave
+  put(1, 2, "\xFE a role \xF9\xF9\xF9\xF9 NAME   \xFE other \xF9\xF9 SOMEONE");
+  put(2, 2, "\xDC\xDC\xDF\xDB\xDB");                                // block art only
+  put(4, 2, "\xDE P R O D \xDD");                                     // letters as a picture
+  put(6, 0, "last one");
+  const auto groups = ReadableLineGroups(screen);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0], (std::vector<std::string>{"TITLE ROW \u00B7 1994", "a role: NAME", "other: SOMEONE"}));
+  EXPECT_EQ(groups[1], (std::vector<std::string>{"last one"}));
+}
 
 TEST(Subtitles, EscBeforeThePagesGivesOnlyTheCredits) {
   const SubtitledRun run = RunWithSubtitles("esc@0");

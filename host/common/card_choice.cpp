@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "pc/pc.h"
+
 namespace {
 
 // One variable set or cleared in this process's environment (the intro reads it from there).
@@ -30,4 +32,14 @@ void PutCardInEnvironment(CardChoice card) {
   // empty one counts as absent).
   SetVariable("ULTRASND", card == CardChoice::Ultrasound ? "240,3,3,5,5" : nullptr);
   SetVariable("BLASTER", card == CardChoice::Blaster ? "A220 I7 D1 T3" : nullptr);
+}
+
+CardChoice CardInEnvironment() {
+  auto named = [](const char* name) {
+    const char* value = pc::GetEnvironment(name);  // as DOS finds it, in any case
+    return value != nullptr && *value != '\0';
+  };
+  if (named("ULTRASND")) return CardChoice::Ultrasound;
+  if (named("BLASTER")) return CardChoice::Blaster;
+  return CardChoice::None;
 }

@@ -12,3 +12,7 @@ bool ParseCardChoice(const std::string& text, CardChoice& card);
 // Sets the variables the choice stands for and clears the other one; FromEnvironment
 // leaves both as they are.
 void PutCardInEnvironment(CardChoice card);
+
+// The card the environment names now, as the intro would find it: the Ultrasound when
+// ULTRASND is set (and not empty), else the Sound Blaster when BLASTER is, else none.
+CardChoice CardInEnvironment();

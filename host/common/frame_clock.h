@@ -24,3 +24,8 @@ inline uint64_t VideoFramesOfRun(uint64_t endDots) { return FrameOfDots(endDots)
 inline uint64_t FrameMilliseconds(uint64_t frame) {
   return frame * VideoRateDenominator * 1000 / VideoRateNumerator;
 }
+
+// The frames that fill `centiseconds` hundredths of a second, rounded up (5 s: 351 frames).
+inline uint64_t FramesOfCentiseconds(uint64_t centiseconds) {
+  return (centiseconds * VideoRateNumerator + 100 * VideoRateDenominator - 1) / (100 * VideoRateDenominator);
+}

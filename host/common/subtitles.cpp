@@ -4,7 +4,9 @@
 
 #include "formats/cp437.h"
 #include "host/common/frame_clock.h"
+#include "host/common/legibility.h"
 #include "host/common/page_captions.h"
+#include "host/common/readable_lines.h"
 #include "pc/pc.h"
 
 namespace {
@@ -33,14 +35,10 @@ int IntField(const std::string& line, const char* name) {
   return any ? value : -1;
 }
 
-// The page is on the screen, unchanged, through the frame in which its fade starts; the first
-// faded step shows after the next retrace.
-uint64_t FadeEndFrame(uint64_t dots) { return FrameOfDots(dots) + 1; }
-
 }  // namespace
 
 const SubtitleCue* SubtitleTimeline::Open(uint64_t firstFrame, std::string text) {
-  cues_.push_back({firstFrame, UINT64_MAX, std::move(text)});  // until its fade is seen
+  cues_.push_back({firstFrame, UINT64_MAX, std::move(text)});  // until it is no longer legible
   open_ = true;
   return &cues_.back();
 }
@@ -48,50 +46,63 @@ const SubtitleCue* SubtitleTimeline::Open(uint64_t firstFrame, std::string text)
 void SubtitleTimeline::Close(uint64_t endFrame) {
   if (!open_) return;
   open_ = false;
-  inSwarm_ = false;
   SubtitleCue& cue = cues_.back();
   cue.EndFrame = endFrame > cue.FirstFrame ? endFrame : cue.FirstFrame + 1;
 }
 
 const SubtitleCue* SubtitleTimeline::Event(const std::string& traceLine, uint64_t dots) {
+  Watch(dots);
   const std::string event = StringField(traceLine, "event");
   if (event == "Page") {
     page_ = IntField(traceLine, "page");
   } else if (event == "FadeInPage") {
-    fadingIn_ = true;
-  } else if (event == "HoldPage" || event == "RunSwarm") {
-    // The fade-in has ended: its last pass found nothing left to change, so the page's colours
-    // were final a frame before this.
-    if (!fadingIn_ || page_ < 1 || page_ > PageCaptionCount) return nullptr;
-    fadingIn_ = false;
-    const SubtitleCue* cue = Open(FrameOfDots(dots) - 1, PageCaptions[page_ - 1]);
-    inSwarm_ = event == "RunSwarm";
-    // A swarm page that begins with Esc already seen fades from its first frames.
-    if (inSwarm_ && escDelivered_) Close(FadeEndFrame(dots));
-    return cue;
-  } else if (event == "FadeOutPage" || event == "FadeOutAll" || event == "SlideLogoOut") {
-    Close(FadeEndFrame(dots));
+    Close(seen_);
+    if (page_ >= 1 && page_ <= PageCaptionCount) wanted_ = page_;
   } else if (event == "TextFadeIn") {
     // The credits screen is in text memory and fades in from black.
-    Close(FadeEndFrame(dots));
+    Close(seen_);
+    wanted_ = 0;
     creditsShown_ = true;
-    creditsFrom_ = dots;
   }
   return nullptr;
 }
 
-void SubtitleTimeline::EscDelivered(uint64_t dots) {
-  escDelivered_ = true;
-  if (inSwarm_) Close(FadeEndFrame(dots));
+void SubtitleTimeline::Watch(uint64_t now) { See(FrameOfDots(now)); }
+
+void SubtitleTimeline::See(uint64_t boundary) {
+  if (boundary <= seen_) return;
+  const uint64_t frame = seen_;  // the first of the frames that show the screen as it stands
+  seen_ = boundary;
+  const bool watching = open_ || wanted_ != 0 || (creditsShown_ && !creditsLegible_);
+  if (!watching) return;
+  const pc::DisplayView view = pc::Display();
+  if (!judged_ || view.DacVersion != judgedVersion_) {
+    legible_ = ScreenTextContrast(view) >= LegibleContrast;
+    judgedVersion_ = view.DacVersion;
+    judged_ = true;
+  }
+  const bool graphics = view.Mode == pc::GraphicsMode;
+  if (open_ && !(legible_ && graphics)) Close(frame);
+  if (wanted_ != 0 && legible_ && graphics) {
+    Open(frame, PageCaptions[wanted_ - 1]);
+    wanted_ = 0;
+  }
+  if (creditsShown_ && !creditsLegible_ && legible_ && !graphics) {
+    creditsLegible_ = true;
+    creditsFrom_ = frame;
+  }
 }
 
-const SubtitleCue* SubtitleTimeline::Finish(uint64_t dots, const uint8_t* textMemory) {
-  Close(VideoFramesOfRun(dots));
-  if (!creditsShown_ || textMemory == nullptr) return nullptr;
-  const std::string text = TextScreenLines(textMemory);
+const SubtitleCue* SubtitleTimeline::Finish(uint64_t dots, const uint8_t* textMemory, uint64_t heldFrames) {
+  const uint64_t end = VideoFramesOfRun(dots);
+  See(end);  // the closing frame
+  if (open_) Close(end + heldFrames);
+  if (!creditsLegible_ || textMemory == nullptr) return nullptr;
+  const std::string text = ReadableLines(textMemory);
+  creditsLegible_ = false;  // one cue, however often Finish is called
+  creditsShown_ = false;
   if (text.empty()) return nullptr;
-  creditsShown_ = false;  // one cue, however often Finish is called
-  cues_.push_back({FrameOfDots(creditsFrom_), VideoFramesOfRun(dots), text});
+  cues_.push_back({creditsFrom_, end + heldFrames, text});
   return &cues_.back();
 }
 
@@ -142,6 +153,76 @@ std::string FormatCues(const std::vector<SubtitleCue>& cues, bool vtt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (;;) {
+    const size_t to = text.find('\n', from);
+    lines.push_back(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    if (to == std::string::npos) return lines;
+    from = to + 1;
+  }
+}
+
+// A cue's lines in parts of at most MaxCueLines: its paragraphs (empty lines dropped), each
+// cut into as few nearly equal parts as hold it.
+std::vector<std::string> ScreenParts(const std::string& text) {
+  std::vector<std::vector<std::string>> paragraphs(1);
+  for (const std::string& line : Lines(text)) {
+    if (line.empty()) {
+      if (!paragraphs.back().empty()) paragraphs.emplace_back();
+    } else {
+      paragraphs.back().push_back(line);
+    }
+  }
+  std::vector<std::string> parts;
+  for (const std::vector<std::string>& paragraph : paragraphs) {
+    const size_t n = paragraph.size();
+    if (n == 0) continue;
+    const size_t count = (n + MaxCueLines - 1) / MaxCueLines;
+    size_t line = 0;
+    for (size_t part = 0; part < count; ++part) {
+      const size_t size = n / count + (part < n % count ? 1 : 0);
+      std::string joined;
+      for (size_t i = 0; i < size; ++i) joined += (i ? "\n" : "") + paragraph[line++];
+      parts.push_back(joined);
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::vector<SubtitleCue> ScreenCues(const std::vector<SubtitleCue>& cues, uint64_t endFrame) {
+  std::vector<SubtitleCue> out;
+  for (const SubtitleCue& cue : cues) {
+    const std::vector<std::string> parts = ScreenParts(cue.Text);
+    if (parts.empty()) continue;
+    // The cue's time shared by the parts' lengths.
+    uint64_t total = 0;
+    for (const std::string& part : parts) total += part.size();
+    const uint64_t span = cue.EndFrame - cue.FirstFrame;
+    uint64_t done = 0, from = cue.FirstFrame;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      done += parts[i].size();
+      uint64_t to = i + 1 == parts.size() ? cue.EndFrame : cue.FirstFrame + span * done / total;
+      if (to <= from) to = from + 1;
+      out.push_back({from, to, parts[i]});
+      from = to;
+    }
+  }
+  // At least a second each, unless the next starts sooner or the run ends.
+  for (size_t i = 0; i < out.size(); ++i) {
+    uint64_t longest = out[i].FirstFrame + MinCueFrames;
+    if (i + 1 < out.size() && out[i + 1].FirstFrame < longest) longest = out[i + 1].FirstFrame;
+    if (endFrame < longest) longest = endFrame;
+    if (out[i].EndFrame < longest) out[i].EndFrame = longest;
+  }
+  return out;
+}
 
 std::string FormatSrt(const std::vector<SubtitleCue>& cues) { return FormatCues(cues, false); }
 std::string FormatVtt(const std::vector<SubtitleCue>& cues) { return FormatCues(cues, true); }

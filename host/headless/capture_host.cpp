@@ -30,6 +30,8 @@ void CaptureHost::SeeTrace(const std::string& line) {
 }
 
 void CaptureHost::AtRetrace(uint32_t count) {
+  for (uint32_t noted : NoteRetraces)
+    if (noted == count) RetraceAt[count] = pc::Now();
   auto shot = Shots.find(count);
   if (shot != Shots.end()) {
     std::string reason;
@@ -41,10 +43,9 @@ void CaptureHost::AtRetrace(uint32_t count) {
     escGiven_ = true;
     Keys.Add(ScriptedKey{EscMakeCode, count});
   }
-  for (uint8_t code : Keys.CodesDueAt(count)) {
-    pc::QueueScanCode(code);
-    if (Subtitles && code == EscMakeCode) Subtitles->EscDelivered(pc::Now());
-  }
+  for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
+  while (nextReplayed_ < Replayed.size() && Replayed[nextReplayed_].Retrace <= count)
+    pc::QueueScanCode(Replayed[nextReplayed_++].Code);
   if (StopAfter != 0 && count >= StopAfter) pc::RequestStop(0);
   if (Progress) Progress->Update(count, ProgressTotal, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
 }
@@ -56,6 +57,7 @@ void CaptureHost::ClockAdvanced(uint64_t now) {
   if (const int signal = CaughtSignal()) pc::RequestStop(SignalExitCode(signal));
   if (RecordSound) Sound.Advance(now);
   if (Video) Video->Advance(now);
+  if (Subtitles) Subtitles->Watch(now);
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);

@@ -5,7 +5,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "host/common/replay_session.h"
 #include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
@@ -28,7 +30,10 @@ class CaptureHost : public HeadlessHost {
   ProgressLine* Progress = nullptr;       // set: the retraces so far
   uint32_t ProgressTotal = 0;             // the retraces the run will take, when known
   TraceWatch Watch;
-  SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and the Esc the script delivers
+  SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and sees the frames
+  std::vector<LoggedKey> Replayed;        // key bytes of a saved run, by retrace, in order
+  std::vector<uint32_t> NoteRetraces;     // retraces whose moment RetraceAt keeps
+  std::map<uint32_t, uint64_t> RetraceAt; // retrace -> machine time its wait returned
 
   // A trace line of the running program; whoever receives the trace hands it on here.
   void SeeTrace(const std::string& line);
@@ -42,6 +47,7 @@ class CaptureHost : public HeadlessHost {
   void AtRetrace(uint32_t count);
   bool startHandled_ = false;
   bool escGiven_ = false;
+  size_t nextReplayed_ = 0;
 };
 
 // Writes the displayed picture as an 8-bit indexed PNG whose palette is the DAC in force:

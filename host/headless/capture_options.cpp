@@ -2,6 +2,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "host/headless/animated_picture.h"
 
 namespace {
 
@@ -25,13 +29,28 @@ constexpr const char* Usage =
     "                    picture (WAV in the card's own format; needs ULTRASND or BLASTER)\n"
     "  --video FILE      record the whole run, picture and sound, through ffmpeg, one frame\n"
     "                    per retrace (25,175,000/359,200 a second); the extension chooses:\n"
-    "                    .mp4 and .mov H.264 and AAC, .mkv H.264 and FLAC, .webm AV1 and Opus\n"
-    "  --subtitles FILE  write the pages as timed text, one cue a page and one for the\n"
-    "                    credits (.srt or .vtt); with --video the video gets them as a track\n"
+    "                    .mp4 and .mov H.264 and AAC, .mkv H.264 and FLAC, .webm AV1 and Opus;\n"
+    "                    .gif, .webp, .apng an animated picture, no sound (640x480, 50/s)\n"
+    "  --subtitles FILE  write the pages and the credits as timed text (.srt or .vtt), each\n"
+    "                    cue at most three lines, while its text is legible; with --video\n"
+    "                    the video gets them as a track that is off until turned on\n"
+    "  --hold SECONDS    with --video: keep the final screen (the credits) on for this long\n"
+    "                    after the end, silent (default 5, 0 for none; up to 3600)\n"
     "  --lossless        with --video FILE.mkv: lossless H.264 and FLAC, exact to the pixel\n"
-    "  --size WxH        with --video: the 4:3 frame size, 320x240 to 7680x5760 (default\n"
-    "                    1280x960)\n"
+    "  --size WxH        with --video: the 4:3 picture's size, 320x240 to 7680x5760 (default\n"
+    "                    1280x960); or 1080p, 1440p, 2160p: the frame's height (1440x1080\n"
+    "                    and so on, 1920x1080 and so on with --frame 16:9)\n"
+    "  --frame 4:3|16:9  with --video: the frame's shape; 16:9 puts the 4:3 picture between\n"
+    "                    black bars (default 4:3; 16:9 alone is 1080p)\n"
+    "  --fps RATE        with --video: 70.086 (the machine's own, the default), 60, 50 or 30\n"
+    "                    frames a second; each frame shows what a screen refreshing at that\n"
+    "                    rate would show then: the last frame the machine had finished\n"
+    "  --blend           with --fps: each frame mixes the machine's frames that fall in it\n"
+    "  --from T, --to T  with --video: record only this stretch, with its sound; T is a\n"
+    "                    retrace (the frame that shows it) or a time m:ss.cc into the run\n"
     "  --seed N          seed the random generator with N\n"
+    "  --run FILE        record the run the file holds (a window saves one): its seed, its\n"
+    "                    sound card and every key at its retrace\n"
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
     "  --version         show the version and exit\n"
@@ -55,6 +74,12 @@ constexpr ValueOption ValueOptions[] = {
     {"--video", "a file name"},
     {"--subtitles", "a file name ending in .srt or .vtt"},
     {"--size", "WxH"},
+    {"--hold", "a number of seconds"},
+    {"--fps", "70.086, 60, 50 or 30"},
+    {"--frame", "4:3 or 16:9"},
+    {"--from", "a retrace or a time as m:ss.cc"},
+    {"--to", "a retrace or a time as m:ss.cc"},
+    {"--run", "a run file"},
     {"--seed", "a number"},
 };
 
@@ -96,8 +121,28 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
     if (when == "end") o.EndShot = file;
     else o.Shots[retrace] = file;
   } else if (option == "--size") {
-    if (!ParseFrameSize(value, o.Video.Width, o.Video.Height))
-      return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960", value);
+    o.SizeWord = ParseHeightWord(value, o.Video.Height);
+    if (!o.SizeWord && !ParseFrameSize(value, o.Video.Width, o.Video.Height))
+      return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960, or 1080p, "
+                             "1440p or 2160p", value);
+    o.SizeGiven = true;
+  } else if (option == "--fps") {
+    if (!ParseFrameRate(value, o.Video.Rate)) return Refusal(option, known.Takes, value);
+    o.RateGiven = true;
+  } else if (option == "--from" || option == "--to") {
+    if (!ParseClipMoment(value, option == "--from" ? o.ClipFrom : o.ClipTo))
+      return Refusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
+  } else if (option == "--run") {
+    o.RunFile = value;
+  } else if (option == "--frame") {
+    if (!ParseFrameAspect(value, o.Aspect)) return Refusal(option, known.Takes, value);
+    o.AspectGiven = true;
+  } else if (option == "--hold") {
+    uint32_t centiseconds = 0;
+    if (!ParseCentiseconds(value, centiseconds) || centiseconds > 360000)
+      return Refusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
+    o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
+    o.HoldGiven = true;
   } else if (option == "--seed") {
     if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
     o.Seeded = true;
@@ -117,13 +162,61 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
 }
 
 // What the options ask for together; "" when they agree.
+// The run file's record, read now so that a file that is not one stops the run before it starts.
+std::string ReadReplay(CaptureOptions& o) {
+  std::ifstream in(o.RunFile, std::ios::binary);
+  if (!in) return "--run " + o.RunFile + ": cannot read it";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return "--run " + o.RunFile + ": cannot read it";
+  std::string why;
+  if (!ReadRunFile(text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
+  if (o.Seeded) return "--seed and --run both give the seed: the run file's is the run's";
+  if (!o.Keys.empty()) return "--press and --run both give keys: the run file's are the run's";
+  o.Seeded = true;
+  o.Seed = o.Replay.Seed;
+  return "";
+}
+
 std::string CheckTogether(CaptureOptions& o) {
+  if (!o.RunFile.empty()) {
+    const std::string error = ReadReplay(o);
+    if (!error.empty()) return error;
+  }
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
+    if (o.HoldGiven) return "--hold goes with --video FILE";
+    if (o.RateGiven) return "--fps goes with --video FILE";
+    if (o.Video.Blend) return "--blend goes with --video FILE";
+    if (o.AspectGiven) return "--frame goes with --video FILE";
+    if (o.SizeGiven) return "--size goes with --video FILE";
+    if (o.ClipFrom.Given) return "--from goes with --video FILE";
+    if (o.ClipTo.Given) return "--to goes with --video FILE";
     return "";
   }
+  std::string order;
+  if (!ClipInOrder(o.ClipFrom, o.ClipTo, order)) return order;
   std::string why;
   if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
+  if (IsAnimatedPicture(o.Video.Container)) {
+    // A picture to post: smaller, at a rate its format keeps, the end not held unless asked.
+    if (!o.RateGiven) o.Video.Rate = AnimatedPictureRate;
+    if (!o.SizeGiven && o.Aspect == FrameAspect::FourThree) {
+      o.Video.Width = AnimatedPictureWidth;
+      o.Video.Height = AnimatedPictureHeight;
+    }
+    if (!o.HoldGiven) o.Video.HoldFrames = 0;
+    const std::string problem = AnimatedRateProblem(o.Video.Container, o.Video.Rate);
+    if (!problem.empty()) return "--video " + o.Video.Path + ": " + problem;
+  }
+  if (o.Video.Blend && o.Video.Rate.IsMachines())
+    return "--blend mixes frames for a lower --fps (60, 50 or 30); at the machine's own rate there is one in each";
+  // The picture and the frame around it.
+  if (!o.SizeGiven && o.Aspect == FrameAspect::SixteenNine) {
+    o.Video.Height = 1080;
+    o.SizeWord = true;
+  }
+  if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
+  o.Video.FrameWidth = FrameWidthFor(o.Aspect, o.Video.Width, o.Video.Height);
   return "";
 }
 
@@ -153,6 +246,20 @@ bool ParseUint32(const std::string& text, uint32_t& value) {
   return true;
 }
 
+bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds) {
+  const size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+  uint32_t seconds = 0, hundredths = 0;
+  if (!ParseUint32(whole, seconds) || seconds > 40000000) return false;
+  if (dot != std::string::npos) {
+    if (fraction.empty() || fraction.size() > 2 || !ParseUint32(fraction, hundredths)) return false;
+    if (fraction.size() == 1) hundredths *= 10;
+  }
+  centiseconds = seconds * 100 + hundredths;
+  return true;
+}
+
 bool ParseFrameSize(const std::string& text, int& width, int& height) {
   size_t at = text.find('x');
   size_t skip = 1;
@@ -176,6 +283,8 @@ bool EndsByItself(const CaptureOptions& options) {
   if (options.StopAfter != 0) return false;
   for (const ScriptedKey& key : options.Keys)
     if (key.MakeCode == EscMakeCode) return false;
+  for (const LoggedKey& key : options.Replay.Keys)
+    if (key.Code == EscMakeCode) return false;
   return true;
 }
 
@@ -205,9 +314,10 @@ CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
       line.What = option == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
       return line;
     }
-    if (option == "--lossless" || option == "--quiet") {
+    if (option == "--lossless" || option == "--quiet" || option == "--blend") {
       if (valueGiven) return refuse(option + " takes no value");
       if (option == "--lossless") o.Video.Lossless = true;
+      else if (option == "--blend") o.Video.Blend = true;
       else o.Progress = false;
       continue;
     }

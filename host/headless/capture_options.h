@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/run_file.h"
+#include "host/headless/clip_range.h"
 #include "host/headless/key_script.h"
 #include "host/headless/video_recorder.h"
 
@@ -29,6 +31,15 @@ struct CaptureOptions {
   uint32_t Seed = 0;
   UntilRule Until = UntilRule::End;
   bool UntilGiven = false;                // --until named on the command line
+  bool HoldGiven = false;                 // --hold named on the command line
+  bool RateGiven = false;                 // --fps named
+  bool SizeGiven = false;                 // --size named
+  bool SizeWord = false;                  // --size named a height (1080p ...)
+  FrameAspect Aspect = FrameAspect::FourThree;
+  bool AspectGiven = false;               // --frame named
+  ClipMoment ClipFrom, ClipTo;            // --from and --to: the stretch a video records
+  std::string RunFile;                    // --run: the run to record, when set
+  RunRecord Replay;                       // what that file holds
   bool Progress = true;                   // progress lines on a terminal
 };
 
@@ -55,6 +66,9 @@ bool SubtitleFormatOf(const std::string& path, bool& vtt);
 
 // Parses a decimal number of at most 32 bits, nothing else around it.
 bool ParseUint32(const std::string& text, uint32_t& value);
+
+// "5", "2.5", "0.25": seconds with at most two decimals, as hundredths of a second.
+bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds);
 
 // "1280x960" (or with a multiplication sign): even sides, 4:3, from 320x240 to 7680x5760.
 bool ParseFrameSize(const std::string& text, int& width, int& height);

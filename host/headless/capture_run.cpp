@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
 #include "host/common/subtitles.h"
 #include "host/headless/capture_host.h"
@@ -45,6 +46,7 @@ int RunTraced(void (*program)(), CaptureHost& host, OutputFile* traceFile, const
 
 void Script(CaptureHost& host, const CaptureOptions& o) {
   for (const ScriptedKey& key : o.Keys) host.Keys.Add(key);
+  host.Replayed = o.Replay.Keys;
   host.StopAfter = o.StopAfter;
   host.EscWhenResting = EndsByItself(o);
 }
@@ -66,6 +68,14 @@ class Capture {
   bool OpenOutputs();
   bool Open(OutputFile& file, const std::string& path);
   bool RecordSoundTrack();
+  // The frames of the video: the run's, and the final screen held after it.
+  uint64_t VideoFrames() const { return VideoFramesOfRun(soundRunEnd_) + HeldFrames(); }
+  uint64_t HeldFrames() const { return o_.Video.Path.empty() ? 0 : o_.Video.HoldFrames; }
+  std::string SubtitleText(SubtitleTimeline& cues, uint64_t endDots, bool vtt) const;
+  // Where --from and --to fall in the sound run (host); false with clipRefusal_ when not.
+  bool PlaceClip(const CaptureHost& host);
+  uint64_t clipFrom_ = 0, clipTo_ = UINT64_MAX;
+  std::string clipRefusal_;
   int Finish(int exitCode);
   bool Fail(const std::string& line) {
     Say(line);
@@ -133,19 +143,55 @@ bool Capture::RecordSoundTrack() {
   ProgressLine progress("sound", "retrace", o_.Progress);
   run.Progress = &progress;
   run.ProgressTotal = KnownLength(o_);
+  for (const ClipMoment* moment : {&o_.ClipFrom, &o_.ClipTo})
+    if (moment->Given && moment->IsRetrace) run.NoteRetraces.push_back(moment->Retrace);
   RunTraced(program_, run, nullptr, settings_);
   if (CaughtSignal()) return false;
   soundRunEnd_ = pc::Now();
+  if (!PlaceClip(run)) return false;
   progress.Finish(pc::RetraceCount(), 0, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
   // The track lasts as long as the picture, closing frame and all.
-  if (!run.Sound.Finish(VideoFramesOfRun(soundRunEnd_) * pc::DotsPerFrame, reason) || !track_.Commit(reason))
+  if (!run.Sound.Finish(VideoFrames() * pc::DotsPerFrame, reason) || !track_.Commit(reason))
     return Fail("the sound track: " + reason);
   if (!o_.Subtitles.empty()) {
-    cues.Finish(soundRunEnd_, pc::Display().Text);
-    const std::string text = FormatSrt(cues.Cues());
+    const std::string text = SubtitleText(cues, soundRunEnd_, false);
     if (!subtitleTrack_.Open(temp_.Path() + "/pages.srt", reason) ||
         !subtitleTrack_.Write(text.data(), text.size(), reason) || !subtitleTrack_.Commit(reason))
       return Fail("the subtitle track: " + reason);
+  }
+  return true;
+}
+
+// The cues of a run that ended at `endDots` (the screen it left is pc::Display()), as a
+// viewer's screen shows them, the credits lasting through the frames the video holds.
+std::string Capture::SubtitleText(SubtitleTimeline& cues, uint64_t endDots, bool vtt) const {
+  cues.Finish(endDots, pc::Display().Text, HeldFrames());
+  const std::vector<SubtitleCue> shown =
+      ClipCues(ScreenCues(cues.Cues(), VideoFramesOfRun(endDots) + HeldFrames()), clipFrom_, clipTo_);
+  return vtt ? FormatVtt(shown) : FormatSrt(shown);
+}
+
+bool Capture::PlaceClip(const CaptureHost& host) {
+  const uint64_t frames = VideoFrames();
+  const ClipMoment* moments[2] = {&o_.ClipFrom, &o_.ClipTo};
+  uint64_t* places[2] = {&clipFrom_, &clipTo_};
+  for (int i = 0; i < 2; ++i) {
+    if (!moments[i]->Given) continue;
+    const char* name = i == 0 ? "--from" : "--to";
+    if (!FrameOfMoment(*moments[i], host.RetraceAt, *places[i])) {
+      clipRefusal_ = std::string(name) + " " + std::to_string(moments[i]->Retrace) + ": the run ends at retrace " +
+                     std::to_string(pc::RetraceCount());
+      return false;
+    }
+    if (*places[i] >= frames && i == 0) {
+      clipRefusal_ = "--from: the video ends before it, after " + std::to_string(frames) + " frames";
+      return false;
+    }
+  }
+  if (clipTo_ > frames) clipTo_ = frames;
+  if (clipFrom_ >= clipTo_) {
+    clipRefusal_ = "--from must come before --to";
+    return false;
   }
   return true;
 }
@@ -155,6 +201,8 @@ int Capture::Run() {
   settings_.Directory = dosFolder_.Folder.string();
   settings_.Seeded = o_.Seeded;
   settings_.Seed = o_.Seed;
+  // A saved run's card, for both passes: the intro looks for it in the environment.
+  if (!o_.RunFile.empty()) PutCardInEnvironment(o_.Replay.Card);
   VideoOptions video = o_.Video;
   video.Progress = o_.Progress;
   if (!video.Path.empty()) {
@@ -177,11 +225,17 @@ int Capture::Run() {
     host_.Sound.StreamTo(&wav_, false);
   }
   if (!video.Path.empty()) {
-    if (!RecordSoundTrack()) return CaughtSignal() ? Finish(0) : 1;
+    if (!RecordSoundTrack()) {
+      if (CaughtSignal()) return Finish(0);
+      if (!clipRefusal_.empty()) return (Say(clipRefusal_), 2);
+      return 1;
+    }
+    video.ClipFrom = clipFrom_;
+    video.ClipTo = clipTo_ == VideoFrames() && !o_.ClipTo.Given ? UINT64_MAX : clipTo_;
     video.AudioPath = track_.Path();
     if (!o_.Subtitles.empty()) video.SubtitlePath = subtitleTrack_.Path();
     video.WorkingPath = video_.WorkingPath();
-    video.ExpectedFrames = VideoFramesOfRun(soundRunEnd_);
+    video.ExpectedFrames = VideoFrames();
     std::string reason;
     if (!recorder_.Start(video, reason)) return (Fail(reason), 1);
     host_.Video = &recorder_;
@@ -211,9 +265,9 @@ int Capture::Finish(int exitCode) {
     const bool sameRun = pc::Now() == soundRunEnd_;
     if (!recorder_.Finish(reason)) {
       Fail("cannot write " + o_.Video.Path + ": " + reason);
-    } else if (!sameRun || recorder_.Frames() != VideoFramesOfRun(soundRunEnd_)) {
+    } else if (!sameRun || recorder_.Frames() != VideoFrames()) {
       Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
-           std::to_string(VideoFramesOfRun(soundRunEnd_)) + " expected); " + o_.Video.Path + " not written");
+           std::to_string(VideoFrames()) + " expected); " + o_.Video.Path + " not written");
     } else if (!video_.Commit(reason)) {
       Fail(reason);
     }
@@ -237,9 +291,7 @@ int Capture::Finish(int exitCode) {
       Fail(reason);
   }
   if (subtitleFile_.IsOpen()) {
-    subtitles_.Finish(pc::Now(), pc::Display().Text);
-    const std::vector<SubtitleCue>& cues = subtitles_.Cues();
-    const std::string text = o_.SubtitlesVtt ? FormatVtt(cues) : FormatSrt(cues);
+    const std::string text = SubtitleText(subtitles_, pc::Now(), o_.SubtitlesVtt);
     if (!subtitleFile_.Write(text.data(), text.size(), reason) || !subtitleFile_.Commit(reason)) Fail(reason);
   }
   if (wav_.IsOpen()) {

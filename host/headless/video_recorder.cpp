@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/headless/animated_picture.h"
+#include "host/headless/mp4_tracks.h"
+
 // ---- Formats -------------------------------------------------------------------------------
 
 bool ChooseContainer(VideoOptions& o, std::string& reason) {
@@ -18,9 +21,12 @@ bool ChooseContainer(VideoOptions& o, std::string& reason) {
   else if (extension == "mov") o.Container = VideoContainer::QuickTime;
   else if (extension == "mkv") o.Container = VideoContainer::Matroska;
   else if (extension == "webm") o.Container = VideoContainer::WebM;
+  else if (extension == "gif") o.Container = VideoContainer::Gif;
+  else if (extension == "webp") o.Container = VideoContainer::AnimatedWebP;
+  else if (extension == "apng") o.Container = VideoContainer::AnimatedPng;
   else {
     reason = (hasExtension ? "unknown extension ." + extension : std::string("the name has no extension")) +
-             "; the extension chooses the format: .mp4, .mkv, .webm or .mov";
+             "; the extension chooses the format: .mp4, .mkv, .webm or .mov, or .gif, .webp or .apng";
     return false;
   }
   if (o.Lossless && o.Container != VideoContainer::Matroska) {
@@ -31,37 +37,67 @@ bool ChooseContainer(VideoOptions& o, std::string& reason) {
 }
 
 std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
-  const std::string size = std::to_string(o.Width) + "x" + std::to_string(o.Height);
-  const std::string rate = std::to_string(VideoRateNumerator) + "/" + std::to_string(VideoRateDenominator);
+  const int frameWidth = o.FrameWidth > o.Width ? o.FrameWidth : o.Width;
+  const bool picture = IsAnimatedPicture(o.Container);
+  const int drawn = picture ? AnimatedDrawHeight(o.Height) : o.Height;
+  const std::string size = std::to_string(frameWidth) + "x" + std::to_string(drawn);
+  const std::string rate = o.Rate.Text();
+  const std::string keyFrames = std::to_string(o.Rate.TwoSeconds());
+  // The picture track's clock: at the machine's rate 1/125,875 s, so that each frame is 1,796
+  // ticks and the rate stays exact; at a whole rate 256 ticks a frame.
+  const std::string timescale = std::to_string(o.Rate.IsMachines() ? VideoRateNumerator : o.Rate.Numerator * 256);
   std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                "-f", "rawvideo", "-pix_fmt", o.Lossless ? "bgr0" : "yuv420p",
-                                "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-                                "-i", o.AudioPath};
+                                "-f", "rawvideo", "-pix_fmt", o.Lossless || picture ? "bgr0" : "yuv420p",
+                                "-video_size", size, "-framerate", rate, "-i", "pipe:0"};
+  if (picture) {
+    // A picture and no sound.
+    const std::vector<std::string> out = AnimatedPictureArguments(o.Container, frameWidth, o.Height);
+    a.insert(a.end(), out.begin(), out.end());
+    a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
+    return a;
+  }
+  if (o.ClipFrom != 0 || o.ClipTo != UINT64_MAX) {
+    // The sound of the stretch alone, cut to the sample.
+    char from[32], length[32];
+    std::snprintf(from, sizeof from, "%.6f", static_cast<double>(o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+    a.insert(a.end(), {"-ss", from});
+    if (o.ClipTo != UINT64_MAX) {
+      std::snprintf(length, sizeof length, "%.6f",
+                    static_cast<double>(o.ClipTo - o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+      a.insert(a.end(), {"-t", length});
+    }
+  }
+  a.insert(a.end(), {"-i", o.AudioPath});
   if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
   a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   if (!o.SubtitlePath.empty()) {
-    // The pages' text as a track of its own, in English, shown unless the viewer turns it off:
-    // MP4 and QuickTime carry it as timed text, Matroska as SubRip, WebM as WebVTT.
+    // The pages' text as a track of its own, in English, shown only when the viewer turns it
+    // on (it says what the screen already shows: it is there for screen readers, search and
+    // translation). MP4 and QuickTime carry it as timed text, Matroska as SubRip, WebM as
+    // WebVTT.
     const char* codec = o.Container == VideoContainer::Matroska ? "srt"
                         : o.Container == VideoContainer::WebM   ? "webvtt"
                                                                 : "mov_text";
     a.insert(a.end(), {"-map", "2:s:0", "-c:s", codec, "-metadata:s:s:0", "language=eng",
-                       "-disposition:s:0", "default"});
+                       "-disposition:s:0", "0"});
+    // Matroska's muxer would make the only subtitle track the default one; MP4's enables it
+    // whatever, and Finish turns it off in the file.
+    if (o.Container == VideoContainer::Matroska || o.Container == VideoContainer::WebM)
+      a.insert(a.end(), {"-default_mode", "infer_no_subs"});
   }
   const std::vector<std::string> colour = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                            "-color_trc", "bt709", "-color_range", "tv"};
   // What video sites take: H.264 High, 4:2:0, a key frame every two seconds.
   const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "superfast", "-crf", "18",
-                                         "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "140"};
+                                         "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", keyFrames};
   switch (o.Container) {
     case VideoContainer::Mp4:
     case VideoContainer::QuickTime:
-      // AAC at 48 kHz, the index in front; the track's clock ticks in 1/125,875 s, so each
-      // frame is 1,796 ticks and the rate stays exact.
+      // AAC at 48 kHz, the index in front.
       a.insert(a.end(), h264.begin(), h264.end());
       a.insert(a.end(), colour.begin(), colour.end());
       a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-ar", "48000", "-movflags", "+faststart",
-                         "-video_track_timescale", std::to_string(VideoRateNumerator), "-f",
+                         "-video_track_timescale", timescale, "-f",
                          o.Container == VideoContainer::Mp4 ? "mp4" : "mov"});
       break;
     case VideoContainer::Matroska:
@@ -76,11 +112,15 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
       // FLAC keeps the card's sound exactly, at its own rate.
       a.insert(a.end(), {"-c:a", "flac", "-f", "matroska"});
       break;
+    case VideoContainer::Gif:
+    case VideoContainer::AnimatedWebP:
+    case VideoContainer::AnimatedPng:
+      break;  // made above
     case VideoContainer::WebM:
       // AV1 through SVT at its fastest preset: on two cores three quarters of the H.264
       // above's speed, as fast as VP9 in real-time mode and a third of its size. Opus plays
       // at 48 kHz.
-      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "12", "-crf", "32", "-g", "140",
+      a.insert(a.end(), {"-c:v", "libsvtav1", "-preset", "12", "-crf", "32", "-g", keyFrames,
                          "-pix_fmt", "yuv420p"});
       a.insert(a.end(), colour.begin(), colour.end());
       a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
@@ -94,8 +134,17 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
 
 bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   options_ = options;
-  converter_ = std::make_unique<VideoFrameConverter>(
-      options.Width, options.Height, options.Lossless ? VideoPixels::Bgr0 : VideoPixels::Yuv420);
+  const VideoPixels pixels =
+      options.Lossless || IsAnimatedPicture(options.Container) ? VideoPixels::Bgr0 : VideoPixels::Yuv420;
+  const int drawn = IsAnimatedPicture(options.Container) ? AnimatedDrawHeight(options.Height) : options.Height;
+  converter_ = std::make_unique<VideoFrameConverter>(options.Width, drawn, pixels);
+  padder_.reset();
+  if (options.FrameWidth > options.Width)
+    padder_ = std::make_unique<FramePadder>(pixels, options.Width, options.FrameWidth, drawn);
+  rate_.reset();
+  if (!options.Rate.IsMachines() || options.Blend)
+    rate_ = std::make_unique<FrameRateConverter>(options.Rate, options.Blend,
+                                                 padder_ ? padder_->FrameBytes() : converter_->FrameBytes());
   lastBoundary_ = 0;
   frames_ = 0;
   failed_ = false;
@@ -116,26 +165,39 @@ double VideoRecorder::FramesPerSecond() {
   return static_cast<double>(VideoRateNumerator) / VideoRateDenominator;
 }
 
+bool VideoRecorder::Write(const uint8_t* frame) {
+  if (ffmpeg_.Write(frame, padder_ ? padder_->FrameBytes() : converter_->FrameBytes(), failure_)) return true;
+  failed_ = true;
+  pc::RequestStop(1);  // no use running on
+  return false;
+}
+
 void VideoRecorder::Emit(uint64_t count) {
   if (failed_) return;
   const pc::DisplayView view = pc::Display();
   for (uint64_t i = 0; i < count; ++i) {
     // The VGA's blink counter runs on the frames it scans, delays or not; frame n (from 0)
     // is the one scanned after boundary n + 1. Repeats cost no conversion.
-    const uint8_t* frame = converter_->Convert(view, BlinkPhaseOn(static_cast<uint32_t>(frames_ + 1)));
-    if (!ffmpeg_.Write(frame, converter_->FrameBytes(), failure_)) {
-      failed_ = true;
-      pc::RequestStop(1);  // no use running on
-      return;
+    if (frames_ < options_.ClipFrom || frames_ >= options_.ClipTo) {
+      ++frames_;  // outside the stretch recorded
+      continue;
     }
+    const uint8_t* frame = converter_->Convert(view, BlinkPhaseOn(static_cast<uint32_t>(frames_ + 1)));
+    if (padder_) frame = padder_->Pad(frame);
+    const bool written = rate_ ? rate_->Feed(frame, padder_ ? padder_->FrameBytes() : converter_->FrameBytes(),
+                                             [this](const uint8_t* f) { return Write(f); })
+                               : Write(frame);
+    if (!written) return;
     ++frames_;
   }
   progress_->Update(frames_, options_.ExpectedFrames, FramesPerSecond());
 }
 
 bool VideoRecorder::Finish(std::string& reason) {
-  // The screen as the program left it: the frame after the last one the clock crossed.
-  Emit(1);
+  // The screen as the program left it: the frame after the last one the clock crossed, and
+  // the frames it is held for.
+  Emit(1 + options_.HoldFrames);
+  if (rate_ && !failed_) rate_->Flush([this](const uint8_t* f) { return Write(f); });
   if (failed_) {
     ffmpeg_.Kill();
     reason = failure_;
@@ -143,5 +205,9 @@ bool VideoRecorder::Finish(std::string& reason) {
   }
   progress_->Finish(frames_, options_.ExpectedFrames, FramesPerSecond(),
                     " (" + std::to_string(converter_->Conversions()) + " drawn, the rest repeats)");
-  return ffmpeg_.Finish(reason);
+  if (!ffmpeg_.Finish(reason)) return false;
+  const bool mp4 = options_.Container == VideoContainer::Mp4 || options_.Container == VideoContainer::QuickTime;
+  if (mp4 && !options_.SubtitlePath.empty())
+    return TurnSubtitleTracksOff(options_.WorkingPath.empty() ? options_.Path : options_.WorkingPath, reason);
+  return true;
 }

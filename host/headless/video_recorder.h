@@ -13,27 +13,36 @@
 #include "host/common/frame_clock.h"
 #include "host/common/video_frame.h"
 #include "host/headless/ffmpeg_pipe.h"
+#include "host/headless/frame_rate.h"
+#include "host/headless/frame_shape.h"
 #include "host/headless/progress_line.h"
 #include "pc/host.h"
 
 // The file formats a recording can take, chosen by the file's extension.
-enum class VideoContainer { Mp4, QuickTime, Matroska, WebM };
+enum class VideoContainer { Mp4, QuickTime, Matroska, WebM, Gif, AnimatedWebP, AnimatedPng };
 
 struct VideoOptions {
   std::string Path;         // the video file
   std::string WorkingPath;  // where ffmpeg writes it until it is complete ("": Path)
   std::string AudioPath;    // the run's sound track (WAV), the second input
   std::string SubtitlePath; // the pages as SubRip cues, a third input and a track ("": none)
-  int Width = 1280;
+  int Width = 1280;         // the 4:3 picture (the screen scaled)
   int Height = 960;
+  int FrameWidth = 0;       // the frame around it, as wide or wider (0: the picture's width)
+  FrameRate Rate;           // the video's frames a second (the machine's own unless told)
+  bool Blend = false;       // mix the machine frames that fall into one video frame
+  uint64_t ClipFrom = 0;    // the machine frames recorded: from this one
+  uint64_t ClipTo = UINT64_MAX;  // up to (not including) this one
   bool Lossless = false;    // lossless H.264 (RGB) and FLAC in Matroska
   VideoContainer Container = VideoContainer::Mp4;
+  uint64_t HoldFrames = FramesOfCentiseconds(500);  // the final screen kept after the end, silent
   uint64_t ExpectedFrames = 0;  // for the progress line
   bool Progress = true;     // a progress line on stderr
   std::string Ffmpeg = "ffmpeg";
 };
 
-// Sets the container from the path's extension (.mp4, .mov, .mkv, .webm, in any case);
+// Sets the container from the path's extension (.mp4, .mov, .mkv, .webm; .gif, .webp, .apng
+// for animated pictures; in any case);
 // false with a reason for any other, and for --lossless outside Matroska.
 bool ChooseContainer(VideoOptions& options, std::string& reason);
 
@@ -45,22 +54,28 @@ class VideoRecorder {
   bool Start(const VideoOptions& options, std::string& reason);
   // The machine's clock has moved to `now`: one frame per boundary crossed since the last.
   void Advance(uint64_t now);
-  // The closing frame, then ffmpeg finishes the file. False with a reason when it failed.
+  // The closing frame and the held ones, then ffmpeg finishes the file. False with a reason
+  // when it failed.
   bool Finish(std::string& reason);
   // Ends ffmpeg without finishing (after a signal or another output's failure).
   void Abandon() { ffmpeg_.Kill(); }
 
   bool Failed() const { return failed_; }
   const std::string& Failure() const { return failure_; }
+  // The machine frames recorded (the video's own frames at the machine's rate).
   uint64_t Frames() const { return frames_; }
+  uint64_t VideoFrames() const { return rate_ ? rate_->VideoFrames() : frames_; }
   uint64_t Conversions() const { return converter_ ? converter_->Conversions() : 0; }
 
  private:
   void Emit(uint64_t count);
+  bool Write(const uint8_t* frame);
   static double FramesPerSecond();
 
   VideoOptions options_;
   std::unique_ptr<VideoFrameConverter> converter_;
+  std::unique_ptr<FramePadder> padder_;        // set: the frame is wider than the picture
+  std::unique_ptr<FrameRateConverter> rate_;   // set: not the machine's rate, or blended
   FfmpegPipe ffmpeg_;
   uint64_t lastBoundary_ = 0;
   uint64_t frames_ = 0;

@@ -212,6 +212,7 @@ void WebHost::Present(uint32_t retrace) {
   const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
   for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
   PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+  Captions.Watch(pc::Now());  // the frames up to now show this screen
   const SubtitleCue* cue = Captions.CueAt(FrameOfDots(pc::Now()));
   if (cue && cue->FirstFrame != announcedFrom_) PageCaption(cue->Text.c_str());
   announcedFrom_ = cue ? cue->FirstFrame : UINT64_MAX;

@@ -1,0 +1,52 @@
+#include "host/headless/clip_range.h"
+
+#include "host/common/frame_clock.h"
+#include "host/headless/capture_options.h"
+
+bool ParseClipMoment(const std::string& text, ClipMoment& moment) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    if (!ParseUint32(text, moment.Retrace)) return false;
+    moment.IsRetrace = true;
+  } else {
+    uint32_t minutes = 0, centiseconds = 0;
+    const std::string seconds = text.substr(colon + 1);
+    if (!ParseUint32(text.substr(0, colon), minutes) || minutes > 10000) return false;
+    if (seconds.size() < 2 || seconds[0] < '0' || seconds[0] > '5' || seconds[1] < '0' || seconds[1] > '9') return false;
+    if (seconds.size() > 2 && seconds[2] != '.') return false;
+    if (!ParseCentiseconds(seconds, centiseconds)) return false;
+    moment.IsRetrace = false;
+    moment.Centiseconds = uint64_t{minutes} * 6000 + centiseconds;
+  }
+  moment.Given = true;
+  return true;
+}
+
+bool FrameOfMoment(const ClipMoment& moment, const std::map<uint32_t, uint64_t>& retraceAt, uint64_t& frame) {
+  if (!moment.IsRetrace) {
+    frame = moment.Centiseconds * VideoRateNumerator / (100 * VideoRateDenominator);
+    return true;
+  }
+  const auto at = retraceAt.find(moment.Retrace);
+  if (at == retraceAt.end()) return false;
+  // Frame n shows the screen as it stands when the clock crosses boundary n + 1.
+  frame = moment.Retrace == 0 ? 0 : FrameOfDots(at->second) - 1;
+  return true;
+}
+
+bool ClipInOrder(const ClipMoment& from, const ClipMoment& to, std::string& reason) {
+  if (!from.Given || !to.Given || from.IsRetrace != to.IsRetrace) return true;
+  const bool before = from.IsRetrace ? from.Retrace < to.Retrace : from.Centiseconds < to.Centiseconds;
+  if (!before) reason = "--from must come before --to";
+  return before;
+}
+
+std::vector<SubtitleCue> ClipCues(const std::vector<SubtitleCue>& cues, uint64_t from, uint64_t to) {
+  std::vector<SubtitleCue> out;
+  for (const SubtitleCue& cue : cues) {
+    const uint64_t first = cue.FirstFrame > from ? cue.FirstFrame : from;
+    const uint64_t end = cue.EndFrame < to ? cue.EndFrame : to;
+    if (first < end) out.push_back({first - from, end - from, cue.Text});
+  }
+  return out;
+}
