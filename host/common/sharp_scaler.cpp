@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 ScaleTaps MakeScaleTaps(int source, int output, int factor) {
   ScaleTaps taps;
@@ -86,6 +87,26 @@ void SharpScaler::Setup(int sourceWidth, int sourceHeight, int outputWidth, int 
   nearest_ = nearest;
   across_ = nearest ? MakeNearestTaps(sourceWidth, outputWidth) : MakeScaleTaps(sourceWidth, outputWidth, factorX);
   down_ = nearest ? MakeNearestTaps(sourceHeight, outputHeight) : MakeScaleTaps(sourceHeight, outputHeight, factorY);
+  Prepare();
+}
+
+void SharpScaler::ConfigureTaps(int sourceWidth, int sourceHeight, ScaleTaps across, ScaleTaps down) {
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  outputWidth_ = static_cast<int>(across.First.size());
+  outputHeight_ = static_cast<int>(down.First.size());
+  channels_ = 4;
+  factorX_ = factorY_ = -2;  // no Configure matches these: the next one starts over
+  nearest_ = false;
+  across_ = std::move(across);
+  down_ = std::move(down);
+  Prepare();
+}
+
+// The working rows for the taps in force.
+void SharpScaler::Prepare() {
+  const int sourceWidth = sourceWidth_, sourceHeight = sourceHeight_, outputWidth = outputWidth_;
+  const int channels = channels_;
   PadTaps();
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
   rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);

@@ -38,6 +38,10 @@ class SharpScaler {
                  int channels = 4, int factorX = 0, int factorY = 0);
   // Four channels by nearest neighbour; for whole multiples the same picture as Configure's.
   void ConfigureNearest(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
+  // Four channels through taps of the caller's own (every output pixel's shares adding up to
+  // 256, at most 8 across), for a scaler that shapes the picture otherwise but keeps this
+  // one's handling of changed rows. Always starts over: call it when the taps change.
+  void ConfigureTaps(int sourceWidth, int sourceHeight, ScaleTaps across, ScaleTaps down);
   // Four channels packed: `out` has `outPitch` pixels a row. The same buffer handed in again
   // is taken to hold the last frame still, and only the rows that changed are written.
   void Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch);
@@ -72,6 +76,7 @@ class SharpScaler {
   void NoteWritten(int y);
   void Setup(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, int channels, int factorX,
              int factorY, bool nearest);
+  void Prepare();
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   int channels_ = 0, factorX_ = -1, factorY_ = -1;

@@ -31,6 +31,8 @@ constexpr const char* Usage =
     "  --lossless        with --video FILE.mkv: lossless H.264 and FLAC, exact to the pixel\n"
     "  --size WxH        with --video: the 4:3 frame size, 320x240 to 7680x5760 (default\n"
     "                    1280x960)\n"
+    "  --scaler S        with --video: how the picture fills the frame, as the window's\n"
+    "                    --scaler: sharp (default), integer, nearest, crt or crt-mask\n"
     "  --seed N          seed the random generator with N\n"
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
@@ -55,6 +57,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--video", "a file name"},
     {"--subtitles", "a file name ending in .srt or .vtt"},
     {"--size", "WxH"},
+    {"--scaler", ScalingWords},
     {"--seed", "a number"},
 };
 
@@ -98,6 +101,8 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--size") {
     if (!ParseFrameSize(value, o.Video.Width, o.Video.Height))
       return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960", value);
+  } else if (option == "--scaler") {
+    if (!ParseScaling(value, o.Video.Scaler)) return Refusal(option, known.Takes, value);
   } else if (option == "--seed") {
     if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
     o.Seeded = true;
@@ -120,6 +125,7 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
 std::string CheckTogether(CaptureOptions& o) {
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
+    if (o.Video.Scaler != Scaling::Sharp) return "--scaler goes with --video FILE";
     return "";
   }
   std::string why;

@@ -96,6 +96,7 @@ bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   options_ = options;
   converter_ = std::make_unique<VideoFrameConverter>(
       options.Width, options.Height, options.Lossless ? VideoPixels::Bgr0 : VideoPixels::Yuv420);
+  converter_->UseScaling(options.Scaler);
   lastBoundary_ = 0;
   frames_ = 0;
   failed_ = false;

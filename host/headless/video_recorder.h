@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/frame_clock.h"
+#include "host/common/scaler_choice.h"
 #include "host/common/video_frame.h"
 #include "host/headless/ffmpeg_pipe.h"
 #include "host/headless/progress_line.h"
@@ -27,6 +28,7 @@ struct VideoOptions {
   int Width = 1280;
   int Height = 960;
   bool Lossless = false;    // lossless H.264 (RGB) and FLAC in Matroska
+  Scaling Scaler = Scaling::Sharp;  // how the picture fills the frame
   VideoContainer Container = VideoContainer::Mp4;
   uint64_t ExpectedFrames = 0;  // for the progress line
   bool Progress = true;     // a progress line on stderr

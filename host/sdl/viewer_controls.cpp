@@ -237,8 +237,8 @@ void SdlHost::TakePictures() {
   colours.Update(view);
   const SDL_Rect picture = FitPicture(scaling_, frame->Width, frame->Height, width, height);
   std::vector<uint32_t> scaled(static_cast<size_t>(picture.w) * picture.h);
-  SharpScaler scaler;
-  ConfigureScaler(scaler, scaling_, frame->Width, frame->Height, picture.w, picture.h);
+  PictureScaler scaler;
+  scaler.Configure(scaling_, frame->Width, frame->Height, picture.w, picture.h);
   scaler.Scale(frame->Pixels, colours.Table(), scaled.data(), picture.w);
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
   for (int y = 0; y < picture.h; ++y)

@@ -26,14 +26,6 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-bool ParseScaling(const std::string& text, Scaling& scaling) {
-  if (text == "sharp") scaling = Scaling::Sharp;
-  else if (text == "integer") scaling = Scaling::Integer;
-  else if (text == "nearest") scaling = Scaling::Nearest;
-  else return false;
-  return true;
-}
-
 }  // namespace
 
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
@@ -98,7 +90,7 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       options.Seed = static_cast<uint32_t>(number);
     } else if (name == "--scaler") {
       if (!ParseScaling(value, options.Scaler)) {
-        error = "--scaler takes sharp, integer or nearest, not '" + value + "'";
+        error = std::string("--scaler takes ") + ScalingWords + ", not '" + value + "'";
         return false;
       }
     } else if (name == "--start-page") {
@@ -147,10 +139,12 @@ std::string WindowUsage() {
       "  --volume 0-100        the sound's volume in per cent (default 100)\n"
       "  --mute                start with the sound off\n"
       "  --seed N              seed the random generator with N (the dot swarm's paths)\n"
-      "  --scaler sharp|integer|nearest\n"
+      "  --scaler sharp|integer|nearest|crt|crt-mask\n"
       "                        sharp: whole-number enlargement, the rest smoothed, filling\n"
       "                        4:3 (default); integer: whole multiples only, black borders;\n"
-      "                        nearest: plain nearest neighbour at 4:3\n"
+      "                        nearest: plain nearest neighbour at 4:3; crt: a VGA monitor's\n"
+      "                        400 scan lines once the picture is 1200 pixels high or more\n"
+      "                        (sharp below); crt-mask: the same behind an aperture grille\n"
       "  --start-page N        start at page N (1 to 30)\n"
       "  --renderer auto|software|accelerated\n"
       "                        how the window draws: software is the plain path (the CPU\n"

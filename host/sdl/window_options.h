@@ -7,13 +7,8 @@
 #include <vector>
 
 #include "host/common/card_choice.h"
+#include "host/common/scaler_choice.h"
 #include "host/sdl/renderer_choice.h"
-
-enum class Scaling {
-  Sharp,    // whole-number enlargement, the rest shrunk smoothly, filling the 4:3 picture
-  Integer,  // whole multiples only, black borders around
-  Nearest,  // plain nearest neighbour onto the 4:3 picture
-};
 
 struct WindowOptions {
   bool Help = false;

@@ -1,0 +1,165 @@
+#include "host/common/crt_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The beam's spread (a Gaussian's standard deviation) in scan-line heights: down, within
+// its line; across, a little wider.
+constexpr double BeamDown = 0.25;
+constexpr double BeamAcross = 0.3;
+// The aperture grille: each column lit mostly by one phosphor, in 256ths of the mean.
+constexpr uint16_t GrilleLit = 256 + 2 * 28, GrilleDim = 256 - 28;
+
+// The share of a Gaussian beam (standard deviation `sigma`) left of `x` from its centre.
+double BelowBeam(double x, double sigma) { return 0.5 * std::erfc(-x / (sigma * std::sqrt(2.0))); }
+
+}  // namespace
+
+ScanRows MakeScanRows(int outputHeight) {
+  ScanRows rows;
+  rows.Line.resize(outputHeight);
+  rows.Gain.resize(outputHeight);
+  std::vector<double> beam(outputHeight);
+  for (int y = 0; y < outputHeight; ++y) {
+    // The scan line under the row's middle, and how far from the line's own middle it is.
+    const double at = (y + 0.5) * CrtScanLines / outputHeight;
+    const int line = std::min(CrtScanLines - 1, static_cast<int>(at));
+    const double off = at - line - 0.5;
+    rows.Line[y] = static_cast<uint16_t>(line);
+    beam[y] = std::exp(-off * off / (2 * BeamDown * BeamDown));
+  }
+  // Each line's rows share 256 per row between them in proportion to the beam, from the
+  // running sum, so that they add up exactly.
+  for (int first = 0; first < outputHeight;) {
+    int end = first;
+    double total = 0;
+    while (end < outputHeight && rows.Line[end] == rows.Line[first]) total += beam[end++];
+    const int count = end - first;
+    double covered = 0;
+    int given = 0;
+    for (int y = first; y < end; ++y) {
+      covered += beam[y];
+      const int upTo = static_cast<int>(std::lround(covered / total * 256 * count));
+      rows.Gain[y] = static_cast<uint16_t>(std::min(512, upTo - given));
+      given = upTo;
+    }
+    first = end;
+  }
+  return rows;
+}
+
+ScaleTaps MakeBeamTaps(int source, int output, double sigma) {
+  constexpr int Samples = 8;  // across each output pixel
+  constexpr int MostTaps = 8;
+  ScaleTaps taps;
+  taps.First.resize(output);
+  taps.Count.resize(output);
+  taps.Offset.resize(output);
+  const double span = static_cast<double>(output) / source;  // output pixels per source pixel
+  std::vector<double> light;
+  for (int j = 0; j < output; ++j) {
+    const int lowest = std::max(0, static_cast<int>(std::floor((j - 3 * sigma) / span)));
+    const int highest = std::min(source - 1, static_cast<int>(std::floor((j + 1 + 3 * sigma) / span)));
+    light.assign(highest - lowest + 1, 0.0);
+    for (int s = lowest; s <= highest; ++s)
+      for (int k = 0; k < Samples; ++k) {
+        const double u = j + (k + 0.5) / Samples;
+        light[s - lowest] += BelowBeam(u - s * span, sigma) - BelowBeam(u - (s + 1) * span, sigma);
+      }
+    // The weakest ends go first when there are more than the narrowing takes.
+    int from = 0, to = static_cast<int>(light.size());
+    while (to - from > MostTaps) {
+      if (light[from] < light[to - 1]) ++from;
+      else --to;
+    }
+    double total = 0;
+    for (int t = from; t < to; ++t) total += light[t];
+    taps.First[j] = static_cast<uint16_t>(lowest + from);
+    taps.Offset[j] = static_cast<uint32_t>(taps.Weights.size());
+    double covered = 0;
+    int given = 0, count = 0;
+    for (int t = from; t < to; ++t) {
+      covered += light[t];
+      const int upTo = static_cast<int>(std::lround(covered / total * 256));
+      taps.Weights.push_back(static_cast<uint16_t>(upTo - given));
+      given = upTo;
+      ++count;
+    }
+    while (count > 1 && taps.Weights.back() == 0) {
+      taps.Weights.pop_back();
+      --count;
+    }
+    while (count > 1 && taps.Weights[taps.Offset[j]] == 0) {
+      taps.Weights.erase(taps.Weights.begin() + taps.Offset[j]);
+      ++taps.First[j];
+      --count;
+    }
+    taps.Count[j] = static_cast<uint8_t>(count);
+    taps.MaxCount = std::max(taps.MaxCount, count);
+  }
+  return taps;
+}
+
+void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, bool mask) {
+  if (configured_ && sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && outputWidth == outputWidth_ &&
+      outputHeight == outputHeight_ && mask == mask_)
+    return;
+  configured_ = true;
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  mask_ = mask;
+  lastOutput_ = nullptr;
+  lined_ = ShowsScanLines(outputHeight) && sourceHeight <= CrtScanLines && CrtScanLines % sourceHeight == 0;
+  if (!lined_) {
+    lines_.Configure(sourceWidth, sourceHeight, outputWidth, outputHeight);
+    return;
+  }
+  const double rowsPerLine = static_cast<double>(outputHeight) / CrtScanLines;
+  lines_.ConfigureTaps(sourceWidth, sourceHeight, MakeBeamTaps(sourceWidth, outputWidth, BeamAcross * rowsPerLine),
+                       MakeNearestTaps(sourceHeight, CrtScanLines));
+  scanned_.assign(static_cast<size_t>(outputWidth) * CrtScanLines, 0);
+  rows_ = MakeScanRows(outputHeight);
+  lineWritten_.assign(CrtScanLines, 0);
+  maskGain_.assign(static_cast<size_t>(outputWidth) * 4, 256);
+  if (mask)
+    for (int x = 0; x < outputWidth; ++x)
+      for (int c = 0; c < 3; ++c) maskGain_[static_cast<size_t>(x) * 4 + c] = x % 3 == c ? GrilleLit : GrilleDim;
+}
+
+void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch) {
+  const int bytes = outputWidth_ * 4;
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(scanned_.data() + static_cast<size_t>(rows_.Line[y]) * outputWidth_);
+  uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch);
+  const uint32_t gain = rows_.Gain[y];
+  if (!mask_) {
+    for (int i = 0; i < bytes; ++i) row[i] = ScanValue(in[i], gain);
+    return;
+  }
+  const uint16_t* grille = maskGain_.data();
+  for (int i = 0; i < bytes; ++i) row[i] = ScanValue(in[i], std::min<uint32_t>(512, (gain * grille[i] + 128) >> 8));
+}
+
+void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
+  if (!lined_) {
+    lines_.Scale(indices, colours, out, outPitch);
+    return;
+  }
+  const bool kept = lastOutput_ == out && lastPitch_ == outPitch;
+  lastOutput_ = out;
+  lastPitch_ = outPitch;
+  lines_.Scale(indices, colours, scanned_.data(), outputWidth_);
+  std::fill(lineWritten_.begin(), lineWritten_.end(), uint8_t{0});
+  for (const SharpScaler::RowRun& run : lines_.WrittenRows())
+    std::fill_n(lineWritten_.begin() + run.First, run.Count, uint8_t{1});
+  written_.clear();
+  for (int y = 0; y < outputHeight_; ++y) {
+    if (kept && !lineWritten_[rows_.Line[y]]) continue;
+    WriteRow(y, out, outPitch);
+    if (!written_.empty() && written_.back().First + written_.back().Count == y) ++written_.back().Count;
+    else written_.push_back({y, 1});
+  }
+}
