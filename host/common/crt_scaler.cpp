@@ -120,27 +120,61 @@ void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, in
   }
   const double rowsPerLine = static_cast<double>(outputHeight) / CrtScanLines;
   lines_.ConfigureTaps(sourceWidth, sourceHeight, MakeBeamTaps(sourceWidth, outputWidth, BeamAcross * rowsPerLine),
-                       MakeNearestTaps(sourceHeight, CrtScanLines));
-  scanned_.assign(static_cast<size_t>(outputWidth) * CrtScanLines, 0);
+                       MakeNearestTaps(sourceHeight, sourceHeight));
+  scanned_.assign(static_cast<size_t>(outputWidth) * sourceHeight, 0);
   rows_ = MakeScanRows(outputHeight);
-  lineWritten_.assign(CrtScanLines, 0);
-  maskGain_.assign(static_cast<size_t>(outputWidth) * 4, 256);
-  if (mask)
+  // The 320x200 mode's rows are scanned twice: each output row is made from its line's row.
+  for (uint16_t& line : rows_.Line) line = static_cast<uint16_t>(line * sourceHeight / CrtScanLines);
+  lineWritten_.assign(sourceHeight, 0);
+  // With the grille: a row of gains for each row gain there is (a few, as the lines'
+  // phases repeat), each byte's the row's times its column's phosphor.
+  maskGains_.clear();
+  maskRowOf_.assign(513, 0);
+  if (!mask) return;
+  std::vector<uint8_t> seen(513, 0);
+  const size_t bytes = static_cast<size_t>(outputWidth) * 4;
+  for (uint16_t gain : rows_.Gain) {
+    if (seen[gain]) continue;
+    seen[gain] = 1;
+    maskRowOf_[gain] = static_cast<uint16_t>(maskGains_.size() / bytes);
     for (int x = 0; x < outputWidth; ++x)
-      for (int c = 0; c < 3; ++c) maskGain_[static_cast<size_t>(x) * 4 + c] = x % 3 == c ? GrilleLit : GrilleDim;
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t phosphor = c == 3 ? 256 : x % 3 == c ? GrilleLit : GrilleDim;
+        maskGains_.push_back(static_cast<uint16_t>(std::min<uint32_t>(512, (gain * phosphor + 128) >> 8)));
+      }
+  }
 }
+
+namespace {
+
+// ScanValue over a row's bytes in 16-bit steps (every term fits), so that the compiler does
+// many at once; one gain for the row, or one per byte.
+void ScanBytes(const uint8_t* in, uint8_t* out, int count, uint16_t gain) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t value = in[i];
+    const uint16_t square = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
+    const uint16_t lift = static_cast<uint16_t>(static_cast<uint16_t>((value - square) * gain + 128) >> 8);
+    out[i] = static_cast<uint8_t>(square + lift);
+  }
+}
+
+void ScanBytes(const uint8_t* in, uint8_t* out, int count, const uint16_t* gains) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t value = in[i];
+    const uint16_t square = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
+    const uint16_t lift = static_cast<uint16_t>(static_cast<uint16_t>((value - square) * gains[i] + 128) >> 8);
+    out[i] = static_cast<uint8_t>(square + lift);
+  }
+}
+
+}  // namespace
 
 void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch) {
   const int bytes = outputWidth_ * 4;
   const uint8_t* in = reinterpret_cast<const uint8_t*>(scanned_.data() + static_cast<size_t>(rows_.Line[y]) * outputWidth_);
   uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch);
-  const uint32_t gain = rows_.Gain[y];
-  if (!mask_) {
-    for (int i = 0; i < bytes; ++i) row[i] = ScanValue(in[i], gain);
-    return;
-  }
-  const uint16_t* grille = maskGain_.data();
-  for (int i = 0; i < bytes; ++i) row[i] = ScanValue(in[i], std::min<uint32_t>(512, (gain * grille[i] + 128) >> 8));
+  if (mask_) ScanBytes(in, row, bytes, maskGains_.data() + static_cast<size_t>(maskRowOf_[rows_.Gain[y]]) * bytes);
+  else ScanBytes(in, row, bytes, rows_.Gain[y]);
 }
 
 void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {

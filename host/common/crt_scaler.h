@@ -63,10 +63,11 @@ class CrtScaler {
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   bool mask_ = false, configured_ = false, lined_ = false;
-  SharpScaler lines_;               // across, one row per scan line; or the whole picture
-  std::vector<uint32_t> scanned_;   // the scan lines as lines_ writes them
-  ScanRows rows_;
-  std::vector<uint16_t> maskGain_;  // per byte of an output row: the grille's gain in 256ths
+  SharpScaler lines_;               // across, one row per source row; or the whole picture
+  std::vector<uint32_t> scanned_;   // the source rows across, as lines_ writes them
+  ScanRows rows_;                   // Line: the source row each output row shows
+  std::vector<uint16_t> maskGains_;  // with the grille: rows of gains, one per byte
+  std::vector<uint16_t> maskRowOf_;  // a row gain's row in maskGains_
   std::vector<uint8_t> lineWritten_;
   const uint32_t* lastOutput_ = nullptr;
   int lastPitch_ = 0;
