@@ -47,6 +47,9 @@ class SdlHost : public pc::Host {
   // BeginRun, between two runs, when a page key needs them and they are not known yet.
   void AttachSession(ReplaySession& session, const WindowOptions& options, std::function<void()> findPages);
   void BeginRun();
+  // What the viewer ends with, for the settings file: the card, volume, mute, scaler, full
+  // screen, and the window's size unless it is full screen.
+  Settings ViewerSettings() const;
 
   // Whether the user closed the window or a signal asked us to stop.
   bool WindowClosed() const { return windowClosed_; }
@@ -84,6 +87,7 @@ class SdlHost : public pc::Host {
 
   ReplaySession* session_ = nullptr;
   Scaling scaling_ = Scaling::Sharp;
+  CardChoice card_ = CardChoice::FromEnvironment;
   bool paused_ = false;
   uint32_t stepUntil_ = 0;      // while paused: the retrace a step runs to
   bool muted_ = false;

@@ -28,6 +28,7 @@ void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options
   session_ = &session;
   findPages_ = std::move(findPages);
   scaling_ = options.Scaler;
+  card_ = options.Card;
   muted_ = options.Muted;
   volume_ = options.Volume;
   SetSdlVolume(muted_ ? 0 : volume_);
@@ -37,6 +38,23 @@ void SdlHost::AttachSession(ReplaySession& session, const WindowOptions& options
   if (options.Fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   lastMotionTicks_ = SDL_GetPerformanceCounter();
   UpdateTitle();
+}
+
+Settings SdlHost::ViewerSettings() const {
+  Settings s;
+  if (card_ != CardChoice::FromEnvironment) s.Card = card_;
+  s.Volume = volume_;
+  s.Muted = muted_;
+  s.Scaler = scaling_;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  s.Fullscreen = full;
+  if (!full) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    s.Width = width;
+    s.Height = height;
+  }
+  return s;
 }
 
 void SdlHost::BeginRun() {

@@ -39,7 +39,8 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       hasValue = true;
     }
     if (name == "-h") name = "--help";
-    const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute";
+    const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute" ||
+                      name == "--no-config";
     if (flag) {
       if (hasValue) {
         error = name + " takes no value";
@@ -49,6 +50,7 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       if (name == "--version") options.Version = true;
       if (name == "--fullscreen") options.Fullscreen = true;
       if (name == "--mute") options.Muted = true;
+      if (name == "--no-config") options.NoConfig = true;
       continue;
     }
     const bool valued = name == "--window" || name == "--card" || name == "--volume" || name == "--seed" ||
@@ -109,6 +111,30 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
   return true;
 }
 
+void ApplySettings(const Settings& settings, WindowOptions& options) {
+  if (settings.Card) options.Card = *settings.Card;
+  if (settings.Volume) options.Volume = *settings.Volume;
+  if (settings.Muted) options.Muted = *settings.Muted;
+  if (settings.Scaler) options.Scaler = *settings.Scaler;
+  if (settings.Width && settings.Height) {
+    options.Width = *settings.Width;
+    options.Height = *settings.Height;
+  }
+  if (settings.Fullscreen) options.Fullscreen = *settings.Fullscreen;
+}
+
+Settings SettingsOfOptions(const WindowOptions& options) {
+  Settings s;
+  if (options.Card != CardChoice::FromEnvironment) s.Card = options.Card;
+  s.Volume = options.Volume;
+  s.Muted = options.Muted;
+  s.Scaler = options.Scaler;
+  s.Width = options.Width;
+  s.Height = options.Height;
+  s.Fullscreen = options.Fullscreen;
+  return s;
+}
+
 namespace {
 
 // The program's name and where it looks for the intro's file, as each system has them (on
@@ -152,6 +178,7 @@ std::string WindowUsage() {
       "                        graphics card's renderer, even one drawing on the CPU; auto\n"
       "                        (default) the card's only when it is a real one.\n"
       "                        ROVURUVA_REPORT=1 prints what was chosen and why\n"
+      "  --no-config           neither read nor write the settings file\n"
       "  -h, --help, --version this text; the version\n"
       "\n"
       "Keys (the window's own; every other key goes to the intro):\n";
@@ -161,5 +188,13 @@ std::string WindowUsage() {
     text += line + key.What + "\n";
   }
   text += "Pictures go to the XDG Pictures folder (or the current one), named by the retrace.\n";
+#ifdef _WIN32
+  text += "Settings stay in %APPDATA%\\rovuruva\\rovuruva.conf:\n";
+#else
+  text += "Settings stay in $XDG_CONFIG_HOME/rovuruva/rovuruva.conf (else ~/.config/rovuruva/):\n";
+#endif
+  text += "card, volume, mute, scaler, window and fullscreen as 'key = value' lines; the\n"
+          "options override them for the run, and what the keys changed is written back when\n"
+          "the window ends.\n";
   return text;
 }
