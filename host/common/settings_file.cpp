@@ -158,7 +158,8 @@ Settings LoadSettingsFile(const std::string& path, std::string& fault) {
   Settings s = ParseSettings(text.str(), path, faults);
   if (!faults.empty()) {
     fault = faults.front() + " (left out";
-    if (faults.size() > 1) fault += ", and " + std::to_string(faults.size() - 1) + " more lines";
+    if (faults.size() == 2) fault += ", and 1 more line";
+    if (faults.size() > 2) fault += ", and " + std::to_string(faults.size() - 1) + " more lines";
     fault += ")";
   }
   return s;
