@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/picture_scaler.h"
+#include "host/common/video_frame.h"
 #include "host/common/sharp_scaler.h"
 
 namespace {
@@ -248,6 +249,55 @@ TEST(PictureScaler, TakesEachScalerByItsWord) {
   scaler.Configure(Scaling::Sharp, 320, 200, 2560, 1920);
   scaler.Scale(f.Indices.data(), f.Colours, out.data(), 2560);
   EXPECT_EQ(out, ScaleSharp(f, 2560, 1920));
+}
+
+}  // namespace
+
+namespace {
+
+// The capture's frames with another scaler: the picture in its place, black around it, and
+// the monitor's lines in the Y'CbCr frame's luma as in the RGB one.
+struct FlatScreen {
+  std::vector<uint8_t> Graphics = std::vector<uint8_t>(64000, 1);
+  std::vector<uint8_t> Text = std::vector<uint8_t>(4000, 0);
+  uint8_t Dac[256][3] = {};
+  pc::DisplayView View() {
+    Dac[1][0] = Dac[1][1] = Dac[1][2] = 24;  // a middle grey
+    return {pc::GraphicsMode, Graphics.data(), Text.data(), Dac, 1, 0, 0};
+  }
+};
+
+TEST(CrtScaler, TheCapturesFramesCarryTheLinesInRgbAndInLuma) {
+  FlatScreen screen;
+  const pc::DisplayView view = screen.View();
+  VideoFrameConverter rgb(1600, 1200, VideoPixels::Bgr0);
+  rgb.UseScaling(Scaling::Crt);
+  const uint8_t* bgr0 = rgb.Convert(view, true);
+  VideoFrameConverter yuv(1600, 1200, VideoPixels::Yuv420);
+  yuv.UseScaling(Scaling::Crt);
+  const uint8_t* luma = yuv.Convert(view, true);
+  std::vector<double> rgbRows(1200), lumaRows(1200);
+  for (int y = 0; y < 1200; ++y) {
+    rgbRows[y] = bgr0[static_cast<size_t>(y) * 1600 * 4 + 800 * 4 + 1];  // green, mid-row
+    lumaRows[y] = luma[static_cast<size_t>(y) * 1600 + 800];
+  }
+  EXPECT_NEAR(PeakPeriod(rgbRows), 3.0, 0.05);
+  EXPECT_NEAR(PeakPeriod(lumaRows), 3.0, 0.05);
+  // The flat grey (6-bit 24: 97 of 255) keeps its brightness down each column.
+  EXPECT_NEAR(Mean(rgbRows), 97, 97 * 0.02);
+  EXPECT_NEAR(Mean(lumaRows), 16 + 219 * 97 / 255.0, 3);
+  // Whole multiples with black around: 320x200 three times across, four down (as near 4:3
+  // as fits 1280x960).
+  VideoFrameConverter whole(1280, 960, VideoPixels::Bgr0);
+  whole.UseScaling(Scaling::Integer);
+  const uint8_t* framed = whole.Convert(view, true);
+  const PictureRect place = FitPictureRect(Scaling::Integer, 320, 200, 1280, 960);
+  EXPECT_EQ(place.Width, 960);
+  EXPECT_EQ(place.Height, 800);
+  ASSERT_GT(place.Y, 0);
+  EXPECT_EQ(framed[1], 0) << "black above the picture";
+  EXPECT_EQ(framed[(static_cast<size_t>(place.Y) * 1280 + place.X - 1) * 4 + 1], 0) << "black left of it";
+  EXPECT_EQ(framed[(static_cast<size_t>(place.Y) * 1280 + place.X) * 4 + 1], 97) << "the picture itself";
 }
 
 }  // namespace
