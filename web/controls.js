@@ -1,6 +1,6 @@
 // The viewer's controls on the page: a bar under the canvas (play and pause, a seek bar marked
-// with the page starts and the closing, mute and volume, the sound card, full screen, a
-// picture to download) and the same keys as the window. Seeking replays the run from its seed
+// with the page starts and the closing, mute and volume, the sound card, the scaler, full
+// screen, a picture to download) and the same keys as the window. Seeking replays the run from its seed
 // and input log in the machine (host/common/replay_session); this file only asks for it.
 // The bar hides in full screen and comes back when the mouse moves.
 'use strict';
@@ -49,6 +49,9 @@
     <select id="card" title="The sound card (the run starts again)">
       <option value="gus">Ultrasound</option><option value="sb">Sound Blaster</option><option value="none">No card</option>
     </select>
+    <select id="scaler" title="The picture: sharp pixels or a VGA monitor's scan lines">
+      <option value="sharp">Sharp</option><option value="crt">CRT</option><option value="crt-mask">CRT grille</option>
+    </select>
     <button id="full" title="Full screen (F11, double click)">Full screen</button>
     <button id="shot" title="Download the frame as a PNG (F12, Print)">Picture</button>`;
   document.getElementById('stage').appendChild(bar);
@@ -56,6 +59,7 @@
 
   const params = new URLSearchParams(location.search);
   $('card').value = ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus';
+  $('scaler').value = ['crt', 'crt-mask'].includes(params.get('scaler')) ? params.get('scaler') : 'sharp';
 
   const state = { paused: false, muted: false, volume: 100, dragging: false, markedFor: -1 };
   const controls = {
@@ -151,6 +155,12 @@
   $('card').addEventListener('change', () => {
     const next = new URLSearchParams(location.search);
     next.set('card', $('card').value);
+    location.search = next.toString();
+  });
+  // The scaler is the page's too: it starts again with it.
+  $('scaler').addEventListener('change', () => {
+    const next = new URLSearchParams(location.search);
+    next.set('scaler', $('scaler').value);
     location.search = next.toString();
   });
   for (const button of bar.querySelectorAll('button, select, input')) {
