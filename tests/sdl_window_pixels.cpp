@@ -389,7 +389,7 @@ double LineMiddleOverEdge(const std::vector<uint32_t>& rgb, int width, int heigh
     if (std::abs(phase - 0.5) < 0.2) {
       middle += sum;
       ++middles;
-    } else if (phase < 0.15 || phase > 0.85) {
+    } else if (std::abs(phase - 0.5) > 0.3) {
       edge += sum;
       ++edges;
     }
