@@ -403,10 +403,11 @@ double MeanBrightness(const std::vector<uint32_t>& rgb) {
   return sum / rgb.size();
 }
 
-// The monitor's look in a window on an X server: at 2560x1920 (4.8 rows a scan line) the
-// rows at the lines' middles are clearly brighter than those between the lines, at
-// 1280x960 (2.4) the picture is the sharp one; the picture's brightness stays within 5 % of
-// the sharp scaler's, and every compared frame is the capture's crt frame to the pixel.
+// The monitor's look in a window on an X server, drawn either way: at 2560x1920 (4.8 rows a
+// scan line) the rows at the lines' middles are clearly brighter than those between the
+// lines, at 1280x960 (2.4) the picture is the sharp one; the picture's brightness stays
+// within 5 % of the sharp scaler's, and every compared frame is the capture's crt frame to
+// the pixel.
 TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) {
   setenv("ULTRASND", "1", 1);
   OwnXServer server(24, 2600, 2000);
@@ -414,8 +415,14 @@ TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) 
   setenv("DISPLAY", server.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   [[maybe_unused]] LeaksOfXIgnored ignored;
-  for (const Size size : {Size{1280, 960}, Size{2560, 1920}}) {
-    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+  // Both ways of drawing: the accelerated one (the server's OpenGL on the CPU here) is handed
+  // the rows the CPU scaled.
+  const std::pair<Size, RendererRequest> runs[] = {{{1280, 960}, RendererRequest::Software},
+                                                   {{2560, 1920}, RendererRequest::Software},
+                                                   {{2560, 1920}, RendererRequest::Accelerated}};
+  for (const auto& [size, request] : runs) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height) +
+                 (request == RendererRequest::Accelerated ? ", accelerated" : ""));
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("window pixels", 0, 0, size.Width, size.Height, 0);
@@ -423,7 +430,7 @@ TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) 
     ASSERT_TRUE(Resize(window, size));
     RendererDecision decision;
     std::string why;
-    std::unique_ptr<SdlPresenter> presenter = OpenPresenter(window, RendererRequest::Software, decision, why);
+    std::unique_ptr<SdlPresenter> presenter = OpenPresenter(window, request, decision, why);
     ASSERT_TRUE(presenter) << why;
     WindowWatch watch;
     watch.Window = window;
@@ -453,8 +460,9 @@ TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) 
       EXPECT_EQ(watch.Looked.Rgb, sharp) << "below 3 rows a line: the sharp picture";
     }
     EXPECT_NEAR(MeanBrightness(watch.Looked.Rgb) / MeanBrightness(sharp), 1.0, 0.05);
-    std::printf("%dx%d: line middles %.2f x their edges, brightness %.3f x the sharp scaler's\n", size.Width,
-                size.Height, lines, MeanBrightness(watch.Looked.Rgb) / MeanBrightness(sharp));
+    std::printf("%dx%d (%s): line middles %.2f x their edges, brightness %.3f x the sharp scaler's\n", size.Width,
+                size.Height, decision.Accelerated ? "accelerated" : "plain path", lines,
+                MeanBrightness(watch.Looked.Rgb) / MeanBrightness(sharp));
     presenter.reset();
     SDL_DestroyWindow(window);
     SDL_Quit();
