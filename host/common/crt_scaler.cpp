@@ -59,6 +59,7 @@ ScaleTaps MakeBeamTaps(int source, int output, double sigma) {
   taps.Offset.resize(output);
   const double span = static_cast<double>(output) / source;  // output pixels per source pixel
   std::vector<double> light;
+  std::vector<uint64_t> covers;
   for (int j = 0; j < output; ++j) {
     const int lowest = std::max(0, static_cast<int>(std::floor((j - 3 * sigma) / span)));
     const int highest = std::min(source - 1, static_cast<int>(std::floor((j + 1 + 3 * sigma) / span)));
@@ -74,30 +75,11 @@ ScaleTaps MakeBeamTaps(int source, int output, double sigma) {
       if (light[from] < light[to - 1]) ++from;
       else --to;
     }
-    double total = 0;
-    for (int t = from; t < to; ++t) total += light[t];
-    taps.First[j] = static_cast<uint16_t>(lowest + from);
-    taps.Offset[j] = static_cast<uint32_t>(taps.Weights.size());
-    double covered = 0;
-    int given = 0, count = 0;
-    for (int t = from; t < to; ++t) {
-      covered += light[t];
-      const int upTo = static_cast<int>(std::lround(covered / total * 256));
-      taps.Weights.push_back(static_cast<uint16_t>(upTo - given));
-      given = upTo;
-      ++count;
-    }
-    while (count > 1 && taps.Weights.back() == 0) {
-      taps.Weights.pop_back();
-      --count;
-    }
-    while (count > 1 && taps.Weights[taps.Offset[j]] == 0) {
-      taps.Weights.erase(taps.Weights.begin() + taps.Offset[j]);
-      ++taps.First[j];
-      --count;
-    }
-    taps.Count[j] = static_cast<uint8_t>(count);
-    taps.MaxCount = std::max(taps.MaxCount, count);
+    // In 2^32nds of an output pixel: the shares are made as the sharp scaler makes its own.
+    covers.clear();
+    for (int t = from; t < to; ++t)
+      covers.push_back(static_cast<uint64_t>(std::llround(light[t] / Samples * 4294967296.0)));
+    AppendTaps(taps, j, lowest + from, covers);
   }
   return taps;
 }

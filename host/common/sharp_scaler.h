@@ -22,6 +22,10 @@ struct ScaleTaps {
 // The taps for `source` pixels onto `output` (output >= 1, source >= 1), with the enlargement
 // `factor` (0: the smallest whole number that reaches `output`).
 ScaleTaps MakeScaleTaps(int source, int output, int factor = 0);
+// Output pixel `j`'s taps (First, Offset, Count and its Weights appended; the vectors sized
+// already) from how much of it each source pixel from `first` on covers, in any unit: shares
+// of 256 that add up to exactly 256, a sliver too thin to earn a share dropped at either end.
+void AppendTaps(ScaleTaps& taps, int j, int first, const std::vector<uint64_t>& covers);
 // Plain nearest neighbour: each output pixel is the source pixel under its centre.
 ScaleTaps MakeNearestTaps(int source, int output);
 
