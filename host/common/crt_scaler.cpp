@@ -69,8 +69,14 @@ ScaleTaps MakeBeamTaps(int source, int output, double sigma) {
         const double u = j + (k + 0.5) / Samples;
         light[s - lowest] += BelowBeam(u - s * span, sigma) - BelowBeam(u - (s + 1) * span, sigma);
       }
-    // The weakest ends go first when there are more than the narrowing takes.
+    // The beam's far tail (under 2 % of the pixel's light, beyond about two deviations) is
+    // left out, so that most pixels take two source pixels, not three; and the weakest ends
+    // go first when there are more than the narrowing takes.
+    double total = 0;
+    for (double part : light) total += part;
     int from = 0, to = static_cast<int>(light.size());
+    while (to - from > 1 && light[from] < 0.02 * total) ++from;
+    while (to - from > 1 && light[to - 1] < 0.02 * total) --to;
     while (to - from > MostTaps) {
       if (light[from] < light[to - 1]) ++from;
       else --to;
