@@ -44,12 +44,21 @@ class WindowRuns : public ViewerRuns {
 
 int main(int argc, char** argv) {
   ConnectConsole();
+  // The command line alone first (its faults, --help, --no-config), then over the settings.
+  const std::vector<std::string> args(argv + 1, argv + argc);
   WindowOptions options;
   std::string error;
-  if (!ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  if (!ParseWindowOptions(args, options, error)) {
     std::fprintf(stderr, "rovuruva: %s (see --help)\n", error.c_str());
     return 2;
   }
+  const std::string settingsPath = options.NoConfig || options.Help || options.Version ? "" : SettingsPath();
+  std::string fault;
+  const Settings kept = LoadSettingsFile(settingsPath, fault);
+  if (!fault.empty()) std::fprintf(stderr, "rovuruva: %s\n", fault.c_str());
+  options = WindowOptions();
+  ApplySettings(kept, options);
+  ParseWindowOptions(args, options, error);
   if (options.Help) {
     std::fputs(WindowUsage().c_str(), stdout);
     return 0;
@@ -89,6 +98,13 @@ int main(int argc, char** argv) {
   WindowRuns runs(*window);
   int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
   if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
+
+  // What the viewer changed stays for the next run.
+  if (!settingsPath.empty()) {
+    const Settings next = SettingsToKeep(kept, SettingsOfOptions(options), window->ViewerSettings());
+    if (next != kept && !SaveSettingsFile(settingsPath, next, fault))
+      std::fprintf(stderr, "rovuruva: the settings are not kept: %s\n", fault.c_str());
+  }
 
   // The credits stay in the terminal too, as they would on the DOS screen. Not after an
   // early end: the report was printed when it happened, and once is enough.

@@ -23,6 +23,8 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$work/display")
 export ULTRASND=240,3,3,5,5
+# Settings of its own: the measured runs start from the defaults whatever the user keeps.
+export XDG_CONFIG_HOME=$work/config
 [ -e /dev/snd ] || export SDL_AUDIODRIVER=dummy
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 cd "$build/intro"

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
-targets=(uncrunch resources driver module)
+targets=(uncrunch resources driver module settings)
 
 # clang 14 with its libFuzzer and sanitizer runtimes.
 source scripts/lib/debian.sh

@@ -22,6 +22,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
+# The settings file of this run's own: none read from the home folder, none written there.
+export XDG_CONFIG_HOME=$work/config
 . "$(dirname "$0")/x_server.sh"
 trap 'stop_x_server; rm -rf "$work"' EXIT
 

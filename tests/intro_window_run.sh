@@ -15,6 +15,8 @@ for tool in Xvfb xdotool xprop; do
   command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup.sh)"; exit 1; }
 done
 work=$(mktemp -d)
+# The settings file of this run's own: none read from the home folder, none written there.
+export XDG_CONFIG_HOME=$work/config
 . "$(dirname "$0")/x_server.sh"
 trap 'stop_x_server; rm -rf "$work"' EXIT
 start_x_server "$work" -screen 0 1024x768x24 || exit 1

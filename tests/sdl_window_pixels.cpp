@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -59,8 +61,8 @@ struct LeaksOfXIgnored {
 // at that moment (SDL's, right after the look below has left).
 class OwnXServer {
  public:
-  explicit OwnXServer(int depth) {
-    Start(depth);
+  explicit OwnXServer(int depth, int width = 1024, int height = 768) {
+    Start(depth, width, height);
     [[maybe_unused]] LeaksOfXIgnored ignored;  // Xlib's blocks for the life of the process
     for (int i = 0; i < 200 && !display_.empty(); ++i) {
       if (Display* d = XOpenDisplay(display_.c_str())) {
@@ -75,7 +77,7 @@ class OwnXServer {
   const std::string& Name() const { return display_; }
 
  private:
-  void Start(int depth) {
+  void Start(int depth, int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -88,7 +90,7 @@ class OwnXServer {
         dup2(quiet, 2);
       }
       const std::string fd = std::to_string(fds[1]);
-      const std::string screen = "1024x768x" + std::to_string(depth);
+      const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-br", "-screen", "0",
              screen.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -199,6 +201,10 @@ class WindowWatch : public CaptureHost {
   uint32_t OverlayFrom = 0, OverlayUntil = 0;
   int Compared = 0;
   std::vector<std::string> Faults;
+  // At `LookAt`: what the window shows, and the capture's sharp frame of the same size.
+  uint32_t LookAt = 0;
+  Pixels Looked;
+  std::vector<uint32_t> SharpLooked;
 
   void RetraceReturned(uint32_t count) override {
     CaptureHost::RetraceReturned(count);
@@ -218,6 +224,13 @@ class WindowWatch : public CaptureHost {
       Presenter->Show(*frame_, colours_, Scaler, OverlayOn(count) ? Overlay : nullptr, everything);
     }
     if (count % 37 == 5 && Faults.size() < 5) Compare(count, view, blink);
+    if (LookAt != 0 && count == LookAt) {
+      Looked = ReadWindow(Window, FromServer);
+      VideoFrameConverter sharp(Looked.Width, Looked.Height, VideoPixels::Bgr0);
+      const uint8_t* frame = sharp.Convert(view, blink);
+      SharpLooked.resize(static_cast<size_t>(Looked.Width) * Looked.Height);
+      std::memcpy(SharpLooked.data(), frame, SharpLooked.size() * 4);
+    }
   }
 
  private:
@@ -232,6 +245,7 @@ class WindowWatch : public CaptureHost {
       Faults.push_back("the integer scaler's picture is " + std::to_string(picture.w) + "x" + std::to_string(picture.h));
     VideoFrameConverter capture(whole ? frame_->Width : picture.w, whole ? frame_->Height : picture.h,
                                 VideoPixels::Bgr0);
+    if (Scaler == Scaling::Crt || Scaler == Scaling::CrtMask) capture.UseScaling(Scaler);
     const int captureWidth = whole ? frame_->Width : picture.w;
     const uint8_t* frame = capture.Convert(view, blink);
     int scale = 1;
@@ -359,3 +373,99 @@ TEST(WindowPixels, AnXServerShowsTheCapturesFramesAtEveryDepth) {
 }
 
 }  // namespace
+
+// The mean brightness of the rows whose middles lie near the scan lines' middles, against
+// that of the rows on the lines' edges (400 lines down the picture).
+double LineMiddleOverEdge(const std::vector<uint32_t>& rgb, int width, int height) {
+  double middle = 0, edge = 0;
+  int middles = 0, edges = 0;
+  for (int y = 0; y < height; ++y) {
+    const double at = (y + 0.5) * 400 / height, phase = at - static_cast<int>(at);
+    double sum = 0;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = rgb[static_cast<size_t>(y) * width + x];
+      sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    }
+    if (std::abs(phase - 0.5) < 0.2) {
+      middle += sum;
+      ++middles;
+    } else if (std::abs(phase - 0.5) > 0.3) {
+      edge += sum;
+      ++edges;
+    }
+  }
+  return (middle / middles) / (edge / edges);
+}
+
+double MeanBrightness(const std::vector<uint32_t>& rgb) {
+  double sum = 0;
+  for (uint32_t p : rgb) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+  return sum / rgb.size();
+}
+
+// The monitor's look in a window on an X server, drawn either way: at 2560x1920 (4.8 rows a
+// scan line) the rows at the lines' middles are clearly brighter than those between the
+// lines, at 1280x960 (2.4) the picture is the sharp one; the picture's brightness stays
+// within 5 % of the sharp scaler's, and every compared frame is the capture's crt frame to
+// the pixel.
+TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) {
+  setenv("ULTRASND", "1", 1);
+  OwnXServer server(24, 2600, 2000);
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb could not be started (apt-get install xvfb)";
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  [[maybe_unused]] LeaksOfXIgnored ignored;
+  // Both ways of drawing: the accelerated one (the server's OpenGL on the CPU here) is handed
+  // the rows the CPU scaled.
+  const std::pair<Size, RendererRequest> runs[] = {{{1280, 960}, RendererRequest::Software},
+                                                   {{2560, 1920}, RendererRequest::Software},
+                                                   {{2560, 1920}, RendererRequest::Accelerated}};
+  for (const auto& [size, request] : runs) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height) +
+                 (request == RendererRequest::Accelerated ? ", accelerated" : ""));
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("window pixels", 0, 0, size.Width, size.Height, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(Resize(window, size));
+    RendererDecision decision;
+    std::string why;
+    std::unique_ptr<SdlPresenter> presenter = OpenPresenter(window, request, decision, why);
+    ASSERT_TRUE(presenter) << why;
+    WindowWatch watch;
+    watch.Window = window;
+    watch.Presenter = presenter.get();
+    watch.FromServer = true;
+    watch.Scaler = Scaling::Crt;
+    watch.LookAt = 800;  // the first page on the panel
+    watch.StopAfter = 820;
+    pc::MachineSettings settings;
+    settings.Seeded = true;
+    settings.Seed = 7;
+    RunWithHost(IntroMain, watch, settings);
+    EXPECT_GE(watch.Compared, 20);
+    for (const std::string& fault : watch.Faults) ADD_FAILURE() << fault;
+    ASSERT_EQ(watch.Looked.Width, size.Width);
+    ASSERT_EQ(watch.Looked.Height, size.Height);
+    const double lines = LineMiddleOverEdge(watch.Looked.Rgb, size.Width, size.Height);
+    if (size.Height >= 1200) {
+      EXPECT_GT(lines, 1.2) << "the scan lines' middles against their edges";
+    } else {
+      EXPECT_EQ(watch.Looked.Rgb.size(), watch.SharpLooked.size());
+      EXPECT_NEAR(lines, 1.0, 0.05) << "no lines at 2.4 rows a line";
+    }
+    std::vector<uint32_t> sharp(watch.SharpLooked.size());
+    for (size_t i = 0; i < sharp.size(); ++i) sharp[i] = watch.SharpLooked[i] & 0xFFFFFF;
+    if (size.Height < 1200) {
+      EXPECT_EQ(watch.Looked.Rgb, sharp) << "below 3 rows a line: the sharp picture";
+    }
+    EXPECT_NEAR(MeanBrightness(watch.Looked.Rgb) / MeanBrightness(sharp), 1.0, 0.05);
+    std::printf("%dx%d (%s): line middles %.2f x their edges, brightness %.3f x the sharp scaler's\n", size.Width,
+                size.Height, decision.Accelerated ? "accelerated" : "plain path", lines,
+                MeanBrightness(watch.Looked.Rgb) / MeanBrightness(sharp));
+    presenter.reset();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}

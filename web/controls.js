@@ -1,6 +1,6 @@
 // The viewer's controls on the page: a bar under the canvas (play and pause, a seek bar marked
-// with the page starts and the closing, the time, mute and volume, the sound card, full
-// screen, a picture to download) and the same keys as the window. What they do is the
+// with the page starts and the closing, the time, mute and volume, the sound card, the scaler,
+// full screen, a picture to download) and the same keys as the window. What they do is the
 // machine's viewer (host/common/viewer), the window's too; this file only asks it and shows
 // what it says.
 // The bar hides in full screen and comes back when the mouse moves.
@@ -49,6 +49,9 @@
     <select id="card" title="The sound card (the run starts again)">
       <option value="gus">Ultrasound</option><option value="sb">Sound Blaster</option><option value="none">No card</option>
     </select>
+    <select id="scaler" title="The picture: sharp pixels or a VGA monitor's scan lines">
+      <option value="sharp">Sharp</option><option value="crt">CRT</option><option value="crt-mask">CRT grille</option>
+    </select>
     <button id="full" title="Full screen (F11, double click)">Full screen</button>
     <button id="shot" title="Download the frame as a PNG (F12, Print)">Picture</button>`;
   document.getElementById('stage').appendChild(bar);
@@ -56,6 +59,7 @@
 
   const params = new URLSearchParams(location.search);
   $('card').value = ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus';
+  $('scaler').value = ['crt', 'crt-mask'].includes(params.get('scaler')) ? params.get('scaler') : 'sharp';
 
   const state = { dragging: false, marked: '' };
   // After an action: the bar says what the viewer now says; a seek asked for flushes what the
@@ -157,6 +161,12 @@
   $('card').addEventListener('change', () => {
     const next = new URLSearchParams(location.search);
     next.set('card', $('card').value);
+    location.search = next.toString();
+  });
+  // The scaler is the page's too: it starts again with it.
+  $('scaler').addEventListener('change', () => {
+    const next = new URLSearchParams(location.search);
+    next.set('scaler', $('scaler').value);
     location.search = next.toString();
   });
   for (const button of bar.querySelectorAll('button, select, input')) {

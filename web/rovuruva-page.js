@@ -6,7 +6,8 @@
 // The address may carry, for unattended runs: seed=N (the random generator's seed),
 // press=KEY@N,... (keys by retrace, as rovuruva-capture --press), hold=N,...,end (stop at
 // those retraces, or at the first frame after the end, until window.rovuruva.release()),
-// card=gus|sb|none (the sound card in the environment; gus unless said).
+// card=gus|sb|none (the sound card in the environment; gus unless said), scaler=crt|crt-mask
+// (a VGA monitor's scan lines, drawn at the canvas's size on the screen; else sharp pixels).
 'use strict';
 
 (function () {
@@ -18,6 +19,7 @@
     press: params.get('press') || '',
     card: ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus',
     holds: new Set((params.get('hold') || '').split(',').filter((s) => s !== '')),
+    scaler: ['crt', 'crt-mask'].includes(params.get('scaler')) ? params.get('scaler') : 'sharp',
   };
   // Sound is queued this far ahead before the output starts (and again after running dry).
   const AudioStartMs = 120;
@@ -244,11 +246,24 @@
     startLine.textContent = message;
   }
 
+  // With the monitor's look the machine draws at the canvas's size in device pixels.
+  function sendOutput() {
+    if (options.scaler === 'sharp' || !codeText) return;
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    // A direct call, as for the keys: the run may be suspended.
+    stringToUTF8(options.scaler, codeText, 64);
+    Module._rovuruva_output(codeText, Math.round(box.width * ratio), Math.round(box.height * ratio));
+  }
+  window.addEventListener('resize', sendOutput);
+  document.addEventListener('fullscreenchange', sendOutput);
+
   function start() {
     hook.state = 'running';
     startScreen.hidden = true;
     canvas.focus();
     startedAt = performance.now();
+    sendOutput();
     // The run goes as far as its first wait at once, the first screen drawn on the way.
     Module.ccall('rovuruva_run', null, ['number', 'number', 'string', 'string'],
                  [options.seeded ? 1 : 0, options.seed, options.card, options.press],

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 ScaleTaps MakeScaleTaps(int source, int output, int factor) {
   ScaleTaps taps;
@@ -14,37 +15,49 @@ ScaleTaps MakeScaleTaps(int source, int output, int factor) {
   taps.First.resize(output);
   taps.Count.resize(output);
   taps.Offset.resize(output);
+  std::vector<uint64_t> covers;
   for (int j = 0; j < output; ++j) {
     const uint64_t begin = j * total, end = begin + total;
     const int first = static_cast<int>(begin / sourceSpan);
-    taps.First[j] = static_cast<uint16_t>(first);
-    taps.Offset[j] = static_cast<uint32_t>(taps.Weights.size());
-    // Shares of 256 from the running sum, so that each group adds up to exactly 256.
-    uint64_t covered = 0;
-    int given = 0, count = 0;
+    covers.clear();
     for (int s = first; s < source && static_cast<uint64_t>(s) * sourceSpan < end; ++s) {
       const uint64_t from = std::max<uint64_t>(begin, s * sourceSpan);
       const uint64_t to = std::min<uint64_t>(end, (s + 1) * sourceSpan);
-      covered += to - from;
-      const int upTo = static_cast<int>((covered * 256 + total / 2) / total);
-      taps.Weights.push_back(static_cast<uint16_t>(upTo - given));
-      given = upTo;
-      ++count;
+      covers.push_back(to - from);
     }
-    // A sliver at either end too thin to earn a share is dropped.
-    while (count > 1 && taps.Weights.back() == 0) {
-      taps.Weights.pop_back();
-      --count;
-    }
-    while (count > 1 && taps.Weights[taps.Offset[j]] == 0) {
-      taps.Weights.erase(taps.Weights.begin() + taps.Offset[j]);
-      ++taps.First[j];
-      --count;
-    }
-    taps.Count[j] = static_cast<uint8_t>(count);
-    taps.MaxCount = std::max(taps.MaxCount, count);
+    AppendTaps(taps, j, first, covers);
   }
   return taps;
+}
+
+void AppendTaps(ScaleTaps& taps, int j, int first, const std::vector<uint64_t>& covers) {
+  uint64_t total = 0;
+  for (uint64_t part : covers) total += part;
+  if (total == 0) total = 1;  // no cover at all (never asked for): all shares 0, no division by 0
+  taps.First[j] = static_cast<uint16_t>(first);
+  taps.Offset[j] = static_cast<uint32_t>(taps.Weights.size());
+  // Shares of 256 from the running sum, so that each group adds up to exactly 256.
+  uint64_t covered = 0;
+  int given = 0, count = 0;
+  for (uint64_t part : covers) {
+    covered += part;
+    const int upTo = static_cast<int>((covered * 256 + total / 2) / total);
+    taps.Weights.push_back(static_cast<uint16_t>(upTo - given));
+    given = upTo;
+    ++count;
+  }
+  // A sliver at either end too thin to earn a share is dropped.
+  while (count > 1 && taps.Weights.back() == 0) {
+    taps.Weights.pop_back();
+    --count;
+  }
+  while (count > 1 && taps.Weights[taps.Offset[j]] == 0) {
+    taps.Weights.erase(taps.Weights.begin() + taps.Offset[j]);
+    ++taps.First[j];
+    --count;
+  }
+  taps.Count[j] = static_cast<uint8_t>(count);
+  taps.MaxCount = std::max(taps.MaxCount, count);
 }
 
 ScaleTaps MakeNearestTaps(int source, int output) {
@@ -86,6 +99,26 @@ void SharpScaler::Setup(int sourceWidth, int sourceHeight, int outputWidth, int 
   nearest_ = nearest;
   across_ = nearest ? MakeNearestTaps(sourceWidth, outputWidth) : MakeScaleTaps(sourceWidth, outputWidth, factorX);
   down_ = nearest ? MakeNearestTaps(sourceHeight, outputHeight) : MakeScaleTaps(sourceHeight, outputHeight, factorY);
+  Prepare();
+}
+
+void SharpScaler::ConfigureTaps(int sourceWidth, int sourceHeight, ScaleTaps across, ScaleTaps down) {
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  outputWidth_ = static_cast<int>(across.First.size());
+  outputHeight_ = static_cast<int>(down.First.size());
+  channels_ = 4;
+  factorX_ = factorY_ = -2;  // no Configure matches these: the next one starts over
+  nearest_ = false;
+  across_ = std::move(across);
+  down_ = std::move(down);
+  Prepare();
+}
+
+// The working rows for the taps in force.
+void SharpScaler::Prepare() {
+  const int sourceWidth = sourceWidth_, sourceHeight = sourceHeight_, outputWidth = outputWidth_;
+  const int channels = channels_;
   PadTaps();
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
   rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);

@@ -22,6 +22,10 @@ struct ScaleTaps {
 // The taps for `source` pixels onto `output` (output >= 1, source >= 1), with the enlargement
 // `factor` (0: the smallest whole number that reaches `output`).
 ScaleTaps MakeScaleTaps(int source, int output, int factor = 0);
+// Output pixel `j`'s taps (First, Offset, Count and its Weights appended; the vectors sized
+// already) from how much of it each source pixel from `first` on covers, in any unit: shares
+// of 256 that add up to exactly 256, a sliver too thin to earn a share dropped at either end.
+void AppendTaps(ScaleTaps& taps, int j, int first, const std::vector<uint64_t>& covers);
 // Plain nearest neighbour: each output pixel is the source pixel under its centre.
 ScaleTaps MakeNearestTaps(int source, int output);
 
@@ -38,6 +42,10 @@ class SharpScaler {
                  int channels = 4, int factorX = 0, int factorY = 0);
   // Four channels by nearest neighbour; for whole multiples the same picture as Configure's.
   void ConfigureNearest(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
+  // Four channels through taps of the caller's own (every output pixel's shares adding up to
+  // 256, at most 8 across), for a scaler that shapes the picture otherwise but keeps this
+  // one's handling of changed rows. Always starts over: call it when the taps change.
+  void ConfigureTaps(int sourceWidth, int sourceHeight, ScaleTaps across, ScaleTaps down);
   // Four channels packed: `out` has `outPitch` pixels a row. The same buffer handed in again
   // is taken to hold the last frame still, and only the rows that changed are written.
   void Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch);
@@ -72,6 +80,7 @@ class SharpScaler {
   void NoteWritten(int y);
   void Setup(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, int channels, int factorX,
              int factorY, bool nearest);
+  void Prepare();
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   int channels_ = 0, factorX_ = -1, factorY_ = -1;

@@ -37,6 +37,7 @@ void VideoFrameConverter::BuildColours(const pc::DisplayView& view) {
     const uint8_t r = WidenDacComponent(view.Dac[i][0] & 63);
     const uint8_t g = WidenDacComponent(view.Dac[i][1] & 63);
     const uint8_t b = WidenDacComponent(view.Dac[i][2] & 63);
+    rgb_[i] = PackColour(r, g, b);
     if (pixels_ == VideoPixels::Bgr0) {
       colours_[i] = PackColour(r, g, b);
     } else {
@@ -55,6 +56,10 @@ const uint8_t* VideoFrameConverter::Convert(const pc::DisplayView& view, bool bl
   ++conversions_;
   BuildColours(view);
   ComposeFrame(view, blinkOn, *indexed_);
+  if (scaling_ != Scaling::Sharp) {
+    ConvertScaled();
+    return frame_.data();
+  }
   if (pixels_ == VideoPixels::Bgr0) {
     // 0xFFRRGGBB in memory order is blue, green, red, pad.
     scaler_.Configure(indexed_->Width, indexed_->Height, width_, height_);
@@ -73,4 +78,45 @@ const uint8_t* VideoFrameConverter::Convert(const pc::DisplayView& view, bool bl
   scaler_.ScalePlanes(indexed_->Pixels, colours_, &luma, &lumaPitch);
   chromaScaler_.ScalePlanes(indexed_->Pixels, chroma_, chroma, chromaPitch);
   return frame_.data();
+}
+
+// BT.709 Y'CbCr in the limited range from 8-bit RGB, in 256ths: the matrix of PackYCbCr.
+namespace {
+
+inline int LumaOf(int r, int g, int b) { return 16 + ((47 * r + 157 * g + 16 * b + 128) >> 8); }
+
+}  // namespace
+
+void VideoFrameConverter::ConvertScaled() {
+  const PictureRect place = FitPictureRect(scaling_, indexed_->Width, indexed_->Height, width_, height_);
+  if (scaled_.empty()) scaled_.assign(static_cast<size_t>(width_) * height_, PackColour(0, 0, 0));
+  pictureScaler_.Configure(scaling_, indexed_->Width, indexed_->Height, place.Width, place.Height);
+  pictureScaler_.Scale(indexed_->Pixels, rgb_, scaled_.data() + static_cast<size_t>(place.Y) * width_ + place.X,
+                       width_);
+  if (pixels_ == VideoPixels::Bgr0) {
+    // 0xFFRRGGBB in memory order is blue, green, red, pad.
+    std::memcpy(frame_.data(), scaled_.data(), frame_.size());
+    return;
+  }
+  uint8_t* luma = frame_.data();
+  uint8_t* cb = luma + static_cast<size_t>(width_) * height_;
+  uint8_t* cr = cb + static_cast<size_t>(width_ / 2) * (height_ / 2);
+  for (int y = 0; y < height_; y += 2)
+    for (int x = 0; x < width_; x += 2) {
+      int r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const size_t at = static_cast<size_t>(y + dy) * width_ + x + dx;
+          const uint32_t p = scaled_[at];
+          const int pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+          luma[at] = static_cast<uint8_t>(LumaOf(pr, pg, pb));
+          r += pr;
+          g += pg;
+          b += pb;
+        }
+      // The 2x2 block's mean: chroma of the average, as the sharp path's half-size planes.
+      const size_t at = static_cast<size_t>(y / 2) * (width_ / 2) + x / 2;
+      cb[at] = static_cast<uint8_t>(128 + ((-26 * r - 87 * g + 112 * b + 512) >> 10));
+      cr[at] = static_cast<uint8_t>(128 + ((112 * r - 102 * g - 10 * b + 512) >> 10));
+    }
 }

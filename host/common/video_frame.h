@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/common/screen_change.h"
+#include "host/common/picture_scaler.h"
 #include "host/common/sharp_scaler.h"
 #include "host/common/text_raster.h"
 #include "pc/host.h"
@@ -25,12 +26,20 @@ class VideoFrameConverter {
   VideoFrameConverter(int width, int height, VideoPixels pixels);
   size_t FrameBytes() const { return frame_.size(); }
   const uint8_t* Convert(const pc::DisplayView& view, bool blinkOn);
+  // Another scaler than the sharp one (before the first frame): the picture is scaled in
+  // RGB in its place in the frame, black around it, and then converted.
+  void UseScaling(Scaling scaling) { scaling_ = scaling; }
   // How many frames were actually converted (the others were repeats).
   uint64_t Conversions() const { return conversions_; }
 
  private:
   void BuildColours(const pc::DisplayView& view);
+  void ConvertScaled();
 
+  Scaling scaling_ = Scaling::Sharp;
+  PictureScaler pictureScaler_;   // for another scaler than the sharp one
+  std::vector<uint32_t> scaled_;  // the whole frame in XRGB
+  uint32_t rgb_[256] = {};        // the DAC in XRGB
   int width_, height_;
   VideoPixels pixels_;
   SharpScaler scaler_;        // every channel, or the luma alone

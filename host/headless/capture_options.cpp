@@ -48,6 +48,8 @@ constexpr const char* Usage =
     "  --blend           with --fps: each frame mixes the machine's frames that fall in it\n"
     "  --from T, --to T  with --video: record only this stretch, with its sound; T is a\n"
     "                    retrace (the frame that shows it) or a time m:ss.cc into the run\n"
+    "  --scaler S        with --video: how the picture fills the frame, as the window's\n"
+    "                    --scaler: sharp (default), integer, nearest, crt or crt-mask\n"
     "  --seed N          seed the random generator with N\n"
     "  --run FILE        record the run the file holds (a window saves one): its seed, its\n"
     "                    sound card and every key at its retrace\n"
@@ -80,6 +82,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--from", "a retrace or a time as m:ss.cc"},
     {"--to", "a retrace or a time as m:ss.cc"},
     {"--run", "a run file"},
+    {"--scaler", ScalingWords},
     {"--seed", "a number"},
 };
 
@@ -143,6 +146,8 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
       return Refusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
     o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
     o.HoldGiven = true;
+  } else if (option == "--scaler") {
+    if (!ParseScaling(value, o.Video.Scaler)) return Refusal(option, known.Takes, value);
   } else if (option == "--seed") {
     if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
     o.Seeded = true;
@@ -191,6 +196,7 @@ std::string CheckTogether(CaptureOptions& o) {
     if (o.SizeGiven) return "--size goes with --video FILE";
     if (o.ClipFrom.Given) return "--from goes with --video FILE";
     if (o.ClipTo.Given) return "--to goes with --video FILE";
+    if (o.Video.Scaler != Scaling::Sharp) return "--scaler goes with --video FILE";
     return "";
   }
   std::string order;
@@ -205,6 +211,10 @@ std::string CheckTogether(CaptureOptions& o) {
       o.Video.Height = AnimatedPictureHeight;
     }
     if (!o.HoldGiven) o.Video.HoldFrames = 0;
+    // Its colours are the screen's own, at most 256: the monitor's look would blend them.
+    if (o.Video.Scaler == Scaling::Crt || o.Video.Scaler == Scaling::CrtMask)
+      return "--video " + o.Video.Path + ": an animated picture keeps the screen's own colours; --scaler crt "
+             "goes with a video";
     const std::string problem = AnimatedRateProblem(o.Video.Container, o.Video.Rate);
     if (!problem.empty()) return "--video " + o.Video.Path + ": " + problem;
   }

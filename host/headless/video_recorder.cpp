@@ -138,6 +138,7 @@ bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
       options.Lossless || IsAnimatedPicture(options.Container) ? VideoPixels::Bgr0 : VideoPixels::Yuv420;
   const int drawn = IsAnimatedPicture(options.Container) ? AnimatedDrawHeight(options.Height) : options.Height;
   converter_ = std::make_unique<VideoFrameConverter>(options.Width, drawn, pixels);
+  converter_->UseScaling(options.Scaler);
   padder_.reset();
   if (options.FrameWidth > options.Width)
     padder_ = std::make_unique<FramePadder>(pixels, options.Width, options.FrameWidth, drawn);

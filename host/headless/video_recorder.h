@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/frame_clock.h"
+#include "host/common/scaler_choice.h"
 #include "host/common/video_frame.h"
 #include "host/headless/ffmpeg_pipe.h"
 #include "host/headless/frame_rate.h"
@@ -34,6 +35,7 @@ struct VideoOptions {
   uint64_t ClipFrom = 0;    // the machine frames recorded: from this one
   uint64_t ClipTo = UINT64_MAX;  // up to (not including) this one
   bool Lossless = false;    // lossless H.264 (RGB) and FLAC in Matroska
+  Scaling Scaler = Scaling::Sharp;  // how the picture fills the frame
   VideoContainer Container = VideoContainer::Mp4;
   uint64_t HoldFrames = FramesOfCentiseconds(500);  // the final screen kept after the end, silent
   uint64_t ExpectedFrames = 0;  // for the progress line

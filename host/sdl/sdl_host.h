@@ -50,6 +50,9 @@ class SdlHost : public pc::Host, public ViewerScreen {
   void RunEnding() override;
   void SoundLevel(int level) override;
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
+  // What the viewer ends with, for the settings file: the card, volume, mute, scaler, full
+  // screen, and the window's size unless it is full screen.
+  Settings ViewerSettings() const;
 
   // Whether the user closed the window; a stop signal shows in SignalExitCode instead.
   bool WindowClosed() const { return windowClosed_; }
@@ -84,6 +87,7 @@ class SdlHost : public pc::Host, public ViewerScreen {
 
   Viewer* viewer_ = nullptr;
   Scaling scaling_ = Scaling::Sharp;
+  CardChoice card_ = CardChoice::FromEnvironment;  // the card the window was started with
   bool overlay_ = false;
   OverlayImage overlayImage_;   // the keys, drawn once
   std::string title_;

@@ -5,36 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "host/common/sharp_scaler.h"
+#include "host/common/picture_scaler.h"
 #include "host/sdl/graphics_device.h"
 
 SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height) {
-  SDL_Rect r{0, 0, 0, 0};
-  if (scaling == Scaling::Integer) {
-    for (int across = 1;; ++across) {
-      const int down = std::max(1, (across * frameWidth * 3 * 2 / (frameHeight * 4) + 1) / 2);
-      if (frameWidth * across > width || frameHeight * down > height) break;
-      r.w = frameWidth * across;
-      r.h = frameHeight * down;
-    }
-  }
-  if (r.w == 0) {
-    if (width * 3 >= height * 4) {
-      r.h = height;
-      r.w = height * 4 / 3;
-    } else {
-      r.w = width;
-      r.h = width * 3 / 4;
-    }
-  }
-  r.x = (width - r.w) / 2;
-  r.y = (height - r.h) / 2;
-  return r;
-}
-
-void ConfigureScaler(SharpScaler& scaler, Scaling scaling, int frameWidth, int frameHeight, int width, int height) {
-  if (scaling == Scaling::Sharp) scaler.Configure(frameWidth, frameHeight, width, height);
-  else scaler.ConfigureNearest(frameWidth, frameHeight, width, height);
+  const PictureRect r = FitPictureRect(scaling, frameWidth, frameHeight, width, height);
+  return {r.X, r.Y, r.Width, r.Height};
 }
 
 SDL_Rect OverlayPlace(const SDL_Rect& picture, int width, int height, int& scale) {
@@ -86,7 +62,7 @@ class SurfacePresenter : public SdlPresenter {
         if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
     }
     if (picture.w > 0 && picture.h > 0) {
-      ConfigureScaler(scaler_, scaling, frame.Width, frame.Height, picture.w, picture.h);
+      scaler_.Configure(scaling, frame.Width, frame.Height, picture.w, picture.h);
       uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture.y) * pitch_ +
                         static_cast<size_t>(picture.x) * 4;
       if (direct_) {
@@ -174,7 +150,7 @@ class SurfacePresenter : public SdlPresenter {
   SDL_Rect picture_{0, 0, 0, 0};
   Uint32 format_ = 0;
   bool direct_ = false;
-  SharpScaler scaler_;
+  PictureScaler scaler_;
   const uint32_t* mappedFrom_ = nullptr;
   uint32_t last_[256] = {};
   uint32_t mapped_[256] = {};
@@ -192,6 +168,7 @@ class RendererPresenter : public SdlPresenter {
   }
   ~RendererPresenter() override {
     if (overlay_) SDL_DestroyTexture(overlay_);
+    if (cpuPicture_) SDL_DestroyTexture(cpuPicture_);
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (graphics_) SDL_DestroyTexture(graphics_);
     if (text_) SDL_DestroyTexture(text_);
@@ -224,7 +201,10 @@ class RendererPresenter : public SdlPresenter {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (picture.w > 0 && picture.h > 0) {
+    if (picture.w > 0 && picture.h > 0 && (scaling == Scaling::Crt || scaling == Scaling::CrtMask)) {
+      ShowOnCpu(frame, colours, scaling, picture);
+      if (overlay) DrawOverlay(*overlay, picture);
+    } else if (picture.w > 0 && picture.h > 0) {
       SDL_Texture* source = frame.Width == GraphicsWidth ? graphics_ : text_;
       void* pixels = nullptr;
       int pitch = 0;
@@ -260,6 +240,30 @@ class RendererPresenter : public SdlPresenter {
   }
 
  private:
+  // The monitor's look is the CPU's work on this path too: scaled into memory of our own
+  // (which keeps the last frame, so only changed rows are redone) and handed over as a
+  // texture of the picture's size.
+  void ShowOnCpu(const IndexedFrame& frame, const DacColours& colours, Scaling scaling, const SDL_Rect& picture) {
+    if (!cpuPicture_ || cpuWidth_ != picture.w || cpuHeight_ != picture.h) {
+      if (cpuPicture_) SDL_DestroyTexture(cpuPicture_);
+      cpuPicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.w,
+                                      picture.h);
+      if (!cpuPicture_) return;
+      cpuWidth_ = picture.w;
+      cpuHeight_ = picture.h;
+      cpuPixels_.assign(static_cast<size_t>(picture.w) * picture.h, 0);
+      cpuScaler_.ForgetOutput();
+    }
+    cpuScaler_.Configure(scaling, frame.Width, frame.Height, picture.w, picture.h);
+    cpuScaler_.Scale(frame.Pixels, colours.Table(), cpuPixels_.data(), picture.w);
+    for (const SharpScaler::RowRun& run : cpuScaler_.WrittenRows()) {
+      const SDL_Rect rows{0, run.First, picture.w, run.Count};
+      SDL_UpdateTexture(cpuPicture_, &rows, cpuPixels_.data() + static_cast<size_t>(run.First) * picture.w,
+                        picture.w * 4);
+    }
+    SDL_RenderCopy(renderer_, cpuPicture_, nullptr, &picture);
+  }
+
   void DrawOverlay(const OverlayImage& overlay, const SDL_Rect& picture) {
     if (overlay_ && overlayFrom_ != &overlay) {
       SDL_DestroyTexture(overlay_);
@@ -286,6 +290,10 @@ class RendererPresenter : public SdlPresenter {
   SDL_Texture* scaled_ = nullptr;    // the whole-multiple enlargement
   int scaledWidth_ = 0, scaledHeight_ = 0;
   bool targetsWork_ = false;
+  SDL_Texture* cpuPicture_ = nullptr;  // the picture scaled on the CPU
+  int cpuWidth_ = 0, cpuHeight_ = 0;
+  std::vector<uint32_t> cpuPixels_;
+  PictureScaler cpuScaler_;
 };
 
 std::string ForcedSoftware() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/common/dac_colours.h"
-#include "host/common/sharp_scaler.h"
+#include "host/common/picture_scaler.h"
 #include "host/common/text_raster.h"
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/window_options.h"
@@ -43,14 +43,8 @@ class SdlPresenter {
 std::unique_ptr<SdlPresenter> OpenPresenter(SDL_Window* window, RendererRequest request,
                                             RendererDecision& decision, std::string& why);
 
-// The picture's place in a window of `width` x `height`, centred: the largest 4:3 rectangle,
-// or with Scaling::Integer the largest whole multiples of the frame that fit (as many times
-// across as down comes nearest to 4:3), 4:3 again when not even one does.
+// The picture's place in a window of `width` x `height` (FitPictureRect).
 SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height);
-
-// Sets `scaler` up for `scaling`: the sharp scaler's own taps, or nearest neighbour for the
-// integer (whole multiples, so nothing is smoothed) and nearest scalers.
-void ConfigureScaler(SharpScaler& scaler, Scaling scaling, int frameWidth, int frameHeight, int width, int height);
 
 // Where an overlay of `width` x `height` goes over `picture`, and how many times enlarged.
 SDL_Rect OverlayPlace(const SDL_Rect& picture, int width, int height, int& scale);

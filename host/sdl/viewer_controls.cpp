@@ -27,6 +27,7 @@ constexpr uint64_t PointerIdleSeconds = 2;
 void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options) {
   viewer_ = &viewer;
   scaling_ = options.Scaler;
+  card_ = options.Card;
   viewer.SetPicturesFolder(PicturesFolder());
   viewer.SetSound(options.Volume, options.Muted);
   SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
@@ -35,6 +36,23 @@ void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options) {
   if (options.Fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   lastMotionTicks_ = SDL_GetPerformanceCounter();
   UpdateTitle();
+}
+
+Settings SdlHost::ViewerSettings() const {
+  Settings s;
+  if (card_ != CardChoice::FromEnvironment) s.Card = card_;
+  s.Volume = viewer_ ? viewer_->Volume() : 100;
+  s.Muted = viewer_ && viewer_->Muted();
+  s.Scaler = scaling_;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  s.Fullscreen = full;
+  if (!full) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    s.Width = width;
+    s.Height = height;
+  }
+  return s;
 }
 
 void SdlHost::BeginRun() {
@@ -154,8 +172,8 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
   colours.Update(view);
   const SDL_Rect picture = FitPicture(scaling_, frame->Width, frame->Height, width, height);
   std::vector<uint32_t> scaled(static_cast<size_t>(picture.w) * picture.h);
-  SharpScaler scaler;
-  ConfigureScaler(scaler, scaling_, frame->Width, frame->Height, picture.w, picture.h);
+  PictureScaler scaler;
+  scaler.Configure(scaling_, frame->Width, frame->Height, picture.w, picture.h);
   scaler.Scale(frame->Pixels, colours.Table(), scaled.data(), picture.w);
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
   for (int y = 0; y < picture.h; ++y)

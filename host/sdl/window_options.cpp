@@ -26,14 +26,6 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-bool ParseScaling(const std::string& text, Scaling& scaling) {
-  if (text == "sharp") scaling = Scaling::Sharp;
-  else if (text == "integer") scaling = Scaling::Integer;
-  else if (text == "nearest") scaling = Scaling::Nearest;
-  else return false;
-  return true;
-}
-
 }  // namespace
 
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
@@ -47,7 +39,8 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       hasValue = true;
     }
     if (name == "-h") name = "--help";
-    const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute";
+    const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute" ||
+                      name == "--no-config";
     if (flag) {
       if (hasValue) {
         error = name + " takes no value";
@@ -57,6 +50,7 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       if (name == "--version") options.Version = true;
       if (name == "--fullscreen") options.Fullscreen = true;
       if (name == "--mute") options.Muted = true;
+      if (name == "--no-config") options.NoConfig = true;
       continue;
     }
     const bool valued = name == "--window" || name == "--card" || name == "--volume" || name == "--seed" ||
@@ -98,7 +92,7 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       options.Seed = static_cast<uint32_t>(number);
     } else if (name == "--scaler") {
       if (!ParseScaling(value, options.Scaler)) {
-        error = "--scaler takes sharp, integer or nearest, not '" + value + "'";
+        error = std::string("--scaler takes ") + ScalingWords + ", not '" + value + "'";
         return false;
       }
     } else if (name == "--start-page") {
@@ -115,6 +109,30 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
     }
   }
   return true;
+}
+
+void ApplySettings(const Settings& settings, WindowOptions& options) {
+  if (settings.Card) options.Card = *settings.Card;
+  if (settings.Volume) options.Volume = *settings.Volume;
+  if (settings.Muted) options.Muted = *settings.Muted;
+  if (settings.Scaler) options.Scaler = *settings.Scaler;
+  if (settings.Width && settings.Height) {
+    options.Width = *settings.Width;
+    options.Height = *settings.Height;
+  }
+  if (settings.Fullscreen) options.Fullscreen = *settings.Fullscreen;
+}
+
+Settings SettingsOfOptions(const WindowOptions& options) {
+  Settings s;
+  if (options.Card != CardChoice::FromEnvironment) s.Card = options.Card;
+  s.Volume = options.Volume;
+  s.Muted = options.Muted;
+  s.Scaler = options.Scaler;
+  s.Width = options.Width;
+  s.Height = options.Height;
+  s.Fullscreen = options.Fullscreen;
+  return s;
 }
 
 namespace {
@@ -147,10 +165,12 @@ std::string WindowUsage() {
       "  --volume 0-100        the sound's volume in per cent (default 100)\n"
       "  --mute                start with the sound off\n"
       "  --seed N              seed the random generator with N (the dot swarm's paths)\n"
-      "  --scaler sharp|integer|nearest\n"
+      "  --scaler sharp|integer|nearest|crt|crt-mask\n"
       "                        sharp: whole-number enlargement, the rest smoothed, filling\n"
       "                        4:3 (default); integer: whole multiples only, black borders;\n"
-      "                        nearest: plain nearest neighbour at 4:3\n"
+      "                        nearest: plain nearest neighbour at 4:3; crt: a VGA monitor's\n"
+      "                        400 scan lines once the picture is 1200 pixels high or more\n"
+      "                        (sharp below); crt-mask: the same behind an aperture grille\n"
       "  --start-page N        start at page N (1 to 30)\n"
       "  --renderer auto|software|accelerated\n"
       "                        how the window draws: software is the plain path (the CPU\n"
@@ -158,6 +178,7 @@ std::string WindowUsage() {
       "                        graphics card's renderer, even one drawing on the CPU; auto\n"
       "                        (default) the card's only when it is a real one.\n"
       "                        ROVURUVA_REPORT=1 prints what was chosen and why\n"
+      "  --no-config           neither read nor write the settings file\n"
       "  -h, --help, --version this text; the version\n"
       "\n"
       "Keys (the window's own; every other key goes to the intro):\n";
@@ -167,5 +188,13 @@ std::string WindowUsage() {
     text += line + key.What + "\n";
   }
   text += "Pictures go to the XDG Pictures folder (or the current one), named by the retrace.\n";
+#ifdef _WIN32
+  text += "Settings stay in %APPDATA%\\rovuruva\\rovuruva.conf:\n";
+#else
+  text += "Settings stay in $XDG_CONFIG_HOME/rovuruva/rovuruva.conf (else ~/.config/rovuruva/):\n";
+#endif
+  text += "card, volume, mute, scaler, window and fullscreen as 'key = value' lines; the\n"
+          "options override them for the run, and what the keys changed is written back when\n"
+          "the window ends.\n";
   return text;
 }

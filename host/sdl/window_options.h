@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "host/common/card_choice.h"
+#include "host/common/scaler_choice.h"
+#include "host/common/settings_file.h"
 #include "host/sdl/renderer_choice.h"
-
-enum class Scaling {
-  Sharp,    // whole-number enlargement, the rest shrunk smoothly, filling the 4:3 picture
-  Integer,  // whole multiples only, black borders around
-  Nearest,  // plain nearest neighbour onto the 4:3 picture
-};
 
 struct WindowOptions {
   bool Help = false;
@@ -28,6 +24,7 @@ struct WindowOptions {
   Scaling Scaler = Scaling::Sharp;
   int StartPage = 0;  // 1 to 30; 0: from the start
   RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
+  bool NoConfig = false;  // the settings file neither read nor written
 };
 
 constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
@@ -35,6 +32,11 @@ constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
 // Options as "--name value" or "--name=value". False with a one-line reason naming the
 // option when one is unknown, lacks its value or has a wrong one.
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
+
+// The settings file's values as the options a command line then goes over.
+void ApplySettings(const Settings& settings, WindowOptions& options);
+// What the options set that the settings file keeps.
+Settings SettingsOfOptions(const WindowOptions& options);
 
 // What --help prints: every option and every key of the window.
 std::string WindowUsage();

@@ -209,9 +209,16 @@ void WebHost::Present(uint32_t retrace) {
     dacVersion_ = view.DacVersion;
     dacBuilt_ = true;
   }
-  const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
-  for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
-  PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+  if ((Scaler == Scaling::Crt || Scaler == Scaling::CrtMask) && OutputWidth > 0 && OutputHeight > 0) {
+    scaled_.resize(static_cast<size_t>(OutputWidth) * OutputHeight);
+    scaler_.Configure(Scaler, frame_->Width, frame_->Height, OutputWidth, OutputHeight);
+    scaler_.Scale(frame_->Pixels, rgba_, scaled_.data(), OutputWidth);
+    PageDraw(scaled_.data(), OutputWidth, OutputHeight, retrace);
+  } else {
+    const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
+    for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
+    PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+  }
   Captions.Watch(pc::Now());  // the frames up to now show this screen
   const SubtitleCue* cue = Captions.CueAt(FrameOfDots(pc::Now()));
   if (cue && cue->FirstFrame != announcedFrom_) PageCaption(cue->Text.c_str());

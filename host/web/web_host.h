@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/picture_scaler.h"
 #include "host/common/subtitles.h"
 #include "host/common/text_raster.h"
 #include "host/common/viewer.h"
@@ -46,6 +47,10 @@ class WebHost : public pc::Host, public ViewerScreen {
   void BeginRun();
   // The viewer's side: a picture is the canvas, downloaded under the viewer's name.
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
+  // The monitor's look (crt, crt-mask): drawn here at the canvas's size on the screen, in
+  // device pixels. Any other scaler: the frame at its own size, the browser enlarges it.
+  Scaling Scaler = Scaling::Sharp;
+  int OutputWidth = 0, OutputHeight = 0;
 
  private:
   void AtRetrace(uint32_t count);
@@ -70,6 +75,8 @@ class WebHost : public pc::Host, public ViewerScreen {
   SoundStream sound_;
   std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
   std::vector<uint32_t> pixels_;
+  PictureScaler scaler_;
+  std::vector<uint32_t> scaled_;
   uint32_t rgba_[256] = {};
   uint32_t dacVersion_ = 0;
   bool dacBuilt_ = false;

@@ -56,6 +56,16 @@ ReplaySession& PageSession(int seeded, uint32_t seed) {
 
 bool PagesFound = false;
 
+// The page's scaler and the canvas's size on the screen (rovuruva_output).
+Scaling PageScaling = Scaling::Sharp;
+int PageOutputWidth = 0, PageOutputHeight = 0;
+
+void TakeOutput(WebHost& host) {
+  host.Scaler = PageScaling;
+  host.OutputWidth = PageOutputWidth;
+  host.OutputHeight = PageOutputHeight;
+}
+
 // The trace goes to the run's captions.
 void Caption(const std::string& line);
 
@@ -150,6 +160,16 @@ EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_page_start(int page) {
 // Where the run's Esc arrived (0: none in the log): the closing begins there.
 EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() { return PageViewer ? PageViewer->EscAt() : 0; }
 
+// The scaler the page asks for ("sharp", "crt", "crt-mask", ...) and the canvas's size on
+// the screen in device pixels; again whenever that size changes.
+EMSCRIPTEN_KEEPALIVE void rovuruva_output(const char* scaler, int width, int height) {
+  Scaling scaling = Scaling::Sharp;
+  PageScaling = ParseScaling(scaler, scaling) ? scaling : Scaling::Sharp;
+  PageOutputWidth = width > 0 && width <= 7680 ? width : 0;
+  PageOutputHeight = height > 0 && height <= 5760 ? height : 0;
+  if (Host) TakeOutput(*Host);
+}
+
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while
 // the page waits for its click, so that the run itself starts at once.
 EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const char* card) {
@@ -177,6 +197,7 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
   }
   // The run is replayed from its seed and input log whenever the viewer seeks.
   ReplaySession& session = PageSession(seeded, seed);
+  TakeOutput(host);
   if (!PagesFound) session.FindPages(IntroMain, settings);
   host.AttachViewer(*PageViewer);
   PageRuns runs(host);

@@ -1,0 +1,26 @@
+// Reads any bytes as the settings file: every line is taken or named as a fault (never more
+// faults than lines), and what is taken, written out again, reads back the same without a
+// fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/common/settings_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> faults;
+  const Settings settings = ParseSettings(text, "fuzz.conf", faults);
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  if (faults.size() > lines + 1) std::abort();
+  for (const std::string& fault : faults)
+    if (fault.rfind("fuzz.conf:", 0) != 0) std::abort();
+  if (settings.Volume && (*settings.Volume < 0 || *settings.Volume > 100)) std::abort();
+  if (settings.Width.has_value() != settings.Height.has_value()) std::abort();
+  std::vector<std::string> again;
+  if (!(ParseSettings(FormatSettings(settings), "fuzz.conf", again) == settings) || !again.empty()) std::abort();
+  return 0;
+}

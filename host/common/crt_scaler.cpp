@@ -1,0 +1,187 @@
+#include "host/common/crt_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The beam's spread (a Gaussian's standard deviation) in scan-line heights: down, within
+// its line; across, a little wider.
+constexpr double BeamDown = 0.25;
+constexpr double BeamAcross = 0.3;
+// The aperture grille: each column lit mostly by one phosphor, in 256ths of the mean.
+constexpr uint16_t GrilleLit = 256 + 2 * 28, GrilleDim = 256 - 28;
+
+// The share of a Gaussian beam (standard deviation `sigma`) left of `x` from its centre.
+double BelowBeam(double x, double sigma) { return 0.5 * std::erfc(-x / (sigma * std::sqrt(2.0))); }
+
+}  // namespace
+
+ScanRows MakeScanRows(int outputHeight) {
+  ScanRows rows;
+  rows.Line.resize(outputHeight);
+  rows.Gain.resize(outputHeight);
+  std::vector<double> beam(outputHeight);
+  for (int y = 0; y < outputHeight; ++y) {
+    // The scan line under the row's middle, and how far from the line's own middle it is.
+    const double at = (y + 0.5) * CrtScanLines / outputHeight;
+    const int line = std::min(CrtScanLines - 1, static_cast<int>(at));
+    const double off = at - line - 0.5;
+    rows.Line[y] = static_cast<uint16_t>(line);
+    beam[y] = std::exp(-off * off / (2 * BeamDown * BeamDown));
+  }
+  // Each line's rows share 256 per row between them in proportion to the beam, from the
+  // running sum, so that they add up exactly.
+  for (int first = 0; first < outputHeight;) {
+    int end = first;
+    double total = 0;
+    while (end < outputHeight && rows.Line[end] == rows.Line[first]) total += beam[end++];
+    const int count = end - first;
+    double covered = 0;
+    int given = 0;
+    for (int y = first; y < end; ++y) {
+      covered += beam[y];
+      const int upTo = static_cast<int>(std::lround(covered / total * 256 * count));
+      rows.Gain[y] = static_cast<uint16_t>(std::min(512, upTo - given));
+      given = upTo;
+    }
+    first = end;
+  }
+  return rows;
+}
+
+ScaleTaps MakeBeamTaps(int source, int output, double sigma) {
+  constexpr int Samples = 8;  // across each output pixel
+  constexpr int MostTaps = 8;
+  ScaleTaps taps;
+  taps.First.resize(output);
+  taps.Count.resize(output);
+  taps.Offset.resize(output);
+  const double span = static_cast<double>(output) / source;  // output pixels per source pixel
+  std::vector<double> light;
+  std::vector<uint64_t> covers;
+  for (int j = 0; j < output; ++j) {
+    const int lowest = std::max(0, static_cast<int>(std::floor((j - 3 * sigma) / span)));
+    const int highest = std::min(source - 1, static_cast<int>(std::floor((j + 1 + 3 * sigma) / span)));
+    light.assign(highest - lowest + 1, 0.0);
+    for (int s = lowest; s <= highest; ++s)
+      for (int k = 0; k < Samples; ++k) {
+        const double u = j + (k + 0.5) / Samples;
+        light[s - lowest] += BelowBeam(u - s * span, sigma) - BelowBeam(u - (s + 1) * span, sigma);
+      }
+    // The beam's far tail (under 2 % of the pixel's light, beyond about two deviations) is
+    // left out, so that most pixels take two source pixels, not three; and the weakest ends
+    // go first when there are more than the narrowing takes.
+    double total = 0;
+    for (double part : light) total += part;
+    int from = 0, to = static_cast<int>(light.size());
+    while (to - from > 1 && light[from] < 0.02 * total) ++from;
+    while (to - from > 1 && light[to - 1] < 0.02 * total) --to;
+    while (to - from > MostTaps) {
+      if (light[from] < light[to - 1]) ++from;
+      else --to;
+    }
+    // In 2^32nds of an output pixel: the shares are made as the sharp scaler makes its own.
+    covers.clear();
+    for (int t = from; t < to; ++t)
+      covers.push_back(static_cast<uint64_t>(std::llround(light[t] / Samples * 4294967296.0)));
+    AppendTaps(taps, j, lowest + from, covers);
+  }
+  return taps;
+}
+
+void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, bool mask) {
+  if (configured_ && sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && outputWidth == outputWidth_ &&
+      outputHeight == outputHeight_ && mask == mask_)
+    return;
+  configured_ = true;
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  mask_ = mask;
+  lastOutput_ = nullptr;
+  lined_ = ShowsScanLines(outputHeight) && sourceHeight <= CrtScanLines && CrtScanLines % sourceHeight == 0;
+  if (!lined_) {
+    lines_.Configure(sourceWidth, sourceHeight, outputWidth, outputHeight);
+    return;
+  }
+  const double rowsPerLine = static_cast<double>(outputHeight) / CrtScanLines;
+  lines_.ConfigureTaps(sourceWidth, sourceHeight, MakeBeamTaps(sourceWidth, outputWidth, BeamAcross * rowsPerLine),
+                       MakeNearestTaps(sourceHeight, sourceHeight));
+  scanned_.assign(static_cast<size_t>(outputWidth) * sourceHeight, 0);
+  rows_ = MakeScanRows(outputHeight);
+  // The 320x200 mode's rows are scanned twice: each output row is made from its line's row.
+  for (uint16_t& line : rows_.Line) line = static_cast<uint16_t>(line * sourceHeight / CrtScanLines);
+  lineWritten_.assign(sourceHeight, 0);
+  // With the grille: a row of gains for each row gain there is (a few, as the lines'
+  // phases repeat), each byte's the row's times its column's phosphor.
+  maskGains_.clear();
+  maskRowOf_.assign(513, 0);
+  if (!mask) return;
+  std::vector<uint8_t> seen(513, 0);
+  const size_t bytes = static_cast<size_t>(outputWidth) * 4;
+  for (uint16_t gain : rows_.Gain) {
+    if (seen[gain]) continue;
+    seen[gain] = 1;
+    maskRowOf_[gain] = static_cast<uint16_t>(maskGains_.size() / bytes);
+    for (int x = 0; x < outputWidth; ++x)
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t phosphor = c == 3 ? 256 : x % 3 == c ? GrilleLit : GrilleDim;
+        maskGains_.push_back(static_cast<uint16_t>(std::min<uint32_t>(512, (gain * phosphor + 128) >> 8)));
+      }
+  }
+}
+
+namespace {
+
+// ScanValue over a row's bytes in 16-bit steps (every term fits), so that the compiler does
+// many at once; one gain for the row, or one per byte.
+void ScanBytes(const uint8_t* in, uint8_t* out, int count, uint16_t gain) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t value = in[i];
+    const uint16_t square = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
+    const uint16_t lift = static_cast<uint16_t>(static_cast<uint16_t>((value - square) * gain + 128) >> 8);
+    out[i] = static_cast<uint8_t>(square + lift);
+  }
+}
+
+void ScanBytes(const uint8_t* in, uint8_t* out, int count, const uint16_t* gains) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t value = in[i];
+    const uint16_t square = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
+    const uint16_t lift = static_cast<uint16_t>(static_cast<uint16_t>((value - square) * gains[i] + 128) >> 8);
+    out[i] = static_cast<uint8_t>(square + lift);
+  }
+}
+
+}  // namespace
+
+void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch) {
+  const int bytes = outputWidth_ * 4;
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(scanned_.data() + static_cast<size_t>(rows_.Line[y]) * outputWidth_);
+  uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch);
+  if (mask_) ScanBytes(in, row, bytes, maskGains_.data() + static_cast<size_t>(maskRowOf_[rows_.Gain[y]]) * bytes);
+  else ScanBytes(in, row, bytes, rows_.Gain[y]);
+}
+
+void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
+  if (!lined_) {
+    lines_.Scale(indices, colours, out, outPitch);
+    return;
+  }
+  const bool kept = lastOutput_ == out && lastPitch_ == outPitch;
+  lastOutput_ = out;
+  lastPitch_ = outPitch;
+  lines_.Scale(indices, colours, scanned_.data(), outputWidth_);
+  std::fill(lineWritten_.begin(), lineWritten_.end(), uint8_t{0});
+  for (const SharpScaler::RowRun& run : lines_.WrittenRows())
+    std::fill_n(lineWritten_.begin() + run.First, run.Count, uint8_t{1});
+  written_.clear();
+  for (int y = 0; y < outputHeight_; ++y) {
+    if (kept && !lineWritten_[rows_.Line[y]]) continue;
+    WriteRow(y, out, outPitch);
+    if (!written_.empty() && written_.back().First + written_.back().Count == y) ++written_.back().Count;
+    else written_.push_back({y, 1});
+  }
+}

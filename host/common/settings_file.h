@@ -1,0 +1,52 @@
+// The viewer's settings that stay from one run to the next: the sound card, the volume, the
+// sound off or on, the scaler, the window's size and full screen, as `key = value` lines in
+// rovuruva.conf in the user's configuration folder. Reading it never fails: a line that
+// cannot be read is named and left out. Written whole under a temporary name and renamed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/card_choice.h"
+#include "host/common/scaler_choice.h"
+
+struct Settings {
+  std::optional<CardChoice> Card;  // never FromEnvironment: that is no setting
+  std::optional<int> Volume;       // 0 to 100
+  std::optional<bool> Muted;
+  std::optional<Scaling> Scaler;
+  std::optional<int> Width, Height;  // the window's size, both or neither
+  std::optional<bool> Fullscreen;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The lines of `text` as settings: `key = value`, blank lines and lines beginning with `#`
+// left out, a key given twice taken from its last line. Each line that is not a setting
+// (no `=`, an unknown key, a wrong value) is left out and named in `faults` as
+// "file:line: what", `file` being `name`.
+Settings ParseSettings(const std::string& text, const std::string& name, std::vector<std::string>& faults);
+
+// The file's text for `settings`: a line for each one set, under a comment saying what the
+// file is.
+std::string FormatSettings(const Settings& settings);
+
+// What the file keeps after a run: the file's settings, with every value the viewer changed
+// during the run (the value at its end differs from the value at its start) taken from the
+// end. What the command line gave for the run alone stays out unless the viewer changed it.
+Settings SettingsToKeep(const Settings& file, const Settings& atStart, const Settings& atEnd);
+
+// Where the file is: $XDG_CONFIG_HOME/rovuruva/rovuruva.conf, else ~/.config/rovuruva/...;
+// on Windows %APPDATA%\rovuruva\rovuruva.conf. "" when none of them is set. The variables'
+// values are handed in (nullptr: unset).
+std::string SettingsPathFrom(const char* xdgConfigHome, const char* home, const char* appData);
+// The same from this process's environment.
+std::string SettingsPath();
+
+// Reads the file at `path`; none there is no settings and no fault. One line for stderr in
+// `fault` when something could not be read: the first damaged line, and how many more.
+Settings LoadSettingsFile(const std::string& path, std::string& fault);
+// Writes `settings` to `path` (its folder made when missing) under a temporary name in the
+// same folder, then renames it over the old file. False with a reason.
+bool SaveSettingsFile(const std::string& path, const Settings& settings, std::string& reason);

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The monitor's look in the real window under Xvfb, read from the screen: a screenshot of the
+# window (ffmpeg's x11grab) at 2560x1920 has its rows brightest at the 400 scan lines' middles
+# and darkest between them, one line every 4.8 rows; at 1280x960 (too small for the lines)
+# it has no such pattern; both are as bright as the frame they show (the window's own F12
+# picture of it). Bounds are generous: nothing here is timed.
+# Usage: window_crt.sh BUILD_INTRO_DIR
+set -uo pipefail
+intro=$(cd "$1" && pwd)
+bin=$intro/rovuruva
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+. "$(dirname "$0")/x_server.sh"
+trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+start_x_server "$work" -screen 0 2600x2000x24 || exit 1
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
+mkdir -p "$work/config" "$work/pictures"
+echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
+export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
+
+# Row means (0 to 255, one a line) of a picture, or of the screen's WxH+X+Y: each row shrunk
+# to one grey pixel by its area.
+rows_of_picture() { ffmpeg -v error -i "$1" -vf "scale=1:ih:flags=area,format=gray" -f rawvideo - | od -An -tu1 -v; }
+rows_of_screen() {
+  ffmpeg -v error -f x11grab -video_size "$1x$2" -i "$DISPLAY+$3,$4" -frames:v 1 \
+    -vf "scale=1:ih:flags=area,format=gray" -f rawvideo - | od -An -tu1 -v
+}
+# From row means: the rows near the scan lines' middles over those near their edges, and the
+# mean of all.
+line_ratio() { tr -s ' ' '\n' | awk 'NF { v[n++] = $1 } END {
+  for (y = 0; y < n; y++) { at = (y + 0.5) * 400 / n; p = at - int(at); d = p - 0.5; if (d < 0) d = -d
+    if (d < 0.2) { m += v[y]; mc++ } else if (d > 0.3) { e += v[y]; ec++ } }
+  printf "%.3f\n", (m / mc) / (e / ec) }'; }
+mean_of() { tr -s ' ' '\n' | awk 'NF { s += $1; n++ } END { printf "%.3f\n", s / n }'; }
+
+for size in 2560x1920 1280x960; do
+  w=${size%x*}
+  h=${size#*x}
+  (cd "$intro" && exec "$bin" --no-config --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
+  viewer=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { fail "$size: no window: $(cat "$work/out")"; continue; }
+  sleep 6  # the logo on the panel, the first page coming
+  xdotool key --window "$window" p
+  for _ in $(seq 200); do xdotool getwindowname "$window" | grep -q "paused" && break; sleep 0.05; done
+  xdotool key --window "$window" F12
+  for _ in $(seq 200); do xdotool getwindowname "$window" | grep -q "pictures" && break; sleep 0.05; done
+  frame=$(ls "$work/pictures"/rovuruva-??????.png 2>/dev/null | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  shown=$(rows_of_screen "$WIDTH" "$HEIGHT" "$X" "$Y")
+  kill -TERM "$viewer" 2>/dev/null
+  wait "$viewer" 2>/dev/null
+  viewer=""
+  [ "$WIDTH" = "$w" ] && [ "$HEIGHT" = "$h" ] || { fail "$size: the window is ${WIDTH}x$HEIGHT"; continue; }
+  [ -n "$frame" ] || { fail "$size: no F12 picture: $(cat "$work/out")"; continue; }
+  ratio=$(line_ratio <<<"$shown")
+  brightness=$(awk -v a="$(mean_of <<<"$shown")" -v b="$(rows_of_picture "$frame" | mean_of)" 'BEGIN { printf "%.3f", a / b }')
+  echo "$size: rows at the lines' middles ${ratio} x those between, brightness $brightness x the frame's"
+  if [ "$h" -ge 1200 ]; then
+    awk -v r="$ratio" 'BEGIN { exit !(r > 1.2) }' || fail "$size: no scan lines (ratio $ratio)"
+  else
+    awk -v r="$ratio" 'BEGIN { exit !(r > 0.95 && r < 1.05) }' || fail "$size: a line pattern where none should be ($ratio)"
+  fi
+  awk -v b="$brightness" 'BEGIN { exit !(b > 0.95 && b < 1.05) }' || fail "$size: brightness $brightness x the frame's"
+  rm -f "$work/pictures"/*
+done
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
