@@ -85,8 +85,10 @@ double PeakPeriod(const std::vector<double>& rows) {
 }
 
 TEST(ScanRows, EveryLinesRowsAverageTheBeamAndStayWithinTwice) {
-  for (int height : {1200, 1440, 1600, 1920, 2160, 4320}) {
-    const ScanRows rows = MakeScanRows(height);
+  const std::pair<int, int> cases[] = {{1200, 400}, {1440, 400}, {1600, 400}, {1920, 400}, {2160, 400},
+                                       {4320, 400}, {600, 200}, {720, 200}, {960, 200}, {1080, 200}};
+  for (const auto& [height, lines] : cases) {
+    const ScanRows rows = MakeScanRows(height, lines);
     ASSERT_EQ(rows.Line.size(), static_cast<size_t>(height));
     int first = 0;
     for (int y = 1; y <= height; ++y) {
@@ -107,8 +109,24 @@ TEST(ScanRows, EveryLinesRowsAverageTheBeamAndStayWithinTwice) {
       first = y;
     }
     EXPECT_EQ(rows.Line.front(), 0);
-    EXPECT_EQ(rows.Line.back(), CrtScanLines - 1);
+    EXPECT_EQ(rows.Line.back(), lines - 1);
   }
+}
+
+TEST(ScanRows, TheLinesAdaptToTheRoomThereIs) {
+  struct Case {
+    int SourceHeight, OutputHeight, Lines;
+  };
+  const Case cases[] = {
+      {200, 2560, 400}, {200, 1200, 400},  // the monitor's 400 lines, 3 rows each and more
+      {200, 1199, 200}, {200, 960, 200},   // the mode's own 200 lines, single-scanned
+      {200, 600, 200},  {200, 599, 0},     // under 3 rows a line: the sharp picture
+      {200, 480, 0},    {400, 1920, 400},  // the text mode's 400 lines
+      {400, 1199, 0},   {400, 960, 0},     // are never halved
+      {240, 1920, 0},                      // a picture the lines do not divide
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScanLinesFor(c.SourceHeight, c.OutputHeight), c.Lines) << c.SourceHeight << " onto " << c.OutputHeight;
 }
 
 TEST(ScanValue, KeepsBlackWhiteAndTheLinesMean) {
@@ -131,8 +149,10 @@ struct LookCase {
   bool Lined;
 };
 const LookCase LookCases[] = {
-    {320, 200, 1280, 960, false},   // 2.4 rows a line: the sharp picture
-    {320, 200, 1600, 1200, true},   // 3 rows a line
+    {320, 200, 640, 480, false},    // 2.4 rows a single-scanned line: the sharp picture
+    {320, 200, 800, 600, true},     // 200 lines of 3 rows
+    {320, 200, 1280, 960, true},    // 200 lines of 4.8 rows
+    {320, 200, 1600, 1200, true},   // 400 lines of 3 rows
     {320, 200, 2560, 1920, true},   // 4.8
     {720, 400, 1280, 960, false},   // the credits: 400 lines already
     {720, 400, 2560, 1920, true},
@@ -152,7 +172,8 @@ TEST(CrtScaler, ShowsTheScanLinesWhereThereIsRoomAndTheSharpPictureElsewhere) {
       continue;
     }
     // One peak a scan line, as far apart as the lines are, the gaps clearly darker.
-    EXPECT_NEAR(PeakPeriod(rows), static_cast<double>(c.Height) / CrtScanLines, 0.05) << what;
+    EXPECT_NEAR(PeakPeriod(rows), static_cast<double>(c.Height) / ScanLinesFor(c.SourceHeight, c.Height), 0.05)
+        << what;
     const auto [darkest, brightest] = std::minmax_element(rows.begin(), rows.end());
     EXPECT_GT(*brightest, *darkest * 1.5) << what;
     EXPECT_NEAR(Mean(rows), 3 * 96.0, 3 * 96.0 * 0.02) << what << ": the flat grey's brightness";

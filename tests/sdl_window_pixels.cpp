@@ -376,11 +376,11 @@ TEST(WindowPixels, AnXServerShowsTheCapturesFramesAtEveryDepth) {
 
 // The mean brightness of the rows whose middles lie near the scan lines' middles, against
 // that of the rows on the lines' edges (400 lines down the picture).
-double LineMiddleOverEdge(const std::vector<uint32_t>& rgb, int width, int height) {
+double LineMiddleOverEdge(const std::vector<uint32_t>& rgb, int width, int height, int lines) {
   double middle = 0, edge = 0;
   int middles = 0, edges = 0;
   for (int y = 0; y < height; ++y) {
-    const double at = (y + 0.5) * 400 / height, phase = at - static_cast<int>(at);
+    const double at = (y + 0.5) * lines / height, phase = at - static_cast<int>(at);
     double sum = 0;
     for (int x = 0; x < width; ++x) {
       const uint32_t p = rgb[static_cast<size_t>(y) * width + x];
@@ -403,11 +403,11 @@ double MeanBrightness(const std::vector<uint32_t>& rgb) {
   return sum / rgb.size();
 }
 
-// The monitor's look in a window on an X server, drawn either way: at 2560x1920 (4.8 rows a
-// scan line) the rows at the lines' middles are clearly brighter than those between the
-// lines, at 1280x960 (2.4) the picture is the sharp one; the picture's brightness stays
-// within 5 % of the sharp scaler's, and every compared frame is the capture's crt frame to
-// the pixel.
+// The monitor's look in a window on an X server, drawn either way: at 2560x1920 the 400 scan
+// lines (4.8 rows each), at 1280x960 the mode's own 200 (4.8 rows each, as 400 would be
+// only 2.4): the rows at the lines' middles are clearly brighter than those between the
+// lines; the picture's brightness stays within 5 % of the sharp scaler's, and every compared
+// frame is the capture's crt frame to the pixel.
 TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) {
   setenv("ULTRASND", "1", 1);
   OwnXServer server(24, 2600, 2000);
@@ -447,18 +447,12 @@ TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) 
     for (const std::string& fault : watch.Faults) ADD_FAILURE() << fault;
     ASSERT_EQ(watch.Looked.Width, size.Width);
     ASSERT_EQ(watch.Looked.Height, size.Height);
-    const double lines = LineMiddleOverEdge(watch.Looked.Rgb, size.Width, size.Height);
-    if (size.Height >= 1200) {
-      EXPECT_GT(lines, 1.2) << "the scan lines' middles against their edges";
-    } else {
-      EXPECT_EQ(watch.Looked.Rgb.size(), watch.SharpLooked.size());
-      EXPECT_NEAR(lines, 1.0, 0.05) << "no lines at 2.4 rows a line";
-    }
+    const int scanLines = size.Height >= 1200 ? 400 : 200;
+    const double lines = LineMiddleOverEdge(watch.Looked.Rgb, size.Width, size.Height, scanLines);
+    EXPECT_GT(lines, 1.2) << "the " << scanLines << " scan lines' middles against their edges";
+    ASSERT_EQ(watch.Looked.Rgb.size(), watch.SharpLooked.size());
     std::vector<uint32_t> sharp(watch.SharpLooked.size());
     for (size_t i = 0; i < sharp.size(); ++i) sharp[i] = watch.SharpLooked[i] & 0xFFFFFF;
-    if (size.Height < 1200) {
-      EXPECT_EQ(watch.Looked.Rgb, sharp) << "below 3 rows a line: the sharp picture";
-    }
     EXPECT_NEAR(MeanBrightness(watch.Looked.Rgb) / MeanBrightness(sharp), 1.0, 0.05);
     std::printf("%dx%d (%s): line middles %.2f x their edges, brightness %.3f x the sharp scaler's\n", size.Width,
                 size.Height, decision.Accelerated ? "accelerated" : "plain path", lines,

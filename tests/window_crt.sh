@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The monitor's look in the real window under Xvfb, read from the screen: a screenshot of the
 # window (ffmpeg's x11grab) at 2560x1920 has its rows brightest at the 400 scan lines' middles
-# and darkest between them, one line every 4.8 rows; at 1280x960 (too small for the lines)
-# it has no such pattern; both are as bright as the frame they show (the window's own F12
-# picture of it). Bounds are generous: nothing here is timed.
+# and darkest between them, one line every 4.8 rows; at 1280x960 (too small for 400) at the
+# mode's own 200 lines', again every 4.8 rows; both are as bright as the frame they show (the
+# window's own F12 picture of it). Bounds are generous: nothing here is timed.
 # Usage: window_crt.sh BUILD_INTRO_DIR
 set -uo pipefail
 intro=$(cd "$1" && pwd)
@@ -30,8 +30,8 @@ rows_of_screen() {
 }
 # From row means: the rows near the scan lines' middles over those near their edges, and the
 # mean of all.
-line_ratio() { tr -s ' ' '\n' | awk 'NF { v[n++] = $1 } END {
-  for (y = 0; y < n; y++) { at = (y + 0.5) * 400 / n; p = at - int(at); d = p - 0.5; if (d < 0) d = -d
+line_ratio() { tr -s ' ' '\n' | awk -v lines="$1" 'NF { v[n++] = $1 } END {
+  for (y = 0; y < n; y++) { at = (y + 0.5) * lines / n; p = at - int(at); d = p - 0.5; if (d < 0) d = -d
     if (d < 0.2) { m += v[y]; mc++ } else if (d > 0.3) { e += v[y]; ec++ } }
   printf "%.3f\n", (m / mc) / (e / ec) }'; }
 mean_of() { tr -s ' ' '\n' | awk 'NF { s += $1; n++ } END { printf "%.3f\n", s / n }'; }
@@ -61,14 +61,13 @@ for size in 2560x1920 1280x960; do
   viewer=""
   [ "$WIDTH" = "$w" ] && [ "$HEIGHT" = "$h" ] || { fail "$size: the window is ${WIDTH}x$HEIGHT"; continue; }
   [ -n "$frame" ] || { fail "$size: no F12 picture: $(cat "$work/out")"; continue; }
-  ratio=$(line_ratio <<<"$shown")
+  # 400 lines from 1200 rows up; below, the mode's own 200.
+  lines=200
+  [ "$h" -ge 1200 ] && lines=400
+  ratio=$(line_ratio "$lines" <<<"$shown")
   brightness=$(awk -v a="$(mean_of <<<"$shown")" -v b="$(rows_of_picture "$frame" | mean_of)" 'BEGIN { printf "%.3f", a / b }')
   echo "$size: rows at the lines' middles ${ratio} x those between, brightness $brightness x the frame's"
-  if [ "$h" -ge 1200 ]; then
-    awk -v r="$ratio" 'BEGIN { exit !(r > 1.2) }' || fail "$size: no scan lines (ratio $ratio)"
-  else
-    awk -v r="$ratio" 'BEGIN { exit !(r > 0.95 && r < 1.05) }' || fail "$size: a line pattern where none should be ($ratio)"
-  fi
+  awk -v r="$ratio" 'BEGIN { exit !(r > 1.2) }' || fail "$size: no $lines scan lines (ratio $ratio)"
   awk -v b="$brightness" 'BEGIN { exit !(b > 0.95 && b < 1.05) }' || fail "$size: brightness $brightness x the frame's"
   rm -f "$work/pictures"/*
 done

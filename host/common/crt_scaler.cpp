@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -17,15 +18,15 @@ double BelowBeam(double x, double sigma) { return 0.5 * std::erfc(-x / (sigma * 
 
 }  // namespace
 
-ScanRows MakeScanRows(int outputHeight) {
+ScanRows MakeScanRows(int outputHeight, int lines) {
   ScanRows rows;
   rows.Line.resize(outputHeight);
   rows.Gain.resize(outputHeight);
   std::vector<double> beam(outputHeight);
   for (int y = 0; y < outputHeight; ++y) {
     // The scan line under the row's middle, and how far from the line's own middle it is.
-    const double at = (y + 0.5) * CrtScanLines / outputHeight;
-    const int line = std::min(CrtScanLines - 1, static_cast<int>(at));
+    const double at = (y + 0.5) * lines / outputHeight;
+    const int line = std::min(lines - 1, static_cast<int>(at));
     const double off = at - line - 0.5;
     rows.Line[y] = static_cast<uint16_t>(line);
     beam[y] = std::exp(-off * off / (2 * BeamDown * BeamDown));
@@ -101,18 +102,22 @@ void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, in
   outputHeight_ = outputHeight;
   mask_ = mask;
   lastOutput_ = nullptr;
-  lined_ = ShowsScanLines(outputHeight) && sourceHeight <= CrtScanLines && CrtScanLines % sourceHeight == 0;
+  const int lines = ScanLinesFor(sourceHeight, outputHeight);
+  lined_ = lines > 0;
   if (!lined_) {
     lines_.Configure(sourceWidth, sourceHeight, outputWidth, outputHeight);
     return;
   }
-  const double rowsPerLine = static_cast<double>(outputHeight) / CrtScanLines;
+  const double rowsPerLine = static_cast<double>(outputHeight) / lines;
   lines_.ConfigureTaps(sourceWidth, sourceHeight, MakeBeamTaps(sourceWidth, outputWidth, BeamAcross * rowsPerLine),
                        MakeNearestTaps(sourceHeight, sourceHeight));
   scanned_.assign(static_cast<size_t>(outputWidth) * sourceHeight, 0);
-  rows_ = MakeScanRows(outputHeight);
-  // The 320x200 mode's rows are scanned twice: each output row is made from its line's row.
-  for (uint16_t& line : rows_.Line) line = static_cast<uint16_t>(line * sourceHeight / CrtScanLines);
+  square_.assign(scanned_.size() * 4, 0);
+  lift_.assign(scanned_.size() * 4, 0);
+  rows_ = MakeScanRows(outputHeight, lines);
+  // On 400 lines the 320x200 mode's rows are scanned twice: each output row is made from its
+  // line's row.
+  for (uint16_t& line : rows_.Line) line = static_cast<uint16_t>(line * sourceHeight / lines);
   lineWritten_.assign(sourceHeight, 0);
   // With the grille: a row of gains for each row gain there is (a few, as the lines'
   // phases repeat), each byte's the row's times its column's phosphor.
@@ -135,34 +140,52 @@ void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, in
 
 namespace {
 
-// ScanValue over a row's bytes in 16-bit steps (every term fits), so that the compiler does
-// many at once; one gain for the row, or one per byte.
-void ScanBytes(const uint8_t* in, uint8_t* out, int count, uint16_t gain) {
+// ScanValue's two parts for a line's bytes, once a line rather than once an output row: the
+// square, and what the gain lifts (value - square, at most 64).
+void SplitBytes(const uint8_t* in, uint8_t* square, uint8_t* lift, int count) {
   for (int i = 0; i < count; ++i) {
     const uint16_t value = in[i];
-    const uint16_t square = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
-    const uint16_t lift = static_cast<uint16_t>(static_cast<uint16_t>((value - square) * gain + 128) >> 8);
-    out[i] = static_cast<uint8_t>(square + lift);
+    const uint16_t squared = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
+    square[i] = static_cast<uint8_t>(squared);
+    lift[i] = static_cast<uint8_t>(value - squared);
   }
 }
 
-void ScanBytes(const uint8_t* in, uint8_t* out, int count, const uint16_t* gains) {
-  for (int i = 0; i < count; ++i) {
-    const uint16_t value = in[i];
-    const uint16_t square = static_cast<uint16_t>(static_cast<uint16_t>(value * value + 255) >> 8);
-    const uint16_t lift = static_cast<uint16_t>(static_cast<uint16_t>((value - square) * gains[i] + 128) >> 8);
-    out[i] = static_cast<uint8_t>(square + lift);
-  }
+// ScanValue over a row's bytes in 16-bit steps (every term fits), so that the compiler does
+// many at once; one gain for the row, or one per byte.
+void ScanBytes(const uint8_t* square, const uint8_t* lift, uint8_t* out, int count, uint16_t gain) {
+  for (int i = 0; i < count; ++i)
+    out[i] = static_cast<uint8_t>(square[i] + (static_cast<uint16_t>(lift[i] * gain + 128) >> 8));
+}
+
+void ScanBytes(const uint8_t* square, const uint8_t* lift, uint8_t* out, int count, const uint16_t* gains) {
+  for (int i = 0; i < count; ++i)
+    out[i] = static_cast<uint8_t>(square[i] + (static_cast<uint16_t>(lift[i] * gains[i] + 128) >> 8));
 }
 
 }  // namespace
 
 void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch) {
-  const int bytes = outputWidth_ * 4;
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(scanned_.data() + static_cast<size_t>(rows_.Line[y]) * outputWidth_);
+  const size_t bytes = static_cast<size_t>(outputWidth_) * 4;
+  const size_t line = rows_.Line[y];
   uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch);
-  if (mask_) ScanBytes(in, row, bytes, maskGains_.data() + static_cast<size_t>(maskRowOf_[rows_.Gain[y]]) * bytes);
-  else ScanBytes(in, row, bytes, rows_.Gain[y]);
+  const uint16_t gain = rows_.Gain[y];
+  if (!mask_) {
+    // A row of its line's own gain is the line as it is; one of the same line and gain as the
+    // row above (the beam's profile is even) is that row again.
+    if (gain == 256) {
+      std::memcpy(row, scanned_.data() + line * outputWidth_, bytes);
+      return;
+    }
+    if (y > 0 && rows_.Line[y - 1] == line && rows_.Gain[y - 1] == gain) {
+      std::memcpy(row, reinterpret_cast<const uint8_t*>(out + static_cast<size_t>(y - 1) * outPitch), bytes);
+      return;
+    }
+  }
+  const uint8_t* square = square_.data() + line * bytes;
+  const uint8_t* lift = lift_.data() + line * bytes;
+  if (mask_) ScanBytes(square, lift, row, static_cast<int>(bytes), maskGains_.data() + static_cast<size_t>(maskRowOf_[gain]) * bytes);
+  else ScanBytes(square, lift, row, static_cast<int>(bytes), gain);
 }
 
 void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
@@ -175,8 +198,13 @@ void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t*
   lastPitch_ = outPitch;
   lines_.Scale(indices, colours, scanned_.data(), outputWidth_);
   std::fill(lineWritten_.begin(), lineWritten_.end(), uint8_t{0});
-  for (const SharpScaler::RowRun& run : lines_.WrittenRows())
+  const size_t bytes = static_cast<size_t>(outputWidth_) * 4;
+  for (const SharpScaler::RowRun& run : lines_.WrittenRows()) {
     std::fill_n(lineWritten_.begin() + run.First, run.Count, uint8_t{1});
+    const size_t from = static_cast<size_t>(run.First) * bytes;
+    SplitBytes(reinterpret_cast<const uint8_t*>(scanned_.data()) + from, square_.data() + from, lift_.data() + from,
+               static_cast<int>(static_cast<size_t>(run.Count) * bytes));
+  }
   written_.clear();
   for (int y = 0; y < outputHeight_; ++y) {
     if (kept && !lineWritten_[rows_.Line[y]]) continue;

@@ -6,9 +6,11 @@
 // and full white fills its line). Across, the beam is a little softer than down: each
 // source pixel's light spreads a little into its neighbours. Optionally an aperture grille
 // stripes the picture in the three phosphors, again without changing its brightness.
-// The lines need room: with fewer than 3 output rows a scan line the picture is the sharp
-// scaler's. Scales into packed 32-bit pixels as SharpScaler::Scale does, writing only the
-// rows that changed.
+// The lines need room, at least 3 output rows each, so the look adapts to the output size:
+// from 1200 rows up the monitor's 400 lines; below that the 320x200 mode single-scanned, its
+// 200 rows a line each (from 600 rows up), as a monitor of the mode's own 200 lines would
+// show it; with less room still the picture is the sharp scaler's. Scales into packed 32-bit
+// pixels as SharpScaler::Scale does, writing only the rows that changed.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +21,22 @@
 constexpr int CrtScanLines = 400;     // both modes' lines on the monitor
 constexpr int CrtLeastRowsPerLine = 3;
 
-// Whether an output `outputHeight` rows high shows the scan lines.
-constexpr bool ShowsScanLines(int outputHeight) { return outputHeight >= CrtScanLines * CrtLeastRowsPerLine; }
+// The scan lines a picture `sourceHeight` rows high shows on an output `outputHeight` rows
+// high: 400 (the monitor's), the picture's own rows when they divide 400, or 0 (no room).
+constexpr int ScanLinesFor(int sourceHeight, int outputHeight) {
+  if (sourceHeight <= 0 || sourceHeight > CrtScanLines || CrtScanLines % sourceHeight != 0) return 0;
+  if (outputHeight >= CrtScanLines * CrtLeastRowsPerLine) return CrtScanLines;
+  if (outputHeight >= sourceHeight * CrtLeastRowsPerLine) return sourceHeight;
+  return 0;
+}
 
-// Down: every output row's scan line (0 to 399) and its gain in 256ths; the gains of one
-// line's rows average exactly 256, and none exceeds 512.
+// Down: every output row's scan line (0 to lines - 1) and its gain in 256ths; the gains of
+// one line's rows average exactly 256, and none exceeds 512.
 struct ScanRows {
   std::vector<uint16_t> Line;
   std::vector<uint16_t> Gain;
 };
-ScanRows MakeScanRows(int outputHeight);
+ScanRows MakeScanRows(int outputHeight, int lines = CrtScanLines);
 
 // Across: `source` pixels onto `output` with each source pixel's light spread by a beam
 // `sigma` output pixels wide (a Gaussian), shares of 256 as MakeScaleTaps gives them.
@@ -65,6 +73,7 @@ class CrtScaler {
   bool mask_ = false, configured_ = false, lined_ = false;
   SharpScaler lines_;               // across, one row per source row; or the whole picture
   std::vector<uint32_t> scanned_;   // the source rows across, as lines_ writes them
+  std::vector<uint8_t> square_, lift_;  // their bytes' two parts of the scan (ScanValue)
   ScanRows rows_;                   // Line: the source row each output row shows
   std::vector<uint16_t> maskGains_;  // with the grille: rows of gains, one per byte
   std::vector<uint16_t> maskRowOf_;  // a row gain's row in maskGains_

@@ -115,12 +115,17 @@ describe('the live region reads the pages out', () => {
         const code = screen[(row * 80 + column) * 2];
         line += code >= 0x20 && code < 0x7F ? String.fromCharCode(code) : ' ';
       }
-      // Runs of letters between the box lines and wide gaps.
-      for (const words of line.split(/\s{2,}/)) if (words.trim().length > 1) rows.push(words.trim());
+      // Runs of letters between the box lines and wide gaps; a word spelt out letter by
+      // letter is lettering, as the block art is, not words to read.
+      for (const words of line.split(/\s{2,}/)) {
+        const trimmed = words.trim();
+        if (trimmed.length > 1 && !/^(\S )+\S$/.test(trimmed)) rows.push(trimmed);
+      }
     }
     assert.ok(rows.length > 5, `words on the credits screen: ${rows.length}`);
     const credits = given.at(-1);
     for (const row of rows) assert.ok(credits.includes(row), `the credits say "${row}"`);
+    assert.ok(!credits.includes('P R O D'), 'the lettering is left out');
     assert.deepEqual(given.slice(0, -1), pages.slice(0, checks.at(-1).page), 'pages 1 on, in order, once each');
     await page.close();
   });

@@ -37,11 +37,11 @@ function rowBrightness(rgba, width, height) {
   return rows;
 }
 
-// The rows near the 400 scan lines' middles against the rows on their edges.
-function lineMiddleOverEdge(rows) {
+// The rows near the scan lines' middles against the rows on their edges.
+function lineMiddleOverEdge(rows, lines) {
   let middle = 0, edge = 0, middles = 0, edges = 0;
   rows.forEach((value, y) => {
-    const at = ((y + 0.5) * 400) / rows.length;
+    const at = ((y + 0.5) * lines) / rows.length;
     const phase = at - Math.floor(at);
     if (Math.abs(phase - 0.5) < 0.2) { middle += value; middles++; }
     else if (Math.abs(phase - 0.5) > 0.3) { edge += value; edges++; }
@@ -68,8 +68,9 @@ after(async () => {
 });
 
 describe('scaler=crt on the page', () => {
-  for (const [width, lined] of [[1280, false], [1600, true]]) {
-    it(`draws at the canvas's ${width}x${(width * 3) / 4} pixels ${lined ? 'with' : 'without'} scan lines, as bright as the capture`, async () => {
+  // 400 lines from 1200 rows up, the mode's own 200 below; under 600 rows none.
+  for (const [width, lines] of [[640, 0], [1280, 200], [1600, 400]]) {
+    it(`draws at the canvas's ${width}x${(width * 3) / 4} pixels with ${lines || 'no'} scan lines, as bright as the capture`, async () => {
       const height = (width * 3) / 4;
       // The control bar takes 44 pixels under the canvas.
       const page = await browser.newPage({ viewport: { width, height: height + 44 } });
@@ -83,9 +84,15 @@ describe('scaler=crt on the page', () => {
       const canvas = await page.evaluate(() => window.rovuruva.canvasBase64());
       assert.deepEqual([canvas.width, canvas.height], [width, height], 'the canvas at its size on the screen');
       const rows = rowBrightness(Buffer.from(canvas.rgba, 'base64'), width, height);
-      const lines = lineMiddleOverEdge(rows);
-      if (lined) assert.ok(lines > 1.2, `the lines' middles ${lines.toFixed(2)} x their edges`);
-      else assert.ok(Math.abs(lines - 1) < 0.05, `no lines below 1200 rows: ${lines.toFixed(2)}`);
+      if (lines) {
+        const ratio = lineMiddleOverEdge(rows, lines);
+        assert.ok(ratio > 1.2, `the ${lines} lines' middles ${ratio.toFixed(2)} x their edges`);
+      } else {
+        for (const count of [200, 400]) {
+          const ratio = lineMiddleOverEdge(rows, count);
+          assert.ok(Math.abs(ratio - 1) < 0.05, `no ${count} lines below 600 rows: ${ratio.toFixed(2)}`);
+        }
+      }
       // The capture's frame of the same retrace, at its own size: the same mean brightness.
       const shot = join(work, `shot-${width}.png`);
       execFileSync(capture, ['--seed', String(Seed), '--stop-after', String(Held + 1), '--shot', `${Held}:${shot}`],
