@@ -27,6 +27,11 @@ SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width,
       r.h = width * 3 / 4;
     }
   }
+  // However thin the window, the scaler is asked for a picture of at least one pixel.
+  if (width > 0 && height > 0) {
+    r.w = std::max(r.w, 1);
+    r.h = std::max(r.h, 1);
+  }
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;
