@@ -220,7 +220,8 @@ TEST_F(CaptureTool, ASignalAtAnyMomentLeavesNothingBehind) {
     const char* Card;
     std::function<bool()> When;
   } cases[] = {
-      {"INT in the sound pass", SIGINT, {"--until", "never", "--video", out_ + "/run.mp4"}, Card,
+      {"INT in the sound pass", SIGINT, {"--until", "never", "--stop-after", "1000000000", "--video", out_ + "/run.mp4"},
+       Card,
        [&] { return !Entries(tmp_).empty() && !Entries(tmp_ + "/" + Entries(tmp_)[0]).empty(); }},
       {"TERM as the picture begins", SIGTERM,
        {"--video", out_ + "/run.mkv", "--size", "320x240", "--trace", out_ + "/trace.jsonl"}, Card, soundDone},
@@ -265,6 +266,13 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
       {"exits at once", "exit 0", "ffmpeg stopped reading its input"},
       {"killed", "kill -9 $$", "ffmpeg stopped reading its input and was killed by signal 9"},
       {"fails at the end", "cat >/dev/null; exit 3", "ffmpeg exited with code 3"},
+      // Exit code 0 and a file that is not a video: nothing may be called finished.
+      {"writes nothing", "cat >/dev/null; exit 0", "the video ffmpeg wrote is broken (0 bytes)"},
+      {"writes 5 bytes", "cat >/dev/null; for last; do :; done; printf 12345 >\"$last\"", "broken (5 bytes)"},
+      {"an MP4 without its index (a trailer that did not fit)",
+       "cat >/dev/null; for last; do :; done; "
+       "printf '\\000\\000\\000\\030ftypisom\\000\\000\\002\\000isomiso2\\000\\000\\000\\020mdat12345678' >\"$last\"",
+       "broken (40 bytes): no index ('moov' box)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -281,6 +289,92 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find("failed with exit code 0"), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// ffmpeg itself runs into a file-size limit (as into a full disk) and, for some containers,
+// still exits 0 after "Error writing trailer": the tool says so in one line of its own and
+// leaves no file. The limit is ffmpeg's alone, set by a stand-in that starts the real one.
+TEST_F(CaptureTool, AVideoFfmpegCouldNotFinishIsNotWritten) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null"), 0) << "ffmpeg is needed (apt-get install ffmpeg)";
+  const std::string bin = root_.Path() + "/bin";
+  fs::create_directory(bin);
+  {
+    std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
+    fake << "#!/bin/sh\nulimit -f 100\nPATH=/usr/local/bin:/usr/bin:/bin exec ffmpeg \"$@\"\n";
+  }
+  fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+  for (const char* file : {"run.mp4", "run.mkv", "run.webm", "run.mov"}) {
+    SCOPED_TRACE(file);
+    ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "320x240", "--video", out_ + "/" + file}, Card);
+    call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("rovuruva-capture: cannot write " + out_ + "/" + file + ": "), std::string::npos) << run.Err;
+    size_t ours = 0;
+    for (size_t at = run.Err.find("rovuruva-capture:"); at != std::string::npos; at = run.Err.find("rovuruva-capture:", at + 1))
+      ++ours;
+    EXPECT_EQ(ours, 1u) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// A stop signal while ffmpeg finishes the file (a stand-in that takes its time once its input
+// has ended): the signal's exit code, and none of the outputs committed.
+TEST_F(CaptureTool, AStopSignalWhileFfmpegFinishesCommitsNothing) {
+  const std::string bin = root_.Path() + "/bin", mark = root_.Path() + "/finishing";
+  fs::create_directory(bin);
+  {
+    std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
+    fake << "#!/bin/sh\ncat >/dev/null\ntouch '" << mark << "'\nsleep 20\n";
+  }
+  fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(mark);
+    ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "320x240", "--trace", out_ + "/trace.jsonl",
+                          "--text", out_ + "/screen.bin", "--video", out_ + "/run.mkv"},
+                         Card);
+    call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
+    call.Signal = signal;
+    call.SendWhen = [&] { return fs::exists(mark); };
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.SignalSent) << run.Err;
+    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+    EXPECT_EQ(run.ExitCode, 128 + signal) << run.Err;
+    EXPECT_EQ(run.Err.find("cannot write"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("stopped by SIG"), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// A file-size limit (ulimit -f) on the tool: each output that outgrows it is a failed write,
+// "File too large", exit 1, and no partial file or temporary folder is left.
+TEST_F(CaptureTool, AFileSizeLimitIsAFailedWriteThatLeavesNothing) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Card;
+    size_t Limit;
+    std::string Said;
+  } cases[] = {
+      {"the trace", {"--trace", out_ + "/trace.jsonl"}, nullptr, 4 << 10,
+       "cannot write " + out_ + "/trace.jsonl: File too large"},
+      {"the sound", {"--wav", out_ + "/sound.wav"}, Card, 64 << 10, "cannot write " + out_ + "/sound.wav: File too large"},
+      {"a video's sound track", {"--quiet", "--size", "320x240", "--video", out_ + "/run.mp4"}, Card, 64 << 10,
+       "the sound track: cannot write "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ToolCall call = Call(c.Arguments, c.Card);
+    call.FileSize = c.Limit;
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("rovuruva-capture: " + c.Said), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("File too large"), std::string::npos) << run.Err;
     ExpectNothingLeft();
   }
 }

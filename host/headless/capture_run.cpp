@@ -11,6 +11,7 @@
 #include "host/headless/output_file.h"
 #include "host/headless/stop_signals.h"
 #include "host/headless/temp_folder.h"
+#include "host/headless/video_check.h"
 
 namespace {
 
@@ -192,12 +193,30 @@ int Capture::Run() {
 
 // After the run: each output checked and renamed into place, each failure said once.
 int Capture::Finish(int exitCode) {
+  std::string reason;
+  // ffmpeg's finishing of the video comes first: it may take a while, and a stop signal
+  // meanwhile commits nothing.
+  bool videoWhole = false;
+  if (host_.Video) {
+    host_.Video = nullptr;
+    const bool sameRun = pc::Now() == soundRunEnd_;
+    if (!recorder_.Finish(reason)) {
+      if (!CaughtSignal()) Fail("cannot write " + o_.Video.Path + ": " + reason);
+    } else if (!sameRun || recorder_.Frames() != VideoFramesOfRun(soundRunEnd_)) {
+      Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
+           std::to_string(VideoFramesOfRun(soundRunEnd_)) + " expected); " + o_.Video.Path + " not written");
+    } else if (!VideoFileIsWhole(video_.WorkingPath(), o_.Video.Container, reason)) {
+      Fail("cannot write " + o_.Video.Path + ": " + reason);
+    } else {
+      videoWhole = true;
+    }
+  }
   if (const int signal = CaughtSignal()) {
     recorder_.Abandon();
     Say(Interrupted(signal));
     return SignalExitCode(signal);  // the outputs' destructors remove what was begun
   }
-  std::string reason;
+  if (videoWhole && !video_.Commit(reason)) Fail(reason);
   // A run-time error of the intro (or a stop of ours) has its own report; the outputs it kept
   // from being made are left out without another word.
   const bool endedByError = exitCode != 0;
@@ -206,18 +225,6 @@ int Capture::Finish(int exitCode) {
   if (!Receivers.Failure.empty()) Fail(Receivers.Failure);
   else if (trace_.IsOpen() && !trace_.Commit(reason)) Fail(reason);
 
-  if (host_.Video) {
-    host_.Video = nullptr;
-    const bool sameRun = pc::Now() == soundRunEnd_;
-    if (!recorder_.Finish(reason)) {
-      Fail("cannot write " + o_.Video.Path + ": " + reason);
-    } else if (!sameRun || recorder_.Frames() != VideoFramesOfRun(soundRunEnd_)) {
-      Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
-           std::to_string(VideoFramesOfRun(soundRunEnd_)) + " expected); " + o_.Video.Path + " not written");
-    } else if (!video_.Commit(reason)) {
-      Fail(reason);
-    }
-  }
   if (text_.IsOpen()) {
     if (!text_.Write(pc::Display().Text, pc::TextBytes, reason) || !text_.Commit(reason)) Fail(reason);
   }
