@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -112,6 +113,9 @@ TEST_F(CaptureTool, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
       {{"--press", "ESC@4294967296"}, 2, "", "rovuruva-capture: --press takes KEY@N"},
       {{"--video", "OUT/run.avi"}, 2, "", "unknown extension .avi"},
       {{"--video", "OUT/run"}, 2, "", "the name has no extension"},
+      // A video of a run that nothing ends would fill the disk.
+      {{"--until", "never", "--video", "OUT/run.mp4"}, 2, "", "--video with --until never needs --stop-after N"},
+      {{"--shot", "5:OUT/a.png", "--shot", "5:OUT/b.png"}, 2, "", "--shot 5: given twice"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.Arguments;
@@ -377,6 +381,161 @@ TEST_F(CaptureTool, AFileSizeLimitIsAFailedWriteThatLeavesNothing) {
     EXPECT_NE(run.Err.find("File too large"), std::string::npos) << run.Err;
     ExpectNothingLeft();
   }
+}
+
+// No output may destroy a file the run reads or another output, whatever name it is given:
+// refused before the run, exit 2, one line, every file as it was.
+TEST_F(CaptureTool, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+  const std::string intro = std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE";
+  const std::string before = FileText(intro);
+  ASSERT_FALSE(before.empty());
+  fs::create_symlink(intro, out_ + "/link.exe");
+  fs::create_directory(out_ + "/sub");
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Said;
+  } cases[] = {
+      {"the intro by its own name", {"--trace", "ROVURUVA.EXE"}, "--trace ROVURUVA.EXE is "},
+      {"the intro through a link", {"--text", "OUT/link.exe"}, "--text OUT/link.exe is "},
+      {"the intro through ./", {"--shot", "end:./ROVURUVA.EXE"}, "--shot end:./ROVURUVA.EXE is "},
+      {"the tool itself", {"--wav", "rovuruva-capture"}, "--wav rovuruva-capture is "},
+      {"trace and text", {"--trace", "OUT/x", "--text", "OUT/x"}, "--trace OUT/x and --text OUT/x are the same file"},
+      {"two names of one new file", {"--trace", "OUT/x", "--text", "OUT/sub/../x"}, "are the same file"},
+      {"two shots", {"--shot", "5:OUT/a.png", "--shot", "9:OUT/a.png"}, "--shot 5:OUT/a.png and --shot 9:OUT/a.png"},
+      {"a shot and the video", {"--shot", "5:OUT/a.mkv", "--video", "OUT/a.mkv"}, "are the same file"},
+      {"standard output twice", {"--trace", "-", "--text", "/dev/stdout"}, "--trace - and --text /dev/stdout are"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> arguments = c.Arguments;
+    for (std::string& a : arguments)
+      if (a.find("OUT/") != std::string::npos) a.replace(a.find("OUT/"), 3, out_);
+    std::string said = c.Said;
+    while (said.find("OUT/") != std::string::npos) said.replace(said.find("OUT/"), 3, out_);
+    const ToolResult run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Err.rfind("rovuruva-capture: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(FileText(intro), before);
+    EXPECT_TRUE(fs::is_symlink(out_ + "/link.exe"));
+    EXPECT_EQ(Listed(Entries(out_)), Listed({"link.exe", "sub"}));
+  }
+  // The null device may take any number of outputs.
+  const ToolResult run = Run({"--trace", "/dev/null", "--text", "/dev/null", "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  fs::remove_all(out_ + "/sub");
+  fs::remove(out_ + "/link.exe");
+  ExpectNothingLeft();
+}
+
+// A file that is there when the output is written keeps what it is: a link is written
+// through, a file keeps its mode, one the user could not write (or with other hard links,
+// which replacing would part) is not replaced.
+TEST_F(CaptureTool, AnOutputOverAnExistingFileKeepsWhatItIs) {
+  const std::string target = out_ + "/target.jsonl", link = out_ + "/link.jsonl";
+  auto fresh = [&](fs::perms mode) {
+    for (const std::string& name : Entries(out_)) fs::remove(out_ + "/" + name);
+    std::ofstream(target) << "old";
+    fs::permissions(target, mode);
+  };
+  // Through a link: the target gets the trace, the link stays a link.
+  fresh(fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("target.jsonl", link);
+  ToolResult run = Run({"--trace", link, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(FileText(target).find("\"event\""), std::string::npos);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "a 0600 file stays 0600";
+  // Another mode, kept the same way.
+  fresh(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  run = Run({"--trace", target, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // A second name (hard link): refused, both names left as they were.
+  fresh(fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_hard_link(target, out_ + "/other.jsonl");
+  run = Run({"--trace", target, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Err.find("cannot write " + target + ": it has 2 names (hard links)"), std::string::npos) << run.Err;
+  EXPECT_EQ(FileText(target), "old");
+  EXPECT_EQ(fs::hard_link_count(target), 2u);
+  // Read-only: not replaced (root may write anything, so this part is for other users).
+  if (geteuid() != 0) {
+    fresh(fs::perms::owner_read);
+    run = Run({"--trace", target, "--stop-after", "3"});
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("cannot write " + target + ": Permission denied"), std::string::npos) << run.Err;
+    EXPECT_EQ(FileText(target), "old");
+  }
+  for (const std::string& name : Entries(out_)) fs::remove(out_ + "/" + name);
+  ExpectNothingLeft();
+}
+
+// "-" or /dev/stdout as an output is a stream: only that output reaches standard output
+// (the intro's console line goes to standard error then), and a WAV goes through a pipe
+// with the sizes a stream gives (0xFFFFFFFF), its samples those of the file.
+TEST_F(CaptureTool, StandardOutputAsAnOutputIsAStreamOfThatOutputAlone) {
+  for (const char* name : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(name);
+    const ToolResult run = Run({"--quiet", "--trace", name});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_FALSE(run.Out.empty());
+    size_t lines = 0;
+    for (size_t at = 0; at < run.Out.size(); at = run.Out.find('\n', at) + 1, ++lines)
+      ASSERT_EQ(run.Out.compare(at, 2, "{\""), 0) << "line " << lines << " is not JSON: " << run.Out.substr(at, 80);
+    EXPECT_NE(run.Err.find("presents"), std::string::npos) << "the console line, on standard error: " << run.Err;
+    ExpectNothingLeft();
+  }
+  const std::string piped = io_ + "/piped.wav", file = io_ + "/file.wav";
+  ASSERT_EQ(Run({"--quiet", "--wav", file}, Card).ExitCode, 0);
+  const std::string command = "cd '" + std::string(ROVURUVA_RUN_DIR) + "' && TMPDIR='" + tmp_ + "' ULTRASND=" + Card +
+                              " ./rovuruva-capture --quiet --wav - 2>'" + io_ + "/err.txt' | cat >'" + piped + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << FileText(io_ + "/err.txt");
+  EXPECT_EQ(FileText(io_ + "/err.txt").find("Illegal seek"), std::string::npos);
+  const std::string streamed = FileText(piped), whole = FileText(file);
+  ASSERT_GT(whole.size(), 44u);
+  ASSERT_EQ(streamed.size(), whole.size());
+  EXPECT_EQ(streamed.substr(0, 4), "RIFF");
+  EXPECT_EQ(streamed.substr(4, 4), std::string(4, '\xFF'));
+  EXPECT_EQ(streamed.substr(8, 32), whole.substr(8, 32));
+  EXPECT_EQ(streamed.substr(40, 4), std::string(4, '\xFF'));
+  EXPECT_TRUE(streamed.compare(44, std::string::npos, whole, 44, std::string::npos) == 0) << "the same samples";
+  ExpectNothingLeft();
+}
+
+// What a run killed outright (SIGKILL) left, the next run removes: only names with the
+// tool's own mark whose process has ended, nothing else.
+TEST_F(CaptureTool, TheNextRunRemovesWhatAKilledRunLeft) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+  const std::vector<std::string> stale = {tmp_ + "/rovuruva-capture-" + dead + "-AbC123",
+                                          out_ + "/.trace.jsonl.part-" + dead + "-XyZ789"};
+  const std::vector<std::string> kept = {tmp_ + "/rovuruva-capture-" + alive + "-AbC123",
+                                         tmp_ + "/rovuruva-capture-QwE456", tmp_ + "/someone-" + dead + "-else",
+                                         out_ + "/.trace.jsonl.part-" + alive + "-XyZ789",
+                                         out_ + "/.other.jsonl.part-" + dead + "-XyZ789"};
+  fs::create_directory(stale[0]);
+  std::ofstream(stale[0] + "/sound.wav") << "left";
+  std::ofstream(stale[1]) << "left";
+  fs::create_directory(kept[0]);
+  fs::create_directory(kept[1]);
+  fs::create_directory(kept[2]);
+  std::ofstream(kept[3]) << "running";
+  std::ofstream(kept[4]) << "another output's";
+  const ToolResult run = Run({"--trace", out_ + "/trace.jsonl", "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  for (const std::string& path : kept) fs::remove_all(path);
+  fs::remove(out_ + "/trace.jsonl");
+  ExpectNothingLeft();
 }
 
 // The largest frames need more memory than the tool is given: one line, no abort, no leftovers.

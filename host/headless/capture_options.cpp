@@ -1,5 +1,6 @@
 #include "host/headless/capture_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -93,6 +94,9 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
     uint32_t retrace = 0;
     if (file.empty() || (when != "end" && !ParseUint32(when, retrace)))
       return Refusal(option, known.Takes, value);
+    const std::string& before = when == "end" ? o.EndShot : o.Shots.count(retrace) ? o.Shots[retrace] : "";
+    if (!before.empty())
+      return "--shot " + when + ": given twice (" + before + " and " + file + "); one file a moment";
     if (when == "end") o.EndShot = file;
     else o.Shots[retrace] = file;
   } else if (option == "--size") {
@@ -124,6 +128,10 @@ std::string CheckTogether(CaptureOptions& o) {
   }
   std::string why;
   if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
+  // A video of a run that nothing ends would fill the disk with its sound track.
+  if (!EndsByItself(o) && o.StopAfter == 0 &&
+      std::none_of(o.Keys.begin(), o.Keys.end(), [](const ScriptedKey& k) { return k.MakeCode == EscMakeCode; }))
+    return "--video with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
   return "";
 }
 

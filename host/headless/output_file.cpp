@@ -47,7 +47,7 @@ bool OutputFile::Commit(std::string& reason) {
     if (std::fclose(stream_) != 0 && error == 0) error = errno ? errno : EIO;
     stream_ = nullptr;
   }
-  if (error == 0 && !direct_) error = MoveIntoPlace(working_, path_);
+  if (error == 0 && !direct_) error = MoveIntoPlace(working_, target_.empty() ? path_ : target_);
   if (error != 0) {
     reason = Failure("write", error);
     Discard();

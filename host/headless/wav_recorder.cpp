@@ -66,7 +66,12 @@ bool WavRecorder::PutSilence(uint64_t frames) {
 }
 
 bool WavRecorder::PutHeader() {
-  const std::vector<uint8_t> header = WavHeader(format_, 0);
+  std::vector<uint8_t> header = WavHeader(format_, 0);
+  // A stream (a pipe, a terminal) cannot be gone back over for the sizes: they are given as
+  // 0xFFFFFFFF, "up to the end of the stream", as readers of piped WAV take them.
+  if (file_ && !file_->Seekable())
+    for (size_t at : {size_t{4}, size_t{40}})
+      for (size_t i = 0; i < 4; ++i) header[at + i] = 0xFF;
   return Put(header.data(), header.size());
 }
 
@@ -112,7 +117,7 @@ bool WavRecorder::Finish(uint64_t endDots, std::string& reason) {
       if (total > before + frames_) PutSilence(total - before - frames_);
     }
   }
-  if (file_ && failure_.empty() && (started_ || wholeRun_)) {
+  if (file_ && file_->Seekable() && failure_.empty() && (started_ || wholeRun_)) {
     const std::vector<uint8_t> header = WavHeader(format_, written_ - 44);
     file_->WriteAt(0, header.data(), header.size(), failure_);
   }
