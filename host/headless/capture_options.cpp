@@ -36,7 +36,8 @@ constexpr const char* Usage =
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
     "  --version         show the version and exit\n"
-    "Every file is written under a temporary name and renamed when complete. Exit codes: the\n"
+    "Every file is written under a temporary name and renamed when complete; - as a FILE is\n"
+    "standard output. No output may be an input or another output's file. Exit codes: the\n"
     "intro's own (0 after the credits), 1 when an output could not be made, 2 for a wrong\n"
     "command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.\n";
 
