@@ -306,7 +306,8 @@ TEST_F(CaptureTool, AVideoFfmpegCouldNotFinishIsNotWritten) {
   fs::create_directory(bin);
   {
     std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
-    fake << "#!/bin/sh\nulimit -f 100\nPATH=/usr/local/bin:/usr/bin:/bin exec ffmpeg \"$@\"\n";
+    // The limit's signal ignored, as the tool ignores it: ffmpeg's writes fail as on a full disk.
+    fake << "#!/bin/sh\nulimit -f 100\ntrap '' XFSZ\nPATH=/usr/local/bin:/usr/bin:/bin exec ffmpeg \"$@\"\n";
   }
   fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
   for (const char* file : {"run.mp4", "run.mkv", "run.webm", "run.mov"}) {
