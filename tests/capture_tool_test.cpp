@@ -174,7 +174,7 @@ TEST_F(CaptureTool, AFailedWriteEndsTheRunWithOneLineNamingTheFile) {
       {"trace on a full disk", {"--trace", "/dev/full"}, nullptr, "/dev/full", "No space left on device"},
       {"text on a full disk", {"--text", "/dev/full", "--press", "esc@0"}, nullptr, "/dev/full", "No space left"},
       {"sound on a full disk", {"--wav", "/dev/full", "--press", "esc@0"}, Card, "/dev/full", "No space left"},
-      {"shot on a full disk", {"--shot", "5:/dev/full", "--stop-after", "9"}, nullptr, "/dev/full", ""},
+      {"shot on a full disk", {"--shot", "5:/dev/full", "--stop-after", "9"}, nullptr, "/dev/full", "No space left"},
       {"no such folder", {"--shot", "5:" + gone + "/shot.png"}, nullptr, gone + "/shot.png",
        "No such file or directory"},
   };
@@ -324,6 +324,16 @@ TEST_F(CaptureTool, AVideoFfmpegCouldNotFinishIsNotWritten) {
     EXPECT_EQ(ours, 1u) << run.Err;
     ExpectNothingLeft();
   }
+}
+
+// No ffmpeg: the video cannot be made (exit 1, as for any output), not a wrong command line.
+TEST_F(CaptureTool, AMissingFfmpegIsAnOutputThatCannotBeMade) {
+  ToolCall call = Call({"--press", "esc@0", "--video", out_ + "/run.mp4"});
+  call.Environment.push_back({"PATH", root_.Path() + "/no-such-folder"});
+  const ToolResult run = RunTool(Tool, call);
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_EQ(run.Err, "rovuruva-capture: --video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg\n");
+  ExpectNothingLeft();
 }
 
 // A stop signal while ffmpeg finishes the file (a stand-in that takes its time once its input

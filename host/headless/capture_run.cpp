@@ -196,7 +196,7 @@ int Capture::Run() {
     video.Ffmpeg = FindOnPath("ffmpeg");
     if (video.Ffmpeg.empty()) {
       Say("--video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
-      return 2;
+      return 1;  // an output that cannot be made; 2 is for a wrong command line
     }
     // Both runs take the same seed, so the swarm is the same.
     if (!settings_.Seeded) {
