@@ -56,6 +56,34 @@ int ProcessesNaming(const std::string& text) {
   return found;
 }
 
+std::map<std::string, std::string> ProbeFile(const std::string& path) {
+  const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name:format_tags=major_brand "
+                              "-of default=noprint_wrappers=1 '" + path + "'";
+  std::map<std::string, std::string> found;
+  FILE* pipe = popen(command.c_str(), "r");
+  char line[512];
+  while (pipe && std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    std::string& slot = found[text.substr(0, eq)];
+    slot += (slot.empty() ? "" : ",") + text.substr(eq + 1);
+  }
+  if (pipe) pclose(pipe);
+  return found;
+}
+
+// Whether ffmpeg reads the whole file without a word of error.
+bool DecodesCleanly(const std::string& path) {
+  const std::string command = "ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[256];
+  const bool quiet = std::fread(buffer, 1, sizeof buffer, pipe) == 0;
+  return pclose(pipe) == 0 && quiet;
+}
+
 class CaptureTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -297,32 +325,55 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
   }
 }
 
-// ffmpeg itself runs into a file-size limit (as into a full disk) and, for some containers,
-// still exits 0 after "Error writing trailer": the tool says so in one line of its own and
-// leaves no file. The limit is ffmpeg's alone, set by a stand-in that starts the real one.
+// ffmpeg itself runs into a limit and, for some containers, still exits 0 after "Error
+// writing trailer": a file-size limit (as a full disk; its signal ignored, as the tool ignores
+// it) or few open files (the MP4 muxer cannot open the file again to move its index to the
+// front). The tool says so in one line of its own and leaves no file; a run that came through
+// whole anyway must have left a file that ffmpeg decodes from end to end without an error. The limits are ffmpeg's alone, set
+// by a stand-in that starts the real one.
 TEST_F(CaptureTool, AVideoFfmpegCouldNotFinishIsNotWritten) {
-  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null"), 0) << "ffmpeg is needed (apt-get install ffmpeg)";
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
   const std::string bin = root_.Path() + "/bin";
   fs::create_directory(bin);
-  {
-    std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
-    // The limit's signal ignored, as the tool ignores it: ffmpeg's writes fail as on a full disk.
-    fake << "#!/bin/sh\nulimit -f 100\ntrap '' XFSZ\nPATH=/usr/local/bin:/usr/bin:/bin exec ffmpeg \"$@\"\n";
-  }
-  fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
-  for (const char* file : {"run.mp4", "run.mkv", "run.webm", "run.mov"}) {
-    SCOPED_TRACE(file);
-    ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "320x240", "--video", out_ + "/" + file}, Card);
-    call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
-    const ToolResult run = RunTool(Tool, call);
-    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
-    EXPECT_EQ(run.ExitCode, 1) << run.Err;
-    EXPECT_NE(run.Err.find("rovuruva-capture: cannot write " + out_ + "/" + file + ": "), std::string::npos) << run.Err;
-    size_t ours = 0;
-    for (size_t at = run.Err.find("rovuruva-capture:"); at != std::string::npos; at = run.Err.find("rovuruva-capture:", at + 1))
-      ++ours;
-    EXPECT_EQ(ours, 1u) << run.Err;
-    ExpectNothingLeft();
+  struct Case {
+    std::string Limit;
+    std::vector<const char*> Files;
+  };
+  std::vector<Case> cases = {{"ulimit -f 100\ntrap '' XFSZ", {"run.mp4", "run.mkv", "run.webm", "run.mov"}}};
+  // How many files ffmpeg opens depends on its build: every limit from too few to start to
+  // enough to finish, one of which lets it write the media but not the index.
+  for (int files = 5; files <= 12; ++files) cases.push_back({"ulimit -n " + std::to_string(files), {"run.mp4"}});
+  for (const auto& c : cases) {
+    {
+      std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
+      fake << "#!/bin/sh\n" << c.Limit << "\nPATH=/usr/local/bin:/usr/bin:/bin exec ffmpeg \"$@\"\n";
+    }
+    fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+    for (const char* file : c.Files) {
+      SCOPED_TRACE(c.Limit + ": " + file);
+      const std::string video = out_ + "/" + file;
+      ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "320x240", "--subtitles", io_ + "/pages.srt",
+                            "--video", video},
+                           Card);
+      call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
+      const ToolResult run = RunTool(Tool, call);
+      ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+      if (run.ExitCode == 0) {
+        EXPECT_TRUE(DecodesCleanly(video)) << "exit 0 with a video that does not decode cleanly";
+        fs::remove(video);
+      } else {
+        EXPECT_EQ(run.ExitCode, 1) << run.Err;
+        EXPECT_NE(run.Err.find("rovuruva-capture: cannot write " + video + ": "), std::string::npos) << run.Err;
+        size_t ours = 0;
+        for (size_t at = run.Err.find("rovuruva-capture:"); at != std::string::npos;
+             at = run.Err.find("rovuruva-capture:", at + 1))
+          ++ours;
+        EXPECT_EQ(ours, 1u) << run.Err;
+      }
+      fs::remove(io_ + "/pages.srt");
+      ExpectNothingLeft();
+    }
   }
 }
 
@@ -565,24 +616,6 @@ TEST_F(CaptureTool, RunningOutOfMemoryIsOneLine) {
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "rovuruva-capture: out of memory\n");
   ExpectNothingLeft();
-}
-
-std::map<std::string, std::string> ProbeFile(const std::string& path) {
-  const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name:format_tags=major_brand "
-                              "-of default=noprint_wrappers=1 '" + path + "'";
-  std::map<std::string, std::string> found;
-  FILE* pipe = popen(command.c_str(), "r");
-  char line[512];
-  while (pipe && std::fgets(line, sizeof line, pipe)) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    const size_t eq = text.find('=');
-    if (eq == std::string::npos) continue;
-    std::string& slot = found[text.substr(0, eq)];
-    slot += (slot.empty() ? "" : ",") + text.substr(eq + 1);
-  }
-  if (pipe) pclose(pipe);
-  return found;
 }
 
 TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
