@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
+#include <pty.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -375,6 +377,51 @@ TEST_F(CaptureTool, AVideoFfmpegCouldNotFinishIsNotWritten) {
       ExpectNothingLeft();
     }
   }
+}
+
+// On a terminal the progress line is redrawn in place; a stop signal's line starts a line of
+// its own rather than being glued to it.
+TEST_F(CaptureTool, TheStopLineOnATerminalStartsALineOfItsOwn) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    setenv("ULTRASND", Card, 1);
+    if (chdir(ROVURUVA_RUN_DIR) != 0) _exit(126);
+    const std::string video = out_ + "/run.mp4";
+    execl(Tool.c_str(), Tool.c_str(), "--until", "never", "--stop-after", "1000000000", "--video", video.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  bool sent = false, ended = false;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ended && std::chrono::steady_clock::now() < limit) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 50) > 0) {
+      char buffer[4096];
+      const ssize_t got = read(terminal, buffer, sizeof buffer);
+      if (got <= 0) ended = true;  // the tool has ended and its terminal closed
+      else seen.append(buffer, static_cast<size_t>(got));
+    }
+    // Once the progress line has been drawn in place twice, stop the run.
+    if (!sent && std::count(seen.begin(), seen.end(), '\r') >= 2) {
+      kill(child, SIGINT);
+      sent = true;
+    }
+  }
+  if (!ended) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << "status " << status;
+  close(terminal);
+  ASSERT_TRUE(sent) << seen;
+  const size_t line = seen.find("rovuruva-capture: stopped by SIGINT");
+  ASSERT_NE(line, std::string::npos) << seen;
+  ASSERT_GT(line, 0u);
+  EXPECT_EQ(seen[line - 1], '\n') << "glued to: " << seen.substr(line > 60 ? line - 60 : 0, 60);
+  ExpectNothingLeft();
 }
 
 // No ffmpeg: the video cannot be made (exit 1, as for any output), not a wrong command line.

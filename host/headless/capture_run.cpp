@@ -11,6 +11,7 @@
 #include "host/headless/capture_host.h"
 #include "host/headless/output_file.h"
 #include "host/headless/output_guard.h"
+#include "host/headless/progress_line.h"
 #include "host/headless/stale_files.h"
 #include "host/headless/stop_signals.h"
 #include "host/headless/temp_folder.h"
@@ -18,7 +19,10 @@
 
 namespace {
 
-void Say(const std::string& line) { std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str()); }
+void Say(const std::string& line) {
+  EndOpenProgressLine();
+  std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str());
+}
 
 // Where the trace goes during a run: the host that watches it, and the file when one was
 // asked for. The machine's sink is a plain function, so the receivers sit here.
