@@ -9,8 +9,11 @@ bool WriteWholeFile(const std::string& path, const std::function<bool(const std:
   namespace fs = std::filesystem;
   const fs::path target(path);
   std::random_device entropy;
-  const fs::path working =
-      target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(entropy() % 1000000));
+  std::string name = ".";  // built in place: GCC's optimiser sees a false overlap in a + b + c
+  name += target.filename().string();
+  name += ".part-";
+  name += std::to_string(entropy() % 1000000);
+  const fs::path working = target.parent_path() / name;
   std::error_code error;
   if (!write(working.string())) {
     fs::remove(working, error);

@@ -23,8 +23,7 @@ std::vector<uint8_t> WavHeader(const pc::SoundFormat& format, uint64_t dataBytes
   // Past 4 GiB the sizes stay at their largest, as readers of long recordings expect.
   const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(dataBytes, 0xFFFFFFFFull - 36));
   const uint32_t frameBytes = static_cast<uint32_t>(FrameBytes(format));
-  std::vector<uint8_t> header;
-  header.insert(header.end(), {'R', 'I', 'F', 'F'});
+  std::vector<uint8_t> header = {'R', 'I', 'F', 'F'};
   Put(header, 36 + data, 4);
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   Put(header, 16, 4);
