@@ -146,6 +146,7 @@ TEST_F(CaptureTool, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
       // A video of a run that nothing ends would fill the disk.
       {{"--until", "never", "--video", "OUT/run.mp4"}, 2, "", "--video with --until never needs --stop-after N"},
       {{"--shot", "5:OUT/a.png", "--shot", "5:OUT/b.png"}, 2, "", "--shot 5: given twice"},
+      {{"--size", "640x480", "--trace", "OUT/t.jsonl"}, 2, "", "--size goes with --video FILE"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.Arguments;

@@ -103,6 +103,7 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--size") {
     if (!ParseFrameSize(value, o.Video.Width, o.Video.Height))
       return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960", value);
+    o.SizeGiven = true;
   } else if (option == "--seed") {
     if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
     o.Seeded = true;
@@ -125,6 +126,7 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
 std::string CheckTogether(CaptureOptions& o) {
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
+    if (o.SizeGiven) return "--size goes with --video FILE";
     return "";
   }
   std::string why;

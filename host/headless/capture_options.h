@@ -24,6 +24,7 @@ struct CaptureOptions {
   std::string Subtitles;                  // the pages as timed text, when set
   bool SubtitlesVtt = false;              // WebVTT, else SubRip
   VideoOptions Video;                     // Path empty: no video
+  bool SizeGiven = false;                 // --size named on the command line
   uint32_t StopAfter = 0;                 // 0: no limit
   bool Seeded = false;
   uint32_t Seed = 0;
