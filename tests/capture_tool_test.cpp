@@ -586,6 +586,17 @@ TEST_F(CaptureTool, AnOutputOverAnExistingFileKeepsWhatItIs) {
   ExpectNothingLeft();
 }
 
+// A name as long as a folder entry may be (255 bytes) is written, its temporary name cut
+// short to fit beside it.
+TEST_F(CaptureTool, TheLongestNameAFolderTakesIsWritten) {
+  const std::string path = out_ + "/" + std::string(249, 'a') + ".jsonl";
+  const ToolResult run = Run({"--trace", path, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(FileText(path).find("\"event\""), std::string::npos);
+  fs::remove(path);
+  ExpectNothingLeft();
+}
+
 // "-" or /dev/stdout as an output is a stream: only that output reaches standard output
 // (the intro's console line goes to standard error then), and a WAV goes through a pipe
 // with the sizes a stream gives (0xFFFFFFFF), its samples those of the file.

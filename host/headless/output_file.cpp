@@ -12,6 +12,12 @@ std::string OutputFile::Failure(const char* what, int error) const {
   return std::string("cannot ") + what + " " + path_ + ": " + std::strerror(error);
 }
 
+std::string OutputFile::TemporaryPrefix(const std::string& name) {
+  // The process's number (up to 10 digits), a dash and six letters follow.
+  constexpr size_t Longest = 255 - 1 - 6 - 10 - 1 - 6;
+  return "." + (name.size() > Longest ? name.substr(0, Longest) : name) + ".part-";
+}
+
 void OutputFile::CloseStream() {
   if (stream_) std::fclose(stream_);
   stream_ = nullptr;

@@ -43,6 +43,9 @@ class OutputFile {
   std::string Failure(const char* what, int error) const;
   // Renames the complete file over whatever `to` names: 0, or the error.
   static int MoveIntoPlace(const std::string& from, const std::string& to);
+  // ".NAME.part-": the start of the temporary name beside a file called `name`, with the name
+  // cut short where the whole would not fit a folder entry (255 bytes).
+  static std::string TemporaryPrefix(const std::string& name);
 
   std::string path_, working_;
   std::string target_;  // the file renamed over: path_ with its symbolic links followed

@@ -72,8 +72,9 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   const size_t slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  RemoveStaleEntries(folder, "." + name + ".part-");
-  std::string pattern = folder + MarkedPrefix("." + name + ".part-") + "XXXXXX";
+  const std::string prefix = TemporaryPrefix(name);
+  RemoveStaleEntries(folder, prefix);
+  std::string pattern = folder + MarkedPrefix(prefix) + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());

@@ -76,9 +76,10 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device entropy;
   DWORD error = ERROR_FILE_EXISTS;
-  RemoveStaleEntries(folder, "." + name + ".part-");
+  const std::string prefix = TemporaryPrefix(name);
+  RemoveStaleEntries(folder, prefix);
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
-    std::string candidate = folder + MarkedPrefix("." + name + ".part-");
+    std::string candidate = folder + MarkedPrefix(prefix);
     for (int i = 0; i < 6; ++i) candidate += letters[entropy() % (sizeof letters - 1)];
     HANDLE file = CreateFileW(pc::WideFromUtf8(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
