@@ -9,7 +9,10 @@
 #include <iterator>
 
 #include <dirent.h>
+#include <poll.h>
+#include <pty.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -57,6 +60,34 @@ int ProcessesNaming(const std::string& text) {
     found += line.find(text) != std::string::npos;
   }
   return found;
+}
+
+std::map<std::string, std::string> ProbeFile(const std::string& path) {
+  const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name:format_tags=major_brand "
+                              "-of default=noprint_wrappers=1 '" + path + "'";
+  std::map<std::string, std::string> found;
+  FILE* pipe = popen(command.c_str(), "r");
+  char line[512];
+  while (pipe && std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    std::string& slot = found[text.substr(0, eq)];
+    slot += (slot.empty() ? "" : ",") + text.substr(eq + 1);
+  }
+  if (pipe) pclose(pipe);
+  return found;
+}
+
+// Whether ffmpeg reads the whole file without a word of error.
+bool DecodesCleanly(const std::string& path) {
+  const std::string command = "ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[256];
+  const bool quiet = std::fread(buffer, 1, sizeof buffer, pipe) == 0;
+  return pclose(pipe) == 0 && quiet;
 }
 
 class CaptureTool : public ::testing::Test {
@@ -116,6 +147,10 @@ TEST_F(CaptureTool, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
       {{"--press", "ESC@4294967296"}, 2, "", "rovuruva-capture: --press takes KEY@N"},
       {{"--video", "OUT/run.avi"}, 2, "", "unknown extension .avi"},
       {{"--video", "OUT/run"}, 2, "", "the name has no extension"},
+      // A video of a run that nothing ends would fill the disk.
+      {{"--until", "never", "--video", "OUT/run.mp4"}, 2, "", "--video with --until never needs --stop-after N"},
+      {{"--shot", "5:OUT/a.png", "--shot", "5:OUT/b.png"}, 2, "", "--shot 5: given twice"},
+      {{"--size", "640x480", "--trace", "OUT/t.jsonl"}, 2, "", "--size goes with --video FILE"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.Arguments;
@@ -174,7 +209,7 @@ TEST_F(CaptureTool, AFailedWriteEndsTheRunWithOneLineNamingTheFile) {
       {"trace on a full disk", {"--trace", "/dev/full"}, nullptr, "/dev/full", "No space left on device"},
       {"text on a full disk", {"--text", "/dev/full", "--press", "esc@0"}, nullptr, "/dev/full", "No space left"},
       {"sound on a full disk", {"--wav", "/dev/full", "--press", "esc@0"}, Card, "/dev/full", "No space left"},
-      {"shot on a full disk", {"--shot", "5:/dev/full", "--stop-after", "9"}, nullptr, "/dev/full", ""},
+      {"shot on a full disk", {"--shot", "5:/dev/full", "--stop-after", "9"}, nullptr, "/dev/full", "No space left"},
       {"no such folder", {"--shot", "5:" + gone + "/shot.png"}, nullptr, gone + "/shot.png",
        "No such file or directory"},
   };
@@ -224,7 +259,8 @@ TEST_F(CaptureTool, ASignalAtAnyMomentLeavesNothingBehind) {
     const char* Card;
     std::function<bool()> When;
   } cases[] = {
-      {"INT in the sound pass", SIGINT, {"--until", "never", "--video", out_ + "/run.mp4"}, Card,
+      {"INT in the sound pass", SIGINT, {"--until", "never", "--stop-after", "1000000000", "--video", out_ + "/run.mp4"},
+       Card,
        [&] { return !Entries(tmp_).empty() && !Entries(tmp_ + "/" + Entries(tmp_)[0]).empty(); }},
       {"TERM as the picture begins", SIGTERM,
        {"--video", out_ + "/run.mkv", "--size", "320x240", "--trace", out_ + "/trace.jsonl"}, Card, soundDone},
@@ -269,6 +305,13 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
       {"exits at once", "exit 0", "ffmpeg stopped reading its input"},
       {"killed", "kill -9 $$", "ffmpeg stopped reading its input and was killed by signal 9"},
       {"fails at the end", "cat >/dev/null; exit 3", "ffmpeg exited with code 3"},
+      // Exit code 0 and a file that is not a video: nothing may be called finished.
+      {"writes nothing", "cat >/dev/null; exit 0", "the video ffmpeg wrote is broken (0 bytes)"},
+      {"writes 5 bytes", "cat >/dev/null; for last; do :; done; printf 12345 >\"$last\"", "broken (5 bytes)"},
+      {"an MP4 without its index (a trailer that did not fit)",
+       "cat >/dev/null; for last; do :; done; "
+       "printf '\\000\\000\\000\\030ftypisom\\000\\000\\002\\000isomiso2\\000\\000\\000\\020mdat12345678' >\"$last\"",
+       "broken (40 bytes): no index ('moov' box)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -289,6 +332,337 @@ TEST_F(CaptureTool, AnFfmpegThatStallsOrFailsIsReportedTruly) {
   }
 }
 
+// ffmpeg itself runs into a limit and, for some containers, still exits 0 after "Error
+// writing trailer": a file-size limit (as a full disk; its signal ignored, as the tool ignores
+// it) or few open files (the MP4 muxer cannot open the file again to move its index to the
+// front). The tool says so in one line of its own and leaves no file; a run that came through
+// whole anyway must have left a file that ffmpeg decodes from end to end without an error. The limits are ffmpeg's alone, set
+// by a stand-in that starts the real one.
+TEST_F(CaptureTool, AVideoFfmpegCouldNotFinishIsNotWritten) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  const std::string bin = root_.Path() + "/bin";
+  fs::create_directory(bin);
+  struct Case {
+    std::string Limit;
+    std::vector<const char*> Files;
+  };
+  std::vector<Case> cases = {{"ulimit -f 100\ntrap '' XFSZ", {"run.mp4", "run.mkv", "run.webm", "run.mov"}}};
+  // How many files ffmpeg opens depends on its build: every limit from too few to start to
+  // enough to finish, one of which lets it write the media but not the index.
+  for (int files = 5; files <= 12; ++files) cases.push_back({"ulimit -n " + std::to_string(files), {"run.mp4"}});
+  for (const auto& c : cases) {
+    {
+      std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
+      fake << "#!/bin/sh\n" << c.Limit << "\nPATH=/usr/local/bin:/usr/bin:/bin exec ffmpeg \"$@\"\n";
+    }
+    fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+    for (const char* file : c.Files) {
+      SCOPED_TRACE(c.Limit + ": " + file);
+      const std::string video = out_ + "/" + file;
+      ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "320x240", "--subtitles", io_ + "/pages.srt",
+                            "--video", video},
+                           Card);
+      call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
+      const ToolResult run = RunTool(Tool, call);
+      ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+      if (run.ExitCode == 0) {
+        EXPECT_TRUE(DecodesCleanly(video)) << "exit 0 with a video that does not decode cleanly";
+        fs::remove(video);
+      } else {
+        EXPECT_EQ(run.ExitCode, 1) << run.Err;
+        EXPECT_NE(run.Err.find("rovuruva-capture: cannot write " + video + ": "), std::string::npos) << run.Err;
+        size_t ours = 0;
+        for (size_t at = run.Err.find("rovuruva-capture:"); at != std::string::npos;
+             at = run.Err.find("rovuruva-capture:", at + 1))
+          ++ours;
+        EXPECT_EQ(ours, 1u) << run.Err;
+      }
+      fs::remove(io_ + "/pages.srt");
+      ExpectNothingLeft();
+    }
+  }
+}
+
+// On a terminal the progress line is redrawn in place; a stop signal's line starts a line of
+// its own rather than being glued to it.
+TEST_F(CaptureTool, TheStopLineOnATerminalStartsALineOfItsOwn) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    setenv("ULTRASND", Card, 1);
+    if (chdir(ROVURUVA_RUN_DIR) != 0) _exit(126);
+    const std::string video = out_ + "/run.mp4";
+    execl(Tool.c_str(), Tool.c_str(), "--until", "never", "--stop-after", "1000000000", "--video", video.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  bool sent = false, ended = false;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ended && std::chrono::steady_clock::now() < limit) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 50) > 0) {
+      char buffer[4096];
+      const ssize_t got = read(terminal, buffer, sizeof buffer);
+      if (got <= 0) ended = true;  // the tool has ended and its terminal closed
+      else seen.append(buffer, static_cast<size_t>(got));
+    }
+    // Once the progress line has been drawn in place twice, stop the run.
+    if (!sent && std::count(seen.begin(), seen.end(), '\r') >= 2) {
+      kill(child, SIGINT);
+      sent = true;
+    }
+  }
+  if (!ended) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << "status " << status;
+  close(terminal);
+  ASSERT_TRUE(sent) << seen;
+  const size_t line = seen.find("rovuruva-capture: stopped by SIGINT");
+  ASSERT_NE(line, std::string::npos) << seen;
+  ASSERT_GT(line, 0u);
+  EXPECT_EQ(seen[line - 1], '\n') << "glued to: " << seen.substr(line > 60 ? line - 60 : 0, 60);
+  ExpectNothingLeft();
+}
+
+// No ffmpeg: the video cannot be made (exit 1, as for any output), not a wrong command line.
+TEST_F(CaptureTool, AMissingFfmpegIsAnOutputThatCannotBeMade) {
+  ToolCall call = Call({"--press", "esc@0", "--video", out_ + "/run.mp4"});
+  call.Environment.push_back({"PATH", root_.Path() + "/no-such-folder"});
+  const ToolResult run = RunTool(Tool, call);
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_EQ(run.Err, "rovuruva-capture: --video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg\n");
+  ExpectNothingLeft();
+}
+
+// A stop signal while ffmpeg finishes the file (a stand-in that takes its time once its input
+// has ended): the signal's exit code, and none of the outputs committed.
+TEST_F(CaptureTool, AStopSignalWhileFfmpegFinishesCommitsNothing) {
+  const std::string bin = root_.Path() + "/bin", mark = root_.Path() + "/finishing";
+  fs::create_directory(bin);
+  {
+    std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
+    fake << "#!/bin/sh\ncat >/dev/null\ntouch '" << mark << "'\nsleep 20\n";
+  }
+  fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(mark);
+    ToolCall call = Call({"--quiet", "--press", "esc@0", "--size", "320x240", "--trace", out_ + "/trace.jsonl",
+                          "--text", out_ + "/screen.bin", "--video", out_ + "/run.mkv"},
+                         Card);
+    call.Environment.push_back({"PATH", bin + ":/usr/bin:/bin"});
+    call.Signal = signal;
+    call.SendWhen = [&] { return fs::exists(mark); };
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.SignalSent) << run.Err;
+    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+    EXPECT_EQ(run.ExitCode, 128 + signal) << run.Err;
+    EXPECT_EQ(run.Err.find("cannot write"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("stopped by SIG"), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// A file-size limit (ulimit -f) on the tool: each output that outgrows it is a failed write,
+// "File too large", exit 1, and no partial file or temporary folder is left.
+TEST_F(CaptureTool, AFileSizeLimitIsAFailedWriteThatLeavesNothing) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Card;
+    size_t Limit;
+    std::string Said;
+  } cases[] = {
+      {"the trace", {"--trace", out_ + "/trace.jsonl"}, nullptr, 4 << 10,
+       "cannot write " + out_ + "/trace.jsonl: File too large"},
+      {"the sound", {"--wav", out_ + "/sound.wav"}, Card, 64 << 10, "cannot write " + out_ + "/sound.wav: File too large"},
+      {"a video's sound track", {"--quiet", "--size", "320x240", "--video", out_ + "/run.mp4"}, Card, 64 << 10,
+       "the sound track: cannot write "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ToolCall call = Call(c.Arguments, c.Card);
+    call.FileSize = c.Limit;
+    const ToolResult run = RunTool(Tool, call);
+    ASSERT_TRUE(run.Exited) << "signal " << run.Signal << " " << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("rovuruva-capture: " + c.Said), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("File too large"), std::string::npos) << run.Err;
+    ExpectNothingLeft();
+  }
+}
+
+// No output may destroy a file the run reads or another output, whatever name it is given:
+// refused before the run, exit 2, one line, every file as it was.
+TEST_F(CaptureTool, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+  const std::string intro = std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE";
+  const std::string before = FileText(intro);
+  ASSERT_FALSE(before.empty());
+  fs::create_symlink(intro, out_ + "/link.exe");
+  fs::create_directory(out_ + "/sub");
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Said;
+  } cases[] = {
+      {"the intro by its own name", {"--trace", "ROVURUVA.EXE"}, "--trace ROVURUVA.EXE is "},
+      {"the intro through a link", {"--text", "OUT/link.exe"}, "--text OUT/link.exe is "},
+      {"the intro through ./", {"--shot", "end:./ROVURUVA.EXE"}, "--shot end:./ROVURUVA.EXE is "},
+      {"the tool itself", {"--wav", "rovuruva-capture"}, "--wav rovuruva-capture is "},
+      {"trace and text", {"--trace", "OUT/x", "--text", "OUT/x"}, "--trace OUT/x and --text OUT/x are the same file"},
+      {"two names of one new file", {"--trace", "OUT/x", "--text", "OUT/sub/../x"}, "are the same file"},
+      {"two shots", {"--shot", "5:OUT/a.png", "--shot", "9:OUT/a.png"}, "--shot 5:OUT/a.png and --shot 9:OUT/a.png"},
+      {"a shot and the video", {"--shot", "5:OUT/a.mkv", "--video", "OUT/a.mkv"}, "are the same file"},
+      {"standard output twice", {"--trace", "-", "--text", "/dev/stdout"}, "--trace - and --text /dev/stdout are"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> arguments = c.Arguments;
+    for (std::string& a : arguments)
+      if (a.find("OUT/") != std::string::npos) a.replace(a.find("OUT/"), 3, out_);
+    std::string said = c.Said;
+    while (said.find("OUT/") != std::string::npos) said.replace(said.find("OUT/"), 3, out_);
+    const ToolResult run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Err.rfind("rovuruva-capture: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(FileText(intro), before);
+    EXPECT_TRUE(fs::is_symlink(out_ + "/link.exe"));
+    EXPECT_EQ(Listed(Entries(out_)), Listed({"link.exe", "sub"}));
+  }
+  // The null device may take any number of outputs.
+  const ToolResult run = Run({"--trace", "/dev/null", "--text", "/dev/null", "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  fs::remove_all(out_ + "/sub");
+  fs::remove(out_ + "/link.exe");
+  ExpectNothingLeft();
+}
+
+// A file that is there when the output is written keeps what it is: a link is written
+// through, a file keeps its mode, one the user could not write (or with other hard links,
+// which replacing would part) is not replaced.
+TEST_F(CaptureTool, AnOutputOverAnExistingFileKeepsWhatItIs) {
+  const std::string target = out_ + "/target.jsonl", link = out_ + "/link.jsonl";
+  auto fresh = [&](fs::perms mode) {
+    for (const std::string& name : Entries(out_)) fs::remove(out_ + "/" + name);
+    std::ofstream(target) << "old";
+    fs::permissions(target, mode);
+  };
+  // Through a link: the target gets the trace, the link stays a link.
+  fresh(fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("target.jsonl", link);
+  ToolResult run = Run({"--trace", link, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(FileText(target).find("\"event\""), std::string::npos);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "a 0600 file stays 0600";
+  // Another mode, kept the same way.
+  fresh(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  run = Run({"--trace", target, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // A second name (hard link): refused, both names left as they were.
+  fresh(fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_hard_link(target, out_ + "/other.jsonl");
+  run = Run({"--trace", target, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Err.find("cannot write " + target + ": it has 2 names (hard links)"), std::string::npos) << run.Err;
+  EXPECT_EQ(FileText(target), "old");
+  EXPECT_EQ(fs::hard_link_count(target), 2u);
+  // Read-only: not replaced (root may write anything, so this part is for other users).
+  if (geteuid() != 0) {
+    fresh(fs::perms::owner_read);
+    run = Run({"--trace", target, "--stop-after", "3"});
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("cannot write " + target + ": Permission denied"), std::string::npos) << run.Err;
+    EXPECT_EQ(FileText(target), "old");
+  }
+  for (const std::string& name : Entries(out_)) fs::remove(out_ + "/" + name);
+  ExpectNothingLeft();
+}
+
+// A name as long as a folder entry may be (255 bytes) is written, its temporary name cut
+// short to fit beside it.
+TEST_F(CaptureTool, TheLongestNameAFolderTakesIsWritten) {
+  const std::string path = out_ + "/" + std::string(249, 'a') + ".jsonl";
+  const ToolResult run = Run({"--trace", path, "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(FileText(path).find("\"event\""), std::string::npos);
+  fs::remove(path);
+  ExpectNothingLeft();
+}
+
+// "-" or /dev/stdout as an output is a stream: only that output reaches standard output
+// (the intro's console line goes to standard error then), and a WAV goes through a pipe
+// with the sizes a stream gives (0xFFFFFFFF), its samples those of the file.
+TEST_F(CaptureTool, StandardOutputAsAnOutputIsAStreamOfThatOutputAlone) {
+  for (const char* name : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(name);
+    const ToolResult run = Run({"--quiet", "--trace", name});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_FALSE(run.Out.empty());
+    size_t lines = 0;
+    for (size_t at = 0; at < run.Out.size(); at = run.Out.find('\n', at) + 1, ++lines)
+      ASSERT_EQ(run.Out.compare(at, 2, "{\""), 0) << "line " << lines << " is not JSON: " << run.Out.substr(at, 80);
+    EXPECT_NE(run.Err.find("presents"), std::string::npos) << "the console line, on standard error: " << run.Err;
+    ExpectNothingLeft();
+  }
+  const std::string piped = io_ + "/piped.wav", file = io_ + "/file.wav";
+  ASSERT_EQ(Run({"--quiet", "--wav", file}, Card).ExitCode, 0);
+  const std::string command = "cd '" + std::string(ROVURUVA_RUN_DIR) + "' && TMPDIR='" + tmp_ + "' ULTRASND=" + Card +
+                              " ./rovuruva-capture --quiet --wav - 2>'" + io_ + "/err.txt' | cat >'" + piped + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << FileText(io_ + "/err.txt");
+  EXPECT_EQ(FileText(io_ + "/err.txt").find("Illegal seek"), std::string::npos);
+  const std::string streamed = FileText(piped), whole = FileText(file);
+  ASSERT_GT(whole.size(), 44u);
+  ASSERT_EQ(streamed.size(), whole.size());
+  EXPECT_EQ(streamed.substr(0, 4), "RIFF");
+  EXPECT_EQ(streamed.substr(4, 4), std::string(4, '\xFF'));
+  EXPECT_EQ(streamed.substr(8, 32), whole.substr(8, 32));
+  EXPECT_EQ(streamed.substr(40, 4), std::string(4, '\xFF'));
+  EXPECT_TRUE(streamed.compare(44, std::string::npos, whole, 44, std::string::npos) == 0) << "the same samples";
+  ExpectNothingLeft();
+}
+
+// What a run killed outright (SIGKILL) left, the next run removes: only names with the
+// tool's own mark whose process has ended, nothing else.
+TEST_F(CaptureTool, TheNextRunRemovesWhatAKilledRunLeft) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+  const std::vector<std::string> stale = {tmp_ + "/rovuruva-capture-" + dead + "-AbC123",
+                                          out_ + "/.trace.jsonl.part-" + dead + "-XyZ789"};
+  const std::vector<std::string> kept = {tmp_ + "/rovuruva-capture-" + alive + "-AbC123",
+                                         tmp_ + "/rovuruva-capture-QwE456", tmp_ + "/someone-" + dead + "-else",
+                                         out_ + "/.trace.jsonl.part-" + alive + "-XyZ789",
+                                         out_ + "/.other.jsonl.part-" + dead + "-XyZ789"};
+  fs::create_directory(stale[0]);
+  std::ofstream(stale[0] + "/sound.wav") << "left";
+  std::ofstream(stale[1]) << "left";
+  fs::create_directory(kept[0]);
+  fs::create_directory(kept[1]);
+  fs::create_directory(kept[2]);
+  std::ofstream(kept[3]) << "running";
+  std::ofstream(kept[4]) << "another output's";
+  const ToolResult run = Run({"--trace", out_ + "/trace.jsonl", "--stop-after", "3"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  for (const std::string& path : kept) fs::remove_all(path);
+  fs::remove(out_ + "/trace.jsonl");
+  ExpectNothingLeft();
+}
+
 // The largest frames need more memory than the tool is given: one line, no abort, no leftovers.
 TEST_F(CaptureTool, RunningOutOfMemoryIsOneLine) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -305,24 +679,6 @@ TEST_F(CaptureTool, RunningOutOfMemoryIsOneLine) {
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "rovuruva-capture: out of memory\n");
   ExpectNothingLeft();
-}
-
-std::map<std::string, std::string> ProbeFile(const std::string& path) {
-  const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name:format_tags=major_brand "
-                              "-of default=noprint_wrappers=1 '" + path + "'";
-  std::map<std::string, std::string> found;
-  FILE* pipe = popen(command.c_str(), "r");
-  char line[512];
-  while (pipe && std::fgets(line, sizeof line, pipe)) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    const size_t eq = text.find('=');
-    if (eq == std::string::npos) continue;
-    std::string& slot = found[text.substr(0, eq)];
-    slot += (slot.empty() ? "" : ",") + text.substr(eq + 1);
-  }
-  if (pipe) pclose(pipe);
-  return found;
 }
 
 TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -292,6 +293,94 @@ TEST_F(NearestScalerTest, WholeMultiplesAreTheSharpScalersPictureAndChangesShowA
   nearest.Scale(picture.data(), colours, out.data(), odd.Width);
   SharpScaler fresh;
   EXPECT_EQ(out, RunNearest(odd, picture, fresh));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture whose left `split` columns are colour 0 and the rest colour 255, scaled onto
+// `width` x `height` by the packed, the planar and the nearest path. Every output pixel must
+// lie between the two colours, an even picture must stay even, and each row's mean must be
+// the source's own mean (every output pixel covers the same share of the source).
+struct SplitPicture {
+  SplitPicture(int width, int height)
+      : Width(width), Height(height), Split(width * 3 / 8),
+        Indices(static_cast<size_t>(width) * height, 255), Even(Indices.size(), 77) {
+    for (int y = 0; y < height; ++y)
+      std::fill_n(Indices.begin() + static_cast<ptrdiff_t>(y) * width, Split, uint8_t{0});
+  }
+  int Width, Height, Split;
+  std::vector<uint8_t> Indices, Even;
+};
+
+void ScaleAtEverySize(const SplitPicture& source, int width, int height, bool allPaths, std::string& failure) {
+  uint32_t colours[256] = {};
+  for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i) * 0x01010101u;
+  const int sourceWidth = source.Width, sourceHeight = source.Height;
+  const std::vector<uint8_t>& picture = source.Indices;
+  const std::vector<uint8_t>& even = source.Even;
+  const double sourceMean = 255.0 * (sourceWidth - source.Split) / sourceWidth;
+  const std::string at = std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight) + " onto " +
+                         std::to_string(width) + "x" + std::to_string(height);
+  std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+  SharpScaler sharp;
+  sharp.Configure(sourceWidth, sourceHeight, width, height);
+  sharp.Scale(even.data(), colours, out.data(), width);
+  if (std::any_of(out.begin(), out.end(), [&](uint32_t p) { return p != colours[77]; }))
+    return void(failure = at + ": an even picture came out uneven");
+  sharp.Scale(picture.data(), colours, out.data(), width);
+  for (int y = 0; y < height; ++y) {
+    double sum = 0;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = out[static_cast<size_t>(y) * width + x];
+      if (p != (p & 0xFF) * 0x01010101u) return void(failure = at + ": the channels came apart");
+      sum += p & 0xFF;
+    }
+    if (std::abs(sum / width - sourceMean) > 2.0)
+      return void(failure = at + ": row " + std::to_string(y) + " averages " + std::to_string(sum / width) +
+                            ", the source " + std::to_string(sourceMean));
+  }
+  if (!allPaths) return;
+  // Planar, three channels, as a video's frame is made.
+  std::vector<uint8_t> planeData(static_cast<size_t>(width) * height * 3);
+  uint8_t* planes[3] = {planeData.data(), planeData.data() + static_cast<size_t>(width) * height,
+                        planeData.data() + static_cast<size_t>(width) * height * 2};
+  const int pitches[3] = {width, width, width};
+  SharpScaler planar;
+  planar.Configure(sourceWidth, sourceHeight, width, height, 3);
+  planar.ScalePlanes(picture.data(), colours, planes, pitches);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + x;
+      if (planes[0][i] != (out[i] & 0xFF) || planes[2][i] != (out[i] & 0xFF))
+        return void(failure = at + ": the planar picture differs from the packed one");
+    }
+  SharpScaler nearest;
+  nearest.ConfigureNearest(sourceWidth, sourceHeight, width, height);
+  nearest.Scale(picture.data(), colours, out.data(), width);
+  for (uint32_t p : out)
+    if (p != colours[0] && p != colours[255]) return void(failure = at + ": nearest neighbour mixed colours");
+}
+
+TEST(SharpScalerSizes, EveryWidthAndHeightScalesWithinTheBuffersAndKeepsTheMean) {
+  // Every width a window or a video could ask for with a few heights, every height with a
+  // few widths, from both pictures of the PC (the other side short, since the two axes are
+  // scaled apart, so that the sweep stays quick);
+  // the planar and nearest paths, whose taps are not padded, at the small sizes and a sample.
+  int failures = 0;
+  auto check = [&](const SplitPicture& source, int w, int h, bool allPaths) {
+    std::string failure;
+    ScaleAtEverySize(source, w, h, allPaths, failure);
+    if (!failure.empty() && ++failures <= 10) ADD_FAILURE() << failure;
+  };
+  for (const SplitPicture& source : {SplitPicture(320, 2), SplitPicture(720, 2)})
+    for (int w = 1; w <= 4000; ++w)
+      for (int h : {1, 7}) check(source, w, h, w < 200 || w % 37 == 0);
+  for (const SplitPicture& source : {SplitPicture(16, 200), SplitPicture(16, 400)})
+    for (int h = 1; h <= 3000; ++h)
+      for (int w : {1, 7, 37}) check(source, w, h, h < 300 || h % 37 == 0);
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

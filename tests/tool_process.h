@@ -26,6 +26,7 @@ struct ToolCall {
   std::vector<std::pair<std::string, std::string>> Environment;  // set ("" value: unset)
   std::string Scratch;                 // where stdout and stderr are kept
   size_t AddressSpace = 0;             // bytes the program may map (0: no limit)
+  size_t FileSize = 0;                 // bytes a file it writes may reach (0: no limit)
   int Signal = 0;                      // sent once SendWhen() holds
   std::function<bool()> SendWhen;
   // Runs it without the right to read or search past a file's permissions: for root, whom
@@ -62,6 +63,10 @@ inline ToolResult RunTool(const std::string& program, const ToolCall& call) {
     if (call.AddressSpace) {
       const rlimit limit{call.AddressSpace, call.AddressSpace};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    if (call.FileSize) {
+      const rlimit limit{call.FileSize, call.FileSize};
+      setrlimit(RLIMIT_FSIZE, &limit);
     }
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -8,19 +8,33 @@
 // those retraces, or at the first frame after the end, until window.rovuruva.release()),
 // card=gus|sb|none (the sound card in the environment; gus unless said), scaler=crt|crt-mask
 // (a VGA monitor's scan lines, drawn at the canvas's size on the screen; else sharp pixels).
+// A value the page cannot use is said on the console and on the start screen, with what is
+// done instead.
 'use strict';
 
 (function () {
   const params = new URLSearchParams(location.search);
   const seedText = params.get('seed');
+  const seedUsable = seedText !== null && /^\d{1,10}$/.test(seedText) && Number(seedText) <= 4294967295;
+  const cardText = params.get('card');
+  const pressText = params.get('press') || '';
   const options = {
-    seeded: seedText !== null && /^\d+$/.test(seedText),
-    seed: seedText !== null && /^\d+$/.test(seedText) ? Number(seedText) >>> 0 : 0,
-    press: params.get('press') || '',
-    card: ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus',
+    seeded: seedUsable,
+    seed: seedUsable ? Number(seedText) : 0,
+    // A control character (%00) would end the text the machine is handed: such a script is not used.
+    press: /[\x00-\x1f]/.test(pressText) ? '' : pressText,
+    card: ['gus', 'sb', 'none'].includes(cardText) ? cardText : 'gus',
     holds: new Set((params.get('hold') || '').split(',').filter((s) => s !== '')),
     scaler: ['crt', 'crt-mask'].includes(params.get('scaler')) ? params.get('scaler') : 'sharp',
   };
+  // What the address asked for that cannot be used, one line each.
+  const unusable = [];
+  if (seedText !== null && !seedUsable)
+    unusable.push(`seed=${seedText}: not a number from 0 to 4294967295; the seed is random`);
+  if (cardText !== null && cardText !== options.card)
+    unusable.push(`card=${cardText}: not gus, sb or none; gus is used`);
+  if (pressText !== options.press)
+    unusable.push(`press=${JSON.stringify(pressText).slice(1, -1)}: holds a control character; no keys are pressed`);
   // Sound is queued this far ahead before the output starts (and again after running dry).
   const AudioStartMs = 120;
   const AudioMostMs = 400;
@@ -40,6 +54,7 @@
     frames: 0,
     exitCode: null,
     consoleLines: [],
+    unusable: [],       // the address's values that cannot be used, as the page said them
     captions: [],       // what the live region was given, with the retrace shown then
     timing: { navigationToReadyMs: null, startToFirstFrameMs: null, navigationToFirstFrameMs: null },
     audio: { started: false, rate: 0, channels: 0, contextRate: 0, contextState: '',
@@ -236,9 +251,22 @@
     // The page starts for seeking, found before the click so that the run starts at once.
     Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
                  [options.seeded ? 1 : 0, options.seed, options.card]);
+    // The keys the machine will not take, said now rather than once the run has begun.
+    const rejected = Module.ccall('rovuruva_rejected_keys', 'string', ['string'], [options.press]);
+    for (const key of rejected ? rejected.split(',') : [])
+      unusable.push(`press: ${key} is not a scripted key (KEY@N: esc, space, enter or a letter, N a retrace); left out`);
+    for (const line of unusable) window.rovuruvaPage.consoleLine(line);
+    hook.unusable = unusable;
     hook.state = 'ready';
     hook.timing.navigationToReadyMs = performance.now();
     startLine.textContent = 'Click here or press any key to start.';
+    if (unusable.length) {
+      const said = document.createElement('p');
+      said.className = 'line small';
+      said.id = 'start-unusable';
+      said.textContent = 'Not used from the address: ' + unusable.join(' · ');
+      startLine.after(said);
+    }
     startScreen.focus();
   }
   function fail(message) {

@@ -21,6 +21,11 @@ PictureRect FitPictureRect(Scaling scaling, int frameWidth, int frameHeight, int
       r.Height = width * 3 / 4;
     }
   }
+  // However thin the output, the scaler is asked for a picture of at least one pixel.
+  if (width > 0 && height > 0) {
+    r.Width = std::max(r.Width, 1);
+    r.Height = std::max(r.Height, 1);
+  }
   r.X = (width - r.Width) / 2;
   r.Y = (height - r.Height) / 2;
   return r;

@@ -56,7 +56,7 @@ void AppendTaps(ScaleTaps& taps, int j, int first, const std::vector<uint64_t>& 
     ++taps.First[j];
     --count;
   }
-  taps.Count[j] = static_cast<uint8_t>(count);
+  taps.Count[j] = static_cast<uint16_t>(count);
   taps.MaxCount = std::max(taps.MaxCount, count);
 }
 
@@ -140,7 +140,7 @@ void SharpScaler::Narrow(const uint8_t* indices, const uint32_t* colours) {
   const int width = outputWidth_, sourceHeight = sourceHeight_;
   const size_t plane = static_cast<size_t>(sourceHeight) * width;
   const uint16_t* firsts = across_.First.data();
-  const uint8_t* counts = across_.Count.data();
+  const uint16_t* counts = across_.Count.data();
   const uint32_t* offsets = across_.Offset.data();
   const uint16_t* allWeights = across_.Weights.data();
   uint16_t* narrowed = narrowed_.data();
@@ -191,11 +191,19 @@ void MixDown(const uint16_t* first, int width, const uint16_t* weights, int coun
 
 }  // namespace
 
-// Every output pixel of a row with the same number of taps (the most any has, shares of 0
-// filling in), so that the loop below runs without a branch per pixel.
+int SharpScaler::PaddedTaps(int maxCount) { return maxCount <= 4 ? maxCount : maxCount <= 8 ? 8 : 0; }
+
+// Every output pixel of a row with the same number of taps (the most any has, rounded up to
+// the loop that takes it, shares of 0 filling in), so that the loop below runs without a
+// branch per pixel. A pixel whose taps would reach past the row's end starts earlier, its
+// shares moved along; a row narrower than the taps has the shares of its own pixels only.
 void SharpScaler::PadTaps() {
-  const int taps = across_.MaxCount, source = sourceWidth_;
-  paddedFirst_.resize(outputWidth_);
+  const int taps = PaddedTaps(across_.MaxCount), source = sourceWidth_;
+  paddedFirst_.assign(outputWidth_, 0);
+  if (taps == 0 || taps > source) {
+    paddedWeights_.clear();
+    return;
+  }
   paddedWeights_.assign(static_cast<size_t>(outputWidth_) * taps, 0);
   for (int x = 0; x < outputWidth_; ++x) {
     const int count = across_.Count[x];
@@ -277,14 +285,39 @@ void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colou
   }
 }
 
+// The same with each pixel's own number of taps: for shrinks below an eighth (a tiny window)
+// and for rows narrower than the padded taps.
+void SharpScaler::NarrowPackedRowsAnyCount(const uint8_t* indices, const uint32_t* colours) {
+  const int width = outputWidth_, sourceHeight = sourceHeight_;
+  uint16_t* narrowed = narrowed_.data();
+  for (int y = 0; y < sourceHeight; ++y) {
+    const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
+    if (!colourRow) continue;
+    uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t* source = colourRow + across_.First[x];
+      const uint16_t* w = across_.Weights.data() + across_.Offset[x];
+      uint32_t even = 0, odd = 0;
+      for (int t = 0; t < across_.Count[x]; ++t) {
+        even += (source[t] & 0x00FF00FFu) * w[t];
+        odd += ((source[t] >> 8) & 0x00FF00FFu) * w[t];
+      }
+      const uint64_t channels = (even & 0xFFFFu) | uint64_t{odd & 0xFFFFu} << 16 |
+                                uint64_t{even >> 16} << 32 | uint64_t{odd >> 16} << 48;
+      std::memcpy(out + 4 * x, &channels, sizeof channels);
+    }
+  }
+}
+
 void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) {
   CheckColours(colours);
-  switch (across_.MaxCount) {
+  if (paddedWeights_.empty()) return NarrowPackedRowsAnyCount(indices, colours);
+  switch (PaddedTaps(across_.MaxCount)) {
     case 1: NarrowPackedRows<1>(indices, colours); break;
     case 2: NarrowPackedRows<2>(indices, colours); break;
     case 3: NarrowPackedRows<3>(indices, colours); break;
     case 4: NarrowPackedRows<4>(indices, colours); break;
-    default: NarrowPackedRows<8>(indices, colours); break;  // shrinking below half: unused here
+    default: NarrowPackedRows<8>(indices, colours); break;  // shrinking to between an eighth and a quarter
   }
 }
 

@@ -13,7 +13,7 @@
 struct ScaleTaps {
   int Factor = 1;                 // the whole-number enlargement
   std::vector<uint16_t> First;    // per output pixel: the first source pixel it covers
-  std::vector<uint8_t> Count;     // per output pixel: how many source pixels
+  std::vector<uint16_t> Count;    // per output pixel: how many source pixels
   std::vector<uint16_t> Weights;  // per output pixel, Count entries; each group sums to 256
   std::vector<uint32_t> Offset;   // per output pixel: where its weights start
   int MaxCount = 0;
@@ -72,6 +72,10 @@ class SharpScaler {
   void NarrowPacked(const uint8_t* indices, const uint32_t* colours);
   template <int Taps>
   void NarrowPackedRows(const uint8_t* indices, const uint32_t* colours);
+  void NarrowPackedRowsAnyCount(const uint8_t* indices, const uint32_t* colours);
+  // The taps a pixel has in paddedWeights_: MaxCount rounded up to a count with a loop of its
+  // own, 0 for the shrinks below an eighth, which take each pixel's own count.
+  static int PaddedTaps(int maxCount);
   void PadTaps();
   bool RowChanged(const uint8_t* indices, int y);
   const uint32_t* ColouredRowIfChanged(const uint8_t* indices, const uint32_t* colours, int y);

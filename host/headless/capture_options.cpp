@@ -1,5 +1,6 @@
 #include "host/headless/capture_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -56,7 +57,8 @@ constexpr const char* Usage =
     "  --quiet           no progress lines\n"
     "  -h, --help        show this text and exit\n"
     "  --version         show the version and exit\n"
-    "Every file is written under a temporary name and renamed when complete. Exit codes: the\n"
+    "Every file is written under a temporary name and renamed when complete; - as a FILE is\n"
+    "standard output. No output may be an input or another output's file. Exit codes: the\n"
     "intro's own (0 after the credits), 1 when an output could not be made, 2 for a wrong\n"
     "command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.\n";
 
@@ -121,6 +123,9 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
     uint32_t retrace = 0;
     if (file.empty() || (when != "end" && !ParseUint32(when, retrace)))
       return Refusal(option, known.Takes, value);
+    const std::string& before = when == "end" ? o.EndShot : o.Shots.count(retrace) ? o.Shots[retrace] : "";
+    if (!before.empty())
+      return "--shot " + when + ": given twice (" + before + " and " + file + "); one file a moment";
     if (when == "end") o.EndShot = file;
     else o.Shots[retrace] = file;
   } else if (option == "--size") {
@@ -227,6 +232,10 @@ std::string CheckTogether(CaptureOptions& o) {
   }
   if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
   o.Video.FrameWidth = FrameWidthFor(o.Aspect, o.Video.Width, o.Video.Height);
+  // A video of a run that nothing ends would fill the disk with its sound track.
+  if (!EndsByItself(o) && o.StopAfter == 0 && o.RunFile.empty() &&
+      std::none_of(o.Keys.begin(), o.Keys.end(), [](const ScriptedKey& k) { return k.MakeCode == EscMakeCode; }))
+    return "--video with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
   return "";
 }
 

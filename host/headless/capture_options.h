@@ -26,6 +26,7 @@ struct CaptureOptions {
   std::string Subtitles;                  // the pages as timed text, when set
   bool SubtitlesVtt = false;              // WebVTT, else SubRip
   VideoOptions Video;                     // Path empty: no video
+  bool SizeGiven = false;                 // --size named on the command line
   uint32_t StopAfter = 0;                 // 0: no limit
   bool Seeded = false;
   uint32_t Seed = 0;
@@ -33,7 +34,6 @@ struct CaptureOptions {
   bool UntilGiven = false;                // --until named on the command line
   bool HoldGiven = false;                 // --hold named on the command line
   bool RateGiven = false;                 // --fps named
-  bool SizeGiven = false;                 // --size named
   bool SizeWord = false;                  // --size named a height (1080p ...)
   FrameAspect Aspect = FrameAspect::FourThree;
   bool AspectGiven = false;               // --frame named

@@ -1,6 +1,7 @@
 #include "host/headless/capture_run.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
@@ -10,12 +11,19 @@
 #include "host/common/subtitles.h"
 #include "host/headless/capture_host.h"
 #include "host/headless/output_file.h"
+#include "host/headless/output_guard.h"
+#include "host/headless/progress_line.h"
+#include "host/headless/stale_files.h"
 #include "host/headless/stop_signals.h"
 #include "host/headless/temp_folder.h"
+#include "host/headless/video_check.h"
 
 namespace {
 
-void Say(const std::string& line) { std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str()); }
+void Say(const std::string& line) {
+  EndOpenProgressLine();
+  std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str());
+}
 
 // Where the trace goes during a run: the host that watches it, and the file when one was
 // asked for. The machine's sink is a plain function, so the receivers sit here.
@@ -59,6 +67,22 @@ std::string Interrupted(int signal) {
   return std::string("stopped by ") + name + "; the unfinished files are removed";
 }
 
+// The start of the temporary folder's name, the process's number after it.
+constexpr const char* TempPrefix = "rovuruva-capture-";
+
+// Every output the options name, as the command line named it.
+std::vector<NamedOutput> NamedOutputs(const CaptureOptions& o) {
+  std::vector<NamedOutput> named;
+  if (!o.Trace.empty()) named.push_back({"--trace", o.Trace});
+  if (!o.Text.empty()) named.push_back({"--text", o.Text});
+  if (!o.Wav.empty()) named.push_back({"--wav", o.Wav});
+  if (!o.Subtitles.empty()) named.push_back({"--subtitles", o.Subtitles});
+  if (!o.Video.Path.empty()) named.push_back({"--video", o.Video.Path});
+  if (!o.EndShot.empty()) named.push_back({"--shot end:", o.EndShot});
+  for (const auto& [retrace, path] : o.Shots) named.push_back({"--shot " + std::to_string(retrace) + ":", path});
+  return named;
+}
+
 class Capture {
  public:
   Capture(void (*program)(), const CaptureOptions& options) : program_(program), o_(options) {}
@@ -96,6 +120,7 @@ class Capture {
   VideoRecorder recorder_;
   uint64_t soundRunEnd_ = 0;
   bool failed_ = false;
+  bool toStandardOutput_ = false;  // an output is the standard output: nothing else goes there
 };
 
 bool Capture::Open(OutputFile& file, const std::string& path) {
@@ -132,7 +157,9 @@ bool Capture::OpenOutputs() {
 // sound track and its length.
 bool Capture::RecordSoundTrack() {
   std::string reason;
-  if (!temp_.Make("rovuruva-capture", reason)) return Fail(reason);
+  std::string marked = MarkedPrefix(TempPrefix);
+  marked.pop_back();  // the folder's own "-XXXXXX" follows
+  if (!temp_.Make(marked, reason)) return Fail(reason);
   if (!track_.Open(temp_.Path() + "/sound.wav", reason)) return Fail(reason);
   CaptureHost run;
   Script(run, o_);
@@ -198,6 +225,18 @@ bool Capture::PlaceClip(const CaptureHost& host) {
 
 int Capture::Run() {
   dosFolder_ = ChooseDosFolder(ThisProcessPlaces());
+  // What runs killed before they could clean up left: their temporary folders, and the
+  // partial outputs next to each output asked for (OutputFile::Open).
+  std::error_code noTemp;
+  RemoveStaleEntries(std::filesystem::temp_directory_path(noTemp).string(), TempPrefix);
+  const std::vector<NamedOutput> outputs = NamedOutputs(o_);
+  const std::string clash = CheckOutputsApart(
+      outputs, {(dosFolder_.Folder / DosProgramName).string(), RunningProgramPath().string()});
+  if (!clash.empty()) {
+    Say(clash);
+    return 2;
+  }
+  for (const NamedOutput& output : outputs) toStandardOutput_ = toStandardOutput_ || IsStandardOutput(output.Path);
   settings_.Directory = dosFolder_.Folder.string();
   settings_.Seeded = o_.Seeded;
   settings_.Seed = o_.Seed;
@@ -209,7 +248,7 @@ int Capture::Run() {
     video.Ffmpeg = FindOnPath("ffmpeg");
     if (video.Ffmpeg.empty()) {
       Say("--video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
-      return 2;
+      return 1;  // an output that cannot be made; 2 is for a wrong command line
     }
     // Both runs take the same seed, so the swarm is the same.
     if (!settings_.Seeded) {
@@ -246,32 +285,39 @@ int Capture::Run() {
 
 // After the run: each output checked and renamed into place, each failure said once.
 int Capture::Finish(int exitCode) {
+  std::string reason;
+  // ffmpeg's finishing of the video comes first: it may take a while, and a stop signal
+  // meanwhile commits nothing.
+  bool videoWhole = false;
+  if (host_.Video) {
+    host_.Video = nullptr;
+    const bool sameRun = pc::Now() == soundRunEnd_;
+    if (!recorder_.Finish(reason)) {
+      if (!CaughtSignal()) Fail("cannot write " + o_.Video.Path + ": " + reason);
+    } else if (!sameRun || recorder_.Frames() != VideoFrames()) {
+      Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
+           std::to_string(VideoFrames()) + " expected); " + o_.Video.Path + " not written");
+    } else if (!VideoFileIsWhole(video_.WorkingPath(), o_.Video.Container, reason)) {
+      Fail("cannot write " + o_.Video.Path + ": " + reason);
+    } else {
+      videoWhole = true;
+    }
+  }
   if (const int signal = CaughtSignal()) {
     recorder_.Abandon();
     Say(Interrupted(signal));
     return SignalExitCode(signal);  // the outputs' destructors remove what was begun
   }
-  std::string reason;
+  if (videoWhole && !video_.Commit(reason)) Fail(reason);
   // A run-time error of the intro (or a stop of ours) has its own report; the outputs it kept
   // from being made are left out without another word.
   const bool endedByError = exitCode != 0;
-  for (const std::string& line : host_.ConsoleLines()) std::printf("%s\n", line.c_str());
+  for (const std::string& line : host_.ConsoleLines())
+    std::fprintf(toStandardOutput_ ? stderr : stdout, "%s\n", line.c_str());
   std::fflush(stdout);
   if (!Receivers.Failure.empty()) Fail(Receivers.Failure);
   else if (trace_.IsOpen() && !trace_.Commit(reason)) Fail(reason);
 
-  if (host_.Video) {
-    host_.Video = nullptr;
-    const bool sameRun = pc::Now() == soundRunEnd_;
-    if (!recorder_.Finish(reason)) {
-      Fail("cannot write " + o_.Video.Path + ": " + reason);
-    } else if (!sameRun || recorder_.Frames() != VideoFrames()) {
-      Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
-           std::to_string(VideoFrames()) + " expected); " + o_.Video.Path + " not written");
-    } else if (!video_.Commit(reason)) {
-      Fail(reason);
-    }
-  }
   if (text_.IsOpen()) {
     if (!text_.Write(pc::Display().Text, pc::TextBytes, reason) || !text_.Commit(reason)) Fail(reason);
   }

@@ -20,9 +20,10 @@ std::string FindOnPath(const std::string& program) {
   while (start <= rest.size()) {
     size_t end = rest.find(':', start);
     if (end == std::string::npos) end = rest.size();
-    std::string dir = rest.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + program;
+    // Built in place: GCC's optimiser sees a false overlap in dir + "/" + program.
+    std::string candidate = end > start ? rest.substr(start, end - start) : std::string(".");
+    candidate += '/';
+    candidate += program;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }

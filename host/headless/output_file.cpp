@@ -12,6 +12,12 @@ std::string OutputFile::Failure(const char* what, int error) const {
   return std::string("cannot ") + what + " " + path_ + ": " + std::strerror(error);
 }
 
+std::string OutputFile::TemporaryPrefix(const std::string& name) {
+  // The process's number (up to 10 digits), a dash and six letters follow.
+  constexpr size_t Longest = 255 - 1 - 6 - 10 - 1 - 6;
+  return "." + (name.size() > Longest ? name.substr(0, Longest) : name) + ".part-";
+}
+
 void OutputFile::CloseStream() {
   if (stream_) std::fclose(stream_);
   stream_ = nullptr;
@@ -47,7 +53,7 @@ bool OutputFile::Commit(std::string& reason) {
     if (std::fclose(stream_) != 0 && error == 0) error = errno ? errno : EIO;
     stream_ = nullptr;
   }
-  if (error == 0 && !direct_) error = MoveIntoPlace(working_, path_);
+  if (error == 0 && !direct_) error = MoveIntoPlace(working_, target_.empty() ? path_ : target_);
   if (error != 0) {
     reason = Failure("write", error);
     Discard();

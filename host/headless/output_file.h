@@ -1,6 +1,11 @@
 // A file the user asked for, written under a temporary name in its own folder and renamed
 // into place only when it is complete, so that no half-written file ever looks finished.
-// A device or pipe (/dev/stdout, /dev/full, a FIFO; on Windows NUL or CON) is written directly.
+// A device or pipe (/dev/full, a FIFO; on Windows NUL or CON) and standard output ("-",
+// /dev/stdout) are written directly, as streams. A symbolic link is followed: its target is
+// replaced and the link kept. A file that is replaced keeps its mode (and, where the user may,
+// its owner); one the user could not write, or one with other hard links, is refused at Open.
+// Temporary names carry the process's number, so that a later run removes those a killed
+// run left (see stale_files.h).
 #pragma once
 
 #include <cstdio>
@@ -31,14 +36,21 @@ class OutputFile {
   void Discard();
 
   bool IsOpen() const { return !working_.empty(); }
+  // Whether WriteAt can go back (a file; not a pipe or a terminal).
+  bool Seekable() const { return seekable_; }
 
  private:
   std::string Failure(const char* what, int error) const;
   // Renames the complete file over whatever `to` names: 0, or the error.
   static int MoveIntoPlace(const std::string& from, const std::string& to);
+  // ".NAME.part-": the start of the temporary name beside a file called `name`, with the name
+  // cut short where the whole would not fit a folder entry (255 bytes).
+  static std::string TemporaryPrefix(const std::string& name);
 
   std::string path_, working_;
+  std::string target_;  // the file renamed over: path_ with its symbolic links followed
   std::FILE* stream_ = nullptr;
   bool direct_ = false;
   bool committed_ = false;
+  bool seekable_ = true;
 };

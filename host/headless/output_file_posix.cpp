@@ -5,27 +5,76 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
+
+#include "host/headless/output_guard.h"
+#include "host/headless/stale_files.h"
+
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is none); an output
+// through a link is written to the link's target and the link kept.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t got = readlink(path.c_str(), target.data(), PATH_MAX);
+    if (got < 0) return path;
+    std::string next(target.data(), static_cast<size_t>(got));
+    const size_t slash = path.rfind('/');
+    if (next.empty() || next[0] != '/') next = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + next;
+    path = next;
+  }
+  return path;
+}
+
+}  // namespace
 
 bool OutputFile::Open(const std::string& path, std::string& reason) {
   path_ = path;
   committed_ = false;
+  seekable_ = true;
   struct stat info {};
-  direct_ = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+  // Standard output ("-", /dev/stdout or the very file it is), a device or a pipe: written
+  // directly, as a stream; standard output through a copy of its descriptor, so that closing
+  // the output leaves the process's own open.
+  const bool toStandardOutput = IsStandardOutput(path);
+  direct_ = toStandardOutput || (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode));
   if (direct_) {
-    stream_ = std::fopen(path.c_str(), "wb");
+    const int copy = toStandardOutput ? dup(STDOUT_FILENO) : -1;
+    stream_ = toStandardOutput ? (copy < 0 ? nullptr : fdopen(copy, "wb")) : std::fopen(path.c_str(), "wb");
     if (!stream_) {
       reason = Failure("write", errno);
+      if (copy >= 0) close(copy);
       return false;
     }
+    struct stat opened {};
+    seekable_ = fstat(fileno(stream_), &opened) == 0 && S_ISREG(opened.st_mode) &&
+                lseek(fileno(stream_), 0, SEEK_CUR) >= 0;
     working_ = path;
     return true;
   }
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".part-XXXXXX";
+  target_ = FollowLinks(path);
+  const bool exists = stat(target_.c_str(), &info) == 0;
+  // A file that is there keeps what it is: its mode, and whoever may write it; a file the
+  // user could not write is not replaced, and one with other names (hard links) is not
+  // parted from them.
+  if (exists && access(target_.c_str(), W_OK) != 0) {
+    reason = Failure("write", errno);
+    return false;
+  }
+  if (exists && info.st_nlink > 1) {
+    reason = "cannot write " + path_ + ": it has " + std::to_string(info.st_nlink) +
+             " names (hard links), which replacing it would part; remove it first or name another file";
+    return false;
+  }
+  const size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  const std::string prefix = TemporaryPrefix(name);
+  RemoveStaleEntries(folder, prefix);
+  std::string pattern = folder + MarkedPrefix(prefix) + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());
@@ -33,10 +82,17 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     reason = Failure("write", errno);
     return false;
   }
-  // What a plain fopen would have made: readable by all unless the umask says otherwise.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  if (exists) {
+    if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+      // Only the owner's own group may be kept by a user who is not root: the mode alone.
+    }
+    fchmod(fd, info.st_mode & 07777);
+  } else {
+    // What a plain fopen would have made: readable by all unless the umask says otherwise.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
   working_ = buffer.data();
   stream_ = fdopen(fd, "wb");
   if (!stream_) {

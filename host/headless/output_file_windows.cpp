@@ -8,6 +8,7 @@
 #include <cctype>
 #include <random>
 
+#include "host/headless/stale_files.h"
 #include "pc/wide_text.h"
 
 namespace {
@@ -43,8 +44,24 @@ int ErrnoFor(DWORD error) {
 bool OutputFile::Open(const std::string& path, std::string& reason) {
   path_ = path;
   committed_ = false;
-  direct_ = IsDevice(path);
+  seekable_ = true;
+  direct_ = IsDevice(path) || path == "-";
+  if (path == "-") {
+    // Standard output, through a copy of its descriptor, in binary.
+    const int copy = _dup(_fileno(stdout));
+    if (copy >= 0) _setmode(copy, _O_BINARY);
+    stream_ = copy < 0 ? nullptr : _fdopen(copy, "wb");
+    if (!stream_) {
+      if (copy >= 0) _close(copy);
+      reason = Failure("write", errno);
+      return false;
+    }
+    seekable_ = false;
+    working_ = path;
+    return true;
+  }
   if (direct_) {
+    seekable_ = false;
     stream_ = _wfopen(pc::WideFromUtf8(path).c_str(), L"wb");
     if (!stream_) {
       reason = Failure("write", errno);
@@ -59,8 +76,10 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device entropy;
   DWORD error = ERROR_FILE_EXISTS;
+  const std::string prefix = TemporaryPrefix(name);
+  RemoveStaleEntries(folder, prefix);
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
-    std::string candidate = folder + "." + name + ".part-";
+    std::string candidate = folder + MarkedPrefix(prefix);
     for (int i = 0; i < 6; ++i) candidate += letters[entropy() % (sizeof letters - 1)];
     HANDLE file = CreateFileW(pc::WideFromUtf8(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -4,6 +4,18 @@
 
 #include <cstdio>
 
+namespace {
+
+bool LineOpen = false;  // a progress line drawn in place and not yet ended
+
+}  // namespace
+
+void EndOpenProgressLine() {
+  if (!LineOpen) return;
+  std::fputc('\n', stderr);
+  LineOpen = false;
+}
+
 ProgressLine::ProgressLine(std::string what, std::string unit, bool enabled)
     : what_(std::move(what)), unit_(std::move(unit)), enabled_(enabled), terminal_(isatty(STDERR_FILENO) != 0),
       started_(std::chrono::steady_clock::now()), lastShown_(started_) {}
@@ -44,6 +56,7 @@ void ProgressLine::Print(uint64_t done, uint64_t total, double perRealSecond, bo
   // Clear what a longer line before left behind.
   std::fprintf(stderr, "%s%s%s", terminal_ ? "\r" : "", line.c_str(), terminal_ ? "\033[K" : "");
   if (last) std::fputc('\n', stderr);
+  LineOpen = terminal_ && !last;
   std::fflush(stderr);
   shown_ = true;
 }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// Ends a progress line left open on the terminal (a pass cut short), so that the next line
+// written to stderr starts on a line of its own.
+void EndOpenProgressLine();
+
 class ProgressLine {
  public:
   // `what` names the pass ("sound", "picture"); `unit` what it counts ("retrace", "frame").

@@ -20,6 +20,10 @@ void CatchStopSignals() {
   action.sa_flags = 0;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) reached is a failed write (EFBIG) to report, not a signal
+  // that ends the tool with its partial files; ffmpeg inherits the same, and so fails its
+  // write as it does on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int CaughtSignal() { return Caught; }

@@ -23,8 +23,7 @@ std::vector<uint8_t> WavHeader(const pc::SoundFormat& format, uint64_t dataBytes
   // Past 4 GiB the sizes stay at their largest, as readers of long recordings expect.
   const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(dataBytes, 0xFFFFFFFFull - 36));
   const uint32_t frameBytes = static_cast<uint32_t>(FrameBytes(format));
-  std::vector<uint8_t> header;
-  header.insert(header.end(), {'R', 'I', 'F', 'F'});
+  std::vector<uint8_t> header = {'R', 'I', 'F', 'F'};
   Put(header, 36 + data, 4);
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   Put(header, 16, 4);
@@ -66,7 +65,12 @@ bool WavRecorder::PutSilence(uint64_t frames) {
 }
 
 bool WavRecorder::PutHeader() {
-  const std::vector<uint8_t> header = WavHeader(format_, 0);
+  std::vector<uint8_t> header = WavHeader(format_, 0);
+  // A stream (a pipe, a terminal) cannot be gone back over for the sizes: they are given as
+  // 0xFFFFFFFF, "up to the end of the stream", as readers of piped WAV take them.
+  if (file_ && !file_->Seekable())
+    for (size_t at : {size_t{4}, size_t{40}})
+      for (size_t i = 0; i < 4; ++i) header[at + i] = 0xFF;
   return Put(header.data(), header.size());
 }
 
@@ -112,7 +116,7 @@ bool WavRecorder::Finish(uint64_t endDots, std::string& reason) {
       if (total > before + frames_) PutSilence(total - before - frames_);
     }
   }
-  if (file_ && failure_.empty() && (started_ || wholeRun_)) {
+  if (file_ && file_->Seekable() && failure_.empty() && (started_ || wholeRun_)) {
     const std::vector<uint8_t> header = WavHeader(format_, written_ - 44);
     file_->WriteAt(0, header.data(), header.size(), failure_);
   }

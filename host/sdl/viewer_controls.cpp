@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/text_font.h"
+#include "host/common/whole_file.h"
 #include "host/headless/capture_host.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/pictures_folder.h"
@@ -159,12 +160,17 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
   const uint32_t retrace = Viewer::ShownFrame();
   const std::string framePath = folder + "/" + name + ".png";
   std::string reason;
-  if (!WriteShot(framePath, retrace, reason)) {
+  auto writeShot = [&](const std::string& working) { return WriteShot(working, retrace, reason); };
+  if (!WriteWholeFile(framePath, writeShot, reason)) {
     status = "no picture: " + framePath + ": " + reason;
     return false;
   }
   int width = 0, height = 0;
   presenter_->OutputSize(width, height);
+  if (width <= 0 || height <= 0) {
+    status = "picture " + framePath + "; the window has no room for its own";
+    return true;
+  }
   const pc::DisplayView view = pc::Display();
   auto frame = std::make_unique<IndexedFrame>();
   ComposeFrame(view, BlinkPhaseOn(retrace), *frame);
@@ -185,7 +191,8 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
       out[2] = static_cast<uint8_t>(pixel);
     }
   const std::string windowPath = folder + "/" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
-  if (!toolkit::WriteRgbPng(windowPath, width, height, rgb, reason)) {
+  auto writeWindow = [&](const std::string& working) { return toolkit::WriteRgbPng(working, width, height, rgb, reason); };
+  if (!WriteWholeFile(windowPath, writeWindow, reason)) {
     status = "no picture: " + windowPath + ": " + reason;
     return false;
   }

@@ -16,9 +16,6 @@
 #include "pc/host.h"
 
 EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); });
-EM_JS(void, PageRejectedKey, (const char* text), {
-  window.rovuruvaPage.consoleLine("not a scripted key: " + UTF8ToString(text));
-});
 
 namespace {
 
@@ -178,6 +175,24 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const c
   PagesFound = true;
 }
 
+// The items of `keys` (comma-separated KEY@N) that are not scripted keys, comma-separated:
+// the page says them before the run, which leaves them out.
+EMSCRIPTEN_KEEPALIVE const char* rovuruva_rejected_keys(const char* keys) {
+  static std::string rejected;
+  rejected.clear();
+  const std::string script = keys;
+  size_t begin = 0;
+  while (begin < script.size()) {
+    size_t end = script.find(',', begin);
+    if (end == std::string::npos) end = script.size();
+    const std::string item = script.substr(begin, end - begin);
+    ScriptedKey key;
+    if (!item.empty() && !ParseScriptedKey(item, key)) rejected += (rejected.empty() ? "" : ",") + item;
+    begin = end + 1;
+  }
+  return rejected.c_str();
+}
+
 // Runs the presentation from the folder /intro, which the page has filled with
 // ROVURUVA.EXE. `keys`: comma-separated KEY@N as the capture tool's --press.
 EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* card, const char* keys) {
@@ -191,8 +206,7 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
     if (end == std::string::npos) end = script.size();
     const std::string item = script.substr(begin, end - begin);
     ScriptedKey key;
-    if (ParseScriptedKey(item, key)) host.Keys.Add(key);
-    else if (!item.empty()) PageRejectedKey(item.c_str());
+    if (ParseScriptedKey(item, key)) host.Keys.Add(key);  // the others were said before the run
     begin = end + 1;
   }
   // The run is replayed from its seed and input log whenever the viewer seeks.

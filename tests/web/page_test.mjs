@@ -241,3 +241,38 @@ describe('each sound card, keys scripted in the address', () => {
     });
   }
 });
+
+// Values in the address the page cannot use: each said on the console and on the start
+// screen with what is done instead, and the run goes on without them.
+describe('an address with values the page cannot use', () => {
+  const Cases = [
+    { query: 'seed=4294967296', said: ['seed=4294967296: not a number from 0 to 4294967295'] },
+    { query: 'seed=-5&card=pc', said: ['seed=-5: not a number', 'card=pc: not gus, sb or none; gus is used'] },
+    { query: 'seed=1e5&press=esc@5,boom@3', said: ['seed=1e5: not a number', 'press: boom@3 is not a scripted key'] },
+    { query: 'seed=abc&press=%00esc@5', said: ['seed=abc: not a number', 'press=\\u0000esc@5: holds a control character'] },
+  ];
+  for (const { query, said } of Cases) {
+    it(`says what it cannot use in ${query}`, async () => {
+      const { page, problems } = await openPage(query);
+      const seen = await page.evaluate(() => ({
+        unusable: window.rovuruva.unusable,
+        console: window.rovuruva.consoleLines,
+        screen: document.getElementById('start').textContent,
+      }));
+      for (const line of said) {
+        assert.ok(seen.unusable.some((l) => l.startsWith(line)), `${line} in ${JSON.stringify(seen.unusable)}`);
+        assert.ok(seen.console.some((l) => l.startsWith(line)), `${line} on the console`);
+        assert.ok(seen.screen.includes(line), `${line} on the start screen: ${seen.screen}`);
+      }
+      assert.equal(seen.unusable.length, said.length, JSON.stringify(seen.unusable));
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+  it('says nothing of an address it can use', async () => {
+    const { page } = await openPage('seed=7&card=sb&press=esc@5,space@9');
+    assert.deepEqual(await page.evaluate(() => window.rovuruva.unusable), []);
+    assert.equal(await page.evaluate(() => document.getElementById('start-unusable')), null);
+    await page.close();
+  });
+});

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace toolkit {
@@ -76,7 +78,7 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* row
               std::string& reason) {
   std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
-    reason = "cannot create the file";
+    reason = std::string("cannot create the file: ") + std::strerror(errno);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -86,9 +88,10 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* row
     reason = "out of memory";
     return false;
   }
+  errno = 0;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    reason = "cannot write the PNG file";
+    reason = std::string("cannot write the PNG file") + (errno ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   png_init_io(png, file.get());
@@ -108,8 +111,9 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* row
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   // What stdio still holds must reach the file too.
+  errno = 0;
   if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-    reason = "cannot write the PNG file";
+    reason = std::string("cannot write the PNG file") + (errno ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   return true;

@@ -1,0 +1,13 @@
+#include "host/headless/stale_files.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+unsigned long ThisProcessId() { return static_cast<unsigned long>(getpid()); }
+
+bool ProcessIsRunning(unsigned long pid) {
+  if (pid > 0x7FFFFFFFul) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
