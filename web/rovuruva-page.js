@@ -231,13 +231,16 @@
     FS.writeFile('/intro/ROVURUVA.EXE', resource);
     codeBuffer = Module._malloc(8);
     codeText = Module._malloc(64);
-    // The page starts for seeking, found before the click so that the run starts at once.
-    Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
-                 [options.seeded ? 1 : 0, options.seed, options.card]);
-    hook.state = 'ready';
-    hook.timing.navigationToReadyMs = performance.now();
-    startLine.textContent = 'Click here or press any key to start.';
-    startScreen.focus();
+    // The page starts for seeking, found before the click so that the run starts at once;
+    // the finding gives the browser its turn now and then (no long task while loading).
+    Promise.resolve(Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
+                                 [options.seeded ? 1 : 0, options.seed, options.card], { async: true }))
+      .then(() => {
+        hook.state = 'ready';
+        hook.timing.navigationToReadyMs = performance.now();
+        startLine.textContent = 'Click or tap here, or press any key, to start.';
+        document.getElementById('start-button').focus();
+      });
   }
   function fail(message) {
     hook.state = 'failed';

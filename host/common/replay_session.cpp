@@ -23,11 +23,16 @@ void CollectPage(const std::string& line) {
 // begins.
 class PageFinder : public pc::Host {
  public:
+  explicit PageFinder(void (*atRetrace)()) : atRetrace_(atRetrace) {}
   void ClockAdvanced(uint64_t now) override { (void)now; }
   void RetraceReturned(uint32_t count) override {
     (void)count;
     if (FoundPages->size() >= PageCount) pc::RequestStop(0);
+    else if (atRetrace_) atRetrace_();
   }
+
+ private:
+  void (*atRetrace_)();
 };
 
 }  // namespace
@@ -107,11 +112,12 @@ void ReplaySession::SoundOutputStopped(uint64_t now) {
   soundRunning_ = false;
 }
 
-void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings) {
+void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings,
+                              void (*atRetrace)()) {
   pages_.clear();
   FoundPages = &pages_;
   pc::SetTraceSink(CollectPage);
-  PageFinder finder;
+  PageFinder finder(atRetrace);
   pc::RunProgram(program, finder, Settings(settings));
   pc::SetTraceSink(nullptr);
   FoundPages = nullptr;

@@ -67,8 +67,9 @@ class ReplaySession {
   // ---- Page starts -----------------------------------------------------------------------
   // Runs `program` once without pacing and without keys, as far as its last page's start,
   // and keeps the retrace of every page's start (what PgUp and PgDn move to, and the seek
-  // bar's marks).
-  void FindPages(void (*program)(), const pc::MachineSettings& settings);
+  // bar's marks). `atRetrace`, when given, is called after every retrace of that run: a host
+  // that must give others their turn meanwhile (the browser's page) does it there.
+  void FindPages(void (*program)(), const pc::MachineSettings& settings, void (*atRetrace)() = nullptr);
   const std::vector<uint32_t>& PageStarts() const { return pages_; }
   // The page start before `retrace` (half a second into a page counts as its start: it goes
   // to the one before), and the one after it; 0 and `retrace` when there is none.

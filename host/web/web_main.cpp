@@ -46,6 +46,16 @@ ReplaySession& PageSession(int seeded, uint32_t seed) {
 
 bool PagesFound = false;
 
+// Between retraces of a run without pacing: no stretch of the page's thread longer than this.
+constexpr double LongestTurnMs = 20;
+void GiveTheBrowserItsTurn() {
+  static double since = 0;
+  const double now = emscripten_get_now();
+  if (now - since < LongestTurnMs) return;
+  emscripten_sleep(0);
+  since = emscripten_get_now();
+}
+
 // The trace goes to the run's captions.
 void Caption(const std::string& line) {
   if (Host) Host->Captions.Event(line, pc::Now());
@@ -105,10 +115,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() {
 
 
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while
-// the page waits for its click, so that the run itself starts at once.
+// the page waits for its click, so that the run itself starts at once. Called asynchronously:
+// the run gives the browser its turn every few milliseconds, so the page never stops
+// answering for long while it loads.
 EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const char* card) {
   UseCard(card);
-  PageSession(seeded, seed).FindPages(IntroMain, PageSettings());
+  PageSession(seeded, seed).FindPages(IntroMain, PageSettings(), GiveTheBrowserItsTurn);
   PagesFound = true;
 }
 
