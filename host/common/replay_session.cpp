@@ -23,16 +23,19 @@ void CollectPage(const std::string& line) {
 // begins.
 class PageFinder : public pc::Host {
  public:
-  explicit PageFinder(void (*atRetrace)()) : atRetrace_(atRetrace) {}
-  void ClockAdvanced(uint64_t now) override { (void)now; }
+  explicit PageFinder(void (*between)()) : between_(between) {}
+  void ClockAdvanced(uint64_t now) override {
+    (void)now;
+    if (between_) between_();
+  }
   void RetraceReturned(uint32_t count) override {
     (void)count;
     if (FoundPages->size() >= PageCount) pc::RequestStop(0);
-    else if (atRetrace_) atRetrace_();
+    else if (between_) between_();
   }
 
  private:
-  void (*atRetrace_)();
+  void (*between_)();
 };
 
 }  // namespace
@@ -113,11 +116,11 @@ void ReplaySession::SoundOutputStopped(uint64_t now) {
 }
 
 void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings,
-                              void (*atRetrace)()) {
+                              void (*between)()) {
   pages_.clear();
   FoundPages = &pages_;
   pc::SetTraceSink(CollectPage);
-  PageFinder finder(atRetrace);
+  PageFinder finder(between);
   pc::RunProgram(program, finder, Settings(settings));
   pc::SetTraceSink(nullptr);
   FoundPages = nullptr;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pc/host.h"
@@ -67,9 +68,13 @@ class ReplaySession {
   // ---- Page starts -----------------------------------------------------------------------
   // Runs `program` once without pacing and without keys, as far as its last page's start,
   // and keeps the retrace of every page's start (what PgUp and PgDn move to, and the seek
-  // bar's marks). `atRetrace`, when given, is called after every retrace of that run: a host
-  // that must give others their turn meanwhile (the browser's page) does it there.
-  void FindPages(void (*program)(), const pc::MachineSettings& settings, void (*atRetrace)() = nullptr);
+  // bar's marks). `between`, when given, is called whenever that run's clock moves on and
+  // after every retrace: a host that must give others their turn meanwhile (the browser's
+  // page) does it there.
+  void FindPages(void (*program)(), const pc::MachineSettings& settings, void (*between)() = nullptr);
+  // The page starts another run of the same seed and settings found (the browser's page finds
+  // them in a worker).
+  void UsePages(std::vector<uint32_t> starts) { pages_ = std::move(starts); }
   const std::vector<uint32_t>& PageStarts() const { return pages_; }
   // The page start before `retrace` (half a second into a page counts as its start: it goes
   // to the one before), and the one after it; 0 and `retrace` when there is none.

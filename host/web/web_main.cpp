@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control/startup.h"
 #include "host/common/card_choice.h"
@@ -47,7 +48,7 @@ ReplaySession& PageSession(int seeded, uint32_t seed) {
 bool PagesFound = false;
 
 // Between retraces of a run without pacing: no stretch of the page's thread longer than this.
-constexpr double LongestTurnMs = 20;
+constexpr double LongestTurnMs = 8;
 void GiveTheBrowserItsTurn() {
   static double since = 0;
   const double now = emscripten_get_now();
@@ -121,6 +122,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() {
 EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const char* card) {
   UseCard(card);
   PageSession(seeded, seed).FindPages(IntroMain, PageSettings(), GiveTheBrowserItsTurn);
+  PagesFound = true;
+}
+
+// The page starts as a run elsewhere found them (the page's worker, the same seed and card).
+EMSCRIPTEN_KEEPALIVE void rovuruva_use_pages(int seeded, uint32_t seed, const uint32_t* starts, int count) {
+  PageSession(seeded, seed).UsePages(std::vector<uint32_t>(starts, starts + count));
   PagesFound = true;
 }
 
