@@ -44,7 +44,8 @@ export async function startChromium(chromium, extraArgs = []) {
       await browser.close().catch(() => {});
       child.kill();
       await ended;
-      rmSync(profile, { recursive: true, force: true });
+      // The browser's helpers may still be writing as it ends.
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
 }
