@@ -21,11 +21,12 @@ self.addEventListener('activate', (event) => {
 });
 
 // The page's own files come from the cache, whatever the address's query (seed, card, press)
-// or fragment (a moment of the run); anything else goes to the network as usual.
+// or fragment (a moment of the run); the page itself whatever its address in the folder
+// (./, index.html); anything else goes to the network as usual.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(caches.open(CacheName)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((cache) => cache.match(request.mode === 'navigate' ? 'index.html' : request, { ignoreSearch: true }))
     .then((found) => found || fetch(request)));
 });

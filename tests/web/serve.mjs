@@ -5,6 +5,7 @@
 //   node tests/web/serve.mjs build-web/site [port]
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,10 +22,17 @@ const Types = {
 };
 const Compressed = new Set(['.html', '.js', '.mjs', '.wasm', '.css', '.webmanifest', '.exe']);
 
+// The bytes of a file's body as this server sends it to a browser.
+export function sentSize(file) {
+  const body = readFileSync(file);
+  return Compressed.has(extname(file).toLowerCase()) ? gzipSync(body, { level: 9 }).length : body.length;
+}
+
 // server.sent: { path, status, bytes (the body as sent) } for every answer since the start
-// (or since server.sent.length = 0).
+// (or since server.sent.length = 0); server.serveFrom(folder) serves another folder from then
+// on (another build at the same address).
 export function serve(root, port = 0) {
-  const base = resolve(root);
+  let base = resolve(root);
   const sent = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -57,6 +65,7 @@ export function serve(root, port = 0) {
     }
   });
   server.sent = sent;
+  server.serveFrom = (folder) => { base = resolve(folder); };
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => done(server));
