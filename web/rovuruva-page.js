@@ -287,14 +287,17 @@
   // compiled module is both the page's and the page-finding worker's
   // (web/page-finder-worker.js), whose run has the program's code compiled for the page too.
   // It gives the page starts, or nothing (no worker here, or it failed).
-  const compiled = WebAssembly.compileStreaming(fetch('rovuruva.wasm'));
+  // A server that does not call it application/wasm gets it compiled from the whole download.
+  const compiled = WebAssembly.compileStreaming(fetch('rovuruva.wasm'))
+    .catch(() => fetch('rovuruva.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
   const warmedUp = Promise.all([compiled, fetched]).then(([module, bytes]) => new Promise((done) => {
     if (!window.Worker) { done(null); return; }
     // The worker ends itself when done (ending it from here would hold up the page's thread).
     const worker = new Worker('page-finder-worker.js');
-    worker.onmessage = (event) => done(event.data.starts || null);
-    worker.onerror = () => done(null);
-    setTimeout(() => { worker.terminate(); done(null); }, 20000);
+    const late = setTimeout(() => { worker.terminate(); done(null); }, 20000);
+    const finish = (starts) => { clearTimeout(late); done(starts); };
+    worker.onmessage = (event) => finish(event.data.starts || null);
+    worker.onerror = () => finish(null);
     worker.postMessage({ module, resource: bytes, seed: options.seed, card: options.card });
   }), () => null);
   window.Module = {

@@ -23,6 +23,9 @@ const axeSource = require.resolve('axe-core/axe.min.js');
 const Least = { performance: 0.95, accessibility: 1, 'best-practices': 1, seo: 1 };
 const LongTaskMs = 50;
 
+// Each test ends within this, whatever happens in the browser.
+const TestMs = 180000;
+
 let server;
 let chrome;
 let address;
@@ -45,7 +48,7 @@ async function axeViolations(page) {
 }
 
 describe('the page under Lighthouse and axe-core', () => {
-  it(`scores at least ${JSON.stringify(Least)} in Lighthouse (desktop)`, async () => {
+  it(`scores at least ${JSON.stringify(Least)} in Lighthouse (desktop)`, { timeout: TestMs }, async () => {
     const { default: lighthouse } = await import(pathToFileURL(join(modules, 'lighthouse/core/index.js')));
     const { default: desktop } = await import(pathToFileURL(join(modules, 'lighthouse/core/config/desktop-config.js')));
     const result = await lighthouse(address, { port: chrome.port, output: 'json', logLevel: 'error' }, desktop);
@@ -62,7 +65,7 @@ describe('the page under Lighthouse and axe-core', () => {
     assert.deepEqual(failing, []);
   });
 
-  it('has no axe-core violation on the start screen nor while the run plays', async () => {
+  it('has no axe-core violation on the start screen nor while the run plays', { timeout: TestMs }, async () => {
     const context = await chrome.browser.newContext({ viewport: { width: 1000, height: 700 } });
     const page = await context.newPage();
     await page.goto(`${address}?seed=2`);
@@ -75,7 +78,7 @@ describe('the page under Lighthouse and axe-core', () => {
     assert.deepEqual({ atStart, running }, { atStart: [], running: [] });
   });
 
-  it(`runs nothing on the page's thread for more than ${LongTaskMs} ms while it loads`, async () => {
+  it(`runs nothing on the page's thread for more than ${LongTaskMs} ms while it loads`, { timeout: TestMs }, async () => {
     const context = await chrome.browser.newContext({ viewport: { width: 1000, height: 700 } });
     const page = await context.newPage();
     await page.addInitScript(() => {

@@ -41,9 +41,11 @@ export async function startChromium(chromium, extraArgs = []) {
     browser,
     port: Number(new URL(endpoint).port),
     async close() {
-      await browser.close().catch(() => {});
+      await Promise.race([browser.close().catch(() => {}), new Promise((done) => setTimeout(done, 10000))]);
       child.kill();
+      const stubborn = setTimeout(() => child.kill('SIGKILL'), 10000);
       await ended;
+      clearTimeout(stubborn);
       // The browser's helpers may still be writing as it ends.
       rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },

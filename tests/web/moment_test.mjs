@@ -26,6 +26,9 @@ const Card = { ULTRASND: '240,3,3,5,5' };
 const RetracesPerSecond = 25175000 / 359200;
 const Into = 20;  // retraces into the page's fade-in
 
+// Each test ends within this, whatever happens in the browser.
+const TestMs = 180000;
+
 let server;
 let chrome;
 let work;
@@ -79,7 +82,7 @@ after(async () => {
 });
 
 describe('links to moments', () => {
-  it('opens #page=17 on its fade-in, as the capture shows it and with the sound in step', async () => {
+  it('opens #page=17 on its fade-in, as the capture shows it and with the sound in step', { timeout: TestMs }, async () => {
     const { pages } = captureRun('pages', 6000, []);
     assert.ok(pages.length >= 17, `${pages.length} pages by retrace 6000`);
     const start = pages[16];
@@ -101,7 +104,21 @@ describe('links to moments', () => {
     await context.close();
   });
 
-  it('reads a moment from #t= and #page=, and refuses what names none', async () => {
+  it('finds the capture\'s page starts, in its worker or, without workers, on the page', { timeout: TestMs }, async () => {
+    const { pages } = captureRun('all-pages', 12000, []);
+    for (const workers of [true, false]) {
+      const context = await chrome.browser.newContext();
+      if (!workers) await context.addInitScript(() => { delete window.Worker; });
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=gus`);
+      await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
+      const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
+      assert.deepEqual(starts, pages.slice(0, 30), workers ? 'with the worker' : 'without workers');
+      await context.close();
+    }
+  });
+
+  it('reads a moment from #t= and #page=, and refuses what names none', { timeout: TestMs }, async () => {
     const { context, page } = await openAt(`seed=${Seed}&card=none`, '');
     const Cases = [
       { fragment: '#t=00:10.00', frame: Math.round(10 * RetracesPerSecond) },
@@ -124,7 +141,7 @@ describe('links to moments', () => {
     await context.close();
   });
 
-  it('copies a link to the frame on the screen with the bar\'s Link button, and the link opens there', async () => {
+  it('copies a link to the frame on the screen with the bar\'s Link button, and the link opens there', { timeout: TestMs }, async () => {
     const { context, page } = await openAt(`seed=${Seed}&card=gus`, '');
     await page.waitForFunction(() => window.rovuruvaControls.frame() > 600, null, { timeout: 30000 });
     await page.click('#play');  // paused

@@ -21,6 +21,9 @@ const { chromium } = require('playwright-core');
 // What the WebAssembly weighed gzipped before the page kept itself offline, in bytes.
 const WasmGzipped = 254 * 1024;
 
+// Each test ends within this, whatever happens in the browser.
+const TestMs = 180000;
+
 let server;
 let chrome;
 let context;
@@ -55,7 +58,7 @@ after(async () => {
 });
 
 describe('the page offline', () => {
-  it('takes each file from the network once on the first visit, and keeps them all', async () => {
+  it('takes each file from the network once on the first visit, and keeps them all', { timeout: TestMs }, async () => {
     await page.goto(address);
     await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -87,7 +90,7 @@ describe('the page offline', () => {
     assert.ok(cached.includes('icons/256x256/apps/rovuruva.png'));
   });
 
-  it('takes nothing from the network on the second visit', async () => {
+  it('takes nothing from the network on the second visit', { timeout: TestMs }, async () => {
     server.sent.length = 0;
     await page.goto(address);
     await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
@@ -98,7 +101,7 @@ describe('the page offline', () => {
     assert.deepEqual(taken, []);
   });
 
-  it('starts and plays with the network off and the server gone', async () => {
+  it('starts and plays with the network off and the server gone', { timeout: TestMs }, async () => {
     await context.setOffline(true);
     server.closeAllConnections();
     await new Promise((done) => server.close(done));
@@ -113,7 +116,7 @@ describe('the page offline', () => {
     await context.setOffline(false);
   });
 
-  it('replaces the old cache with a new build\'s', async () => {
+  it('replaces the old cache with a new build\'s', { timeout: TestMs }, async () => {
     const before = await cacheNames();
     assert.equal(before.length, 1);
     // Another build: the same files, the worker's cache named anew.

@@ -24,6 +24,9 @@ const { PNG } = require('pngjs');
 const Phone = { viewport: { width: 412, height: 915 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 };
 const StepRetraces = 350;
 
+// Each test ends within this, whatever happens in the browser.
+const TestMs = 180000;
+
 let server;
 let chrome;
 let work;
@@ -88,7 +91,7 @@ const pictureBox = (page) => page.evaluate(() => {
 });
 
 describe('the page on a phone', () => {
-  it('is tapped through to the credits, swiped, and takes a picture at 412x915', async () => {
+  it('is tapped through to the credits, swiped, and takes a picture at 412x915', { timeout: TestMs }, async () => {
     const context = await chrome.browser.newContext({ ...Phone, acceptDownloads: true });
     const { page, problems } = await openRun(context, 'seed=4&card=gus');
     const cdp = await context.newCDPSession(page);
@@ -147,7 +150,7 @@ describe('the page on a phone', () => {
     { name: 'landscape, 915x412', viewport: { width: 915, height: 412 }, fills: 'height' },
   ];
   for (const screen of Screens) {
-    it(`keeps the bar on the screen and the picture at 4:3 filling the ${screen.fills} (${screen.name})`, async () => {
+    it(`keeps the bar on the screen and the picture at 4:3 filling the ${screen.fills} (${screen.name})`, { timeout: TestMs }, async () => {
       const context = await chrome.browser.newContext({ ...Phone, viewport: screen.viewport });
       const { page } = await openRun(context, 'seed=4&card=none');
       assert.deepEqual(await layoutFaults(page), []);
