@@ -37,8 +37,8 @@ before(async () => {
 });
 
 after(async () => {
-  if (chrome) await chrome.close();
   if (server) server.close();
+  if (chrome) await chrome.close();
 });
 
 async function axeViolations(page) {

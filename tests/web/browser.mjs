@@ -23,7 +23,8 @@ export async function startChromium(chromium, extraArgs = []) {
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
                 '--remote-debugging-port=0', ...extraArgs, 'about:blank'];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  const child = spawn(whichChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // A process group of its own, so that its helpers end with it.
+  const child = spawn(whichChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const endpoint = await new Promise((done, fail) => {
     let seen = '';
     const timer = setTimeout(() => fail(new Error(`chromium gave no DevTools address: ${seen.slice(-500)}`)), 30000);
@@ -41,12 +42,14 @@ export async function startChromium(chromium, extraArgs = []) {
     browser,
     port: Number(new URL(endpoint).port),
     async close() {
-      await Promise.race([browser.close().catch(() => {}), new Promise((done) => setTimeout(done, 10000))]);
-      child.kill();
-      const stubborn = setTimeout(() => child.kill('SIGKILL'), 10000);
+      // Asked to end as a user would end it (its helpers finish writing the profile), then
+      // ended, helpers and all, should it still be there.
+      const asked = browser.newBrowserCDPSession().then((session) => session.send('Browser.close')).catch(() => {});
+      await Promise.race([asked, new Promise((done) => setTimeout(done, 10000))]);
+      const stubborn = setTimeout(() => { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } }, 10000);
       await ended;
       clearTimeout(stubborn);
-      // The browser's helpers may still be writing as it ends.
+      try { process.kill(-child.pid, 'SIGKILL'); } catch { /* all gone */ }
       rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };

@@ -76,8 +76,8 @@ before(async () => {
 });
 
 after(async () => {
-  if (chrome) await chrome.close();
   if (server) server.close();
+  if (chrome) await chrome.close();
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
 

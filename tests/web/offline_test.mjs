@@ -52,8 +52,8 @@ before(async () => {
 });
 
 after(async () => {
+  if (server && server.listening) { server.closeAllConnections(); server.close(); }
   if (chrome) await chrome.close();
-  if (server) { server.closeAllConnections(); server.close(); }
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

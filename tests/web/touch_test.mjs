@@ -38,8 +38,8 @@ before(async () => {
 });
 
 after(async () => {
-  if (chrome) await chrome.close();
   if (server) server.close();
+  if (chrome) await chrome.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
