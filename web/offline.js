@@ -7,9 +7,8 @@
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   const hook = window.rovuruva;
   function register() {
-    navigator.serviceWorker.register('service-worker.js').then(
-      (registration) => { if (hook) hook.offline = { registered: true, scope: registration.scope }; },
-      (error) => console.warn('rovuruva: the page will not work offline:', error.message));
+    navigator.serviceWorker.register('service-worker.js')
+      .catch((error) => console.warn('rovuruva: the page will not work offline:', error.message));
   }
   // After the load, and after the program and its data have come: the worker's own fetch of
   // the same files is then answered by what the browser holds.
