@@ -90,6 +90,16 @@
   });
   setInterval(() => { if (hook.state !== 'ended') replay.hidden = true; }, 250);
 
+  // --- Enter and Space on the buttons added to the bar (here and in web/moment-link.js) press
+  // the button, and never reach the intro, as on the bar's own.
+  document.addEventListener('DOMContentLoaded', () => {
+    for (const button of document.querySelectorAll('#esc, #link, #replay-offer')) {
+      button.addEventListener('keydown', (event) => {
+        if (event.code === 'Space' || event.code === 'Enter') event.stopPropagation();
+      });
+    }
+  });
+
   // --- The bar's height, for the picture's size beside it.
   const measure = () => {
     const height = bar.hidden || getComputedStyle(bar).position !== 'fixed' ? 0 : bar.offsetHeight;
