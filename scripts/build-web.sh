@@ -70,7 +70,7 @@ ninja -C "$out/wasm"
 site=$out/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/rovuruva-page.js web/controls.js web/audio-worklet.js "$site/"
-cp "$out/wasm/rovuruva.js" "$out/wasm/rovuruva.wasm" "$site/"
-cp build/intro/ROVURUVA.EXE "$site/"
+# Laid out by the build (web/site.cmake): the page, the program, ROVURUVA.EXE, the icons and
+# the service worker that keeps them all offline.
+cp -R "$out/wasm/site/." "$site/"
 echo "build-web: the page is in $site"

@@ -288,4 +288,19 @@ TEST(ReplaySession, FindsThePageStartsTheTraceNames) {
   }
 }
 
+// A host that gives others their turn while the pages are found (the page in a browser) is
+// called at least at every retrace of that run, as far as the last page's start, and the
+// pages found are the same.
+uint32_t TurnsGiven = 0;
+TEST(ReplaySession, FindingThePagesCallsBackAtEveryRetrace) {
+  music_fixtures::CardEnvironment card(nullptr, nullptr);
+  ReplaySession plain(7), called(7);
+  plain.FindPages(IntroMain, RunSettings());
+  TurnsGiven = 0;
+  called.FindPages(IntroMain, RunSettings(), [] { ++TurnsGiven; });
+  EXPECT_EQ(called.PageStarts(), plain.PageStarts());
+  ASSERT_FALSE(plain.PageStarts().empty());
+  EXPECT_GE(TurnsGiven + 1, plain.PageStarts().back());
+}
+
 }  // namespace

@@ -41,15 +41,15 @@
   bar.innerHTML = `
     <button id="play" title="Pause and go on (P, Pause; . one frame on while paused)">Pause</button>
     <div id="seek-box"><div id="marks"></div>
-      <input id="seek" type="range" min="0" max="9000" value="0"
+      <input id="seek" type="range" min="0" max="9000" value="0" aria-label="Seek"
              title="Seek (Left and Right: 5 s; PgUp and PgDn: pages; Home: the start)"></div>
     <span id="frame" title="The time shown">00:00.00</span>
     <button id="mute" title="Sound off and on (M)">Mute</button>
-    <input id="volume" type="range" min="0" max="100" value="100" title="Volume (- and =)">
-    <select id="card" title="The sound card (the run starts again)">
+    <input id="volume" type="range" min="0" max="100" value="100" aria-label="Volume" title="Volume (- and =)">
+    <select id="card" aria-label="Sound card" title="The sound card (the run starts again)">
       <option value="gus">Ultrasound</option><option value="sb">Sound Blaster</option><option value="none">No card</option>
     </select>
-    <select id="scaler" title="The picture: sharp pixels or a VGA monitor's scan lines">
+    <select id="scaler" aria-label="Picture" title="The picture: sharp pixels or a VGA monitor's scan lines">
       <option value="sharp">Sharp</option><option value="crt">CRT</option><option value="crt-mask">CRT grille</option>
     </select>
     <button id="full" title="Full screen (F11, double click)">Full screen</button>

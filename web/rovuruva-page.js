@@ -35,6 +35,12 @@
     unusable.push(`card=${cardText}: not gus, sb or none; gus is used`);
   if (pressText !== options.press)
     unusable.push(`press=${JSON.stringify(pressText).slice(1, -1)}: holds a control character; no keys are pressed`);
+  // Without a seed in the address the page draws one, as the machine's clock would give one:
+  // the worker that finds the page starts and the run then share it.
+  if (!options.seeded) {
+    options.seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    options.seeded = true;
+  }
   // Sound is queued this far ahead before the output starts (and again after running dry).
   const AudioStartMs = 120;
   const AudioMostMs = 400;
@@ -248,26 +254,40 @@
     FS.writeFile('/intro/ROVURUVA.EXE', resource);
     codeBuffer = Module._malloc(8);
     codeText = Module._malloc(64);
-    // The page starts for seeking, found before the click so that the run starts at once.
-    Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
-                 [options.seeded ? 1 : 0, options.seed, options.card]);
-    // The keys the machine will not take, said now rather than once the run has begun.
-    const rejected = Module.ccall('rovuruva_rejected_keys', 'string', ['string'], [options.press]);
-    for (const key of rejected ? rejected.split(',') : [])
-      unusable.push(`press: ${key} is not a scripted key (KEY@N: esc, space, enter or a letter, N a retrace); left out`);
-    for (const line of unusable) window.rovuruvaPage.consoleLine(line);
-    hook.unusable = unusable;
-    hook.state = 'ready';
-    hook.timing.navigationToReadyMs = performance.now();
-    startLine.textContent = 'Click here or press any key to start.';
-    if (unusable.length) {
-      const said = document.createElement('p');
-      said.className = 'line small';
-      said.id = 'start-unusable';
-      said.textContent = 'Not used from the address: ' + unusable.join(' · ');
-      startLine.after(said);
-    }
-    startScreen.focus();
+    // The page starts for seeking, found before the click so that the run starts at once:
+    // by the worker (no long task on the page's thread while it loads), or else here, the
+    // finding giving the browser its turn now and then.
+    warmedUp
+      .then((found) => {
+        if (found && found.length) {
+          const at = Module._malloc(4 * found.length);
+          HEAPU32.set(found, at >> 2);
+          Module._rovuruva_use_pages(options.seeded ? 1 : 0, options.seed, at, found.length);
+          Module._free(at);
+          return undefined;
+        }
+        return Module.ccall('rovuruva_find_pages', null, ['number', 'number', 'string'],
+                            [options.seeded ? 1 : 0, options.seed, options.card], { async: true });
+      })
+      .then(() => {
+        // The keys the machine will not take, said now rather than once the run has begun.
+        const rejected = Module.ccall('rovuruva_rejected_keys', 'string', ['string'], [options.press]);
+        for (const key of rejected ? rejected.split(',') : [])
+          unusable.push(`press: ${key} is not a scripted key (KEY@N: esc, space, enter or a letter, N a retrace); left out`);
+        for (const line of unusable) window.rovuruvaPage.consoleLine(line);
+        hook.unusable = unusable;
+        hook.state = 'ready';
+        hook.timing.navigationToReadyMs = performance.now();
+        startLine.textContent = 'Click or tap here, or press any key, to start.';
+        if (unusable.length) {
+          const said = document.createElement('p');
+          said.className = 'line small';
+          said.id = 'start-unusable';
+          said.textContent = 'Not used from the address: ' + unusable.join(' · ');
+          startLine.after(said);
+        }
+        document.getElementById('start-button').focus();
+      });
   }
   function fail(message) {
     hook.state = 'failed';
@@ -302,18 +322,40 @@
     if (options.card !== 'none' && window.AudioContext) openAudio(0);
   }
 
+  const fetched = fetch('ROVURUVA.EXE').then((response) => {
+    if (!response.ok) throw new Error('ROVURUVA.EXE: ' + response.status);
+    return response.arrayBuffer();
+  }).then((buffer) => new Uint8Array(buffer));
+  // The WebAssembly is compiled while it streams in, off the page's thread, and that one
+  // compiled module is both the page's and the page-finding worker's
+  // (web/page-finder-worker.js), whose run has the program's code compiled for the page too.
+  // It gives the page starts, or nothing (no worker here, or it failed).
+  // A server that does not call it application/wasm gets it compiled from the whole download.
+  const compiled = WebAssembly.compileStreaming(fetch('rovuruva.wasm'))
+    .catch(() => fetch('rovuruva.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  const warmedUp = Promise.all([compiled, fetched]).then(([module, bytes]) => new Promise((done) => {
+    if (!window.Worker) { done(null); return; }
+    // The worker ends itself when done (ending it from here would hold up the page's thread).
+    const worker = new Worker('page-finder-worker.js');
+    const late = setTimeout(() => { worker.terminate(); done(null); }, 20000);
+    const finish = (starts) => { clearTimeout(late); done(starts); };
+    worker.onmessage = (event) => finish(event.data.starts || null);
+    worker.onerror = () => finish(null);
+    worker.postMessage({ module, resource: bytes, seed: options.seed, card: options.card });
+  }), () => null);
   window.Module = {
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (error) => fail('Cannot start the intro: ' + error.message));
+      return {};
+    },
     onRuntimeInitialized() { runtimeReady = true; maybeReady(); },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => fail('The intro stopped: ' + what),
   };
-  fetch('ROVURUVA.EXE')
-    .then((response) => {
-      if (!response.ok) throw new Error('ROVURUVA.EXE: ' + response.status);
-      return response.arrayBuffer();
-    })
-    .then((buffer) => { resource = new Uint8Array(buffer); maybeReady(); })
+  fetched
+    .then((bytes) => { resource = bytes; maybeReady(); })
     .catch((error) => fail('Cannot fetch the intro: ' + error.message));
   const script = document.createElement('script');
   script.src = 'rovuruva.js';

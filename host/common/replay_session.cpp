@@ -27,11 +27,19 @@ void CollectPage(const std::string& line) {
 // fades in.
 class PageFinder : public pc::Host {
  public:
-  void ClockAdvanced(uint64_t now) override { (void)now; }
+  explicit PageFinder(void (*between)()) : between_(between) {}
+  void ClockAdvanced(uint64_t now) override {
+    (void)now;
+    if (between_) between_();
+  }
   void RetraceReturned(uint32_t count) override {
     (void)count;
     if (FoundPages->size() >= PageCount) pc::RequestStop(0);
+    else if (between_) between_();
   }
+
+ private:
+  void (*between_)();
 };
 
 }  // namespace
@@ -111,11 +119,12 @@ void ReplaySession::SoundOutputStopped(uint64_t now) {
   soundRunning_ = false;
 }
 
-void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings) {
+void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings,
+                              void (*between)()) {
   pages_.clear();
   FoundPages = &pages_;
   pc::SetTraceSink(CollectPage);
-  PageFinder finder;
+  PageFinder finder(between);
   pc::RunProgram(program, finder, Settings(settings));
   pc::SetTraceSink(nullptr);
   FoundPages = nullptr;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pc/host.h"
@@ -67,8 +68,13 @@ class ReplaySession {
   // ---- Page starts -----------------------------------------------------------------------
   // Runs `program` once without pacing and without keys, as far as its last page's start,
   // and keeps every page's start (what PgUp and PgDn move to, and the seek bar's marks): the
-  // first frame that shows its fade-in, the text appearing on the blank panel.
-  void FindPages(void (*program)(), const pc::MachineSettings& settings);
+  // first frame that shows its fade-in, the text appearing on the blank panel. `between`,
+  // when given, is called whenever that run's clock moves on and after every retrace: a host
+  // that must give others their turn meanwhile (the browser's page) does it there.
+  void FindPages(void (*program)(), const pc::MachineSettings& settings, void (*between)() = nullptr);
+  // The page starts another run of the same seed and settings found (the browser's page finds
+  // them in a worker).
+  void UsePages(std::vector<uint32_t> starts) { pages_ = std::move(starts); }
   const std::vector<uint32_t>& PageStarts() const { return pages_; }
   // The start of the page on screen at frame `retrace` (within its first half second, the
   // start of the one before), and the next page's start; 0 and `retrace` when there is none.

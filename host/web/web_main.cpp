@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control/startup.h"
 #include "host/common/card_choice.h"
@@ -61,6 +62,16 @@ void TakeOutput(WebHost& host) {
   host.Scaler = PageScaling;
   host.OutputWidth = PageOutputWidth;
   host.OutputHeight = PageOutputHeight;
+}
+
+// Between retraces of a run without pacing: no stretch of the page's thread longer than this.
+constexpr double LongestTurnMs = 8;
+void GiveTheBrowserItsTurn() {
+  static double since = 0;
+  const double now = emscripten_get_now();
+  if (now - since < LongestTurnMs) return;
+  emscripten_sleep(0);
+  since = emscripten_get_now();
 }
 
 // The trace goes to the run's captions.
@@ -168,10 +179,18 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_output(const char* scaler, int width, int hei
 }
 
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while
-// the page waits for its click, so that the run itself starts at once.
+// the page waits for its click, so that the run itself starts at once. Called asynchronously:
+// the run gives the browser its turn every few milliseconds, so the page never stops
+// answering for long while it loads.
 EMSCRIPTEN_KEEPALIVE void rovuruva_find_pages(int seeded, uint32_t seed, const char* card) {
   UseCard(card);
-  PageSession(seeded, seed).FindPages(IntroMain, PageSettings());
+  PageSession(seeded, seed).FindPages(IntroMain, PageSettings(), GiveTheBrowserItsTurn);
+  PagesFound = true;
+}
+
+// The page starts as a run elsewhere found them (the page's worker, the same seed and card).
+EMSCRIPTEN_KEEPALIVE void rovuruva_use_pages(int seeded, uint32_t seed, const uint32_t* starts, int count) {
+  PageSession(seeded, seed).UsePages(std::vector<uint32_t>(starts, starts + count));
   PagesFound = true;
 }
 

@@ -1,7 +1,9 @@
 // What the browser tests share: the browser to drive, and a canvas against a capture's PNG.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 export function whichChromium() {
   for (const name of ['chromium', 'chromium-browser']) {
@@ -10,6 +12,47 @@ export function whichChromium() {
     } catch { /* next */ }
   }
   throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+// Starts Debian's chromium headless with a new, empty profile of its own and a DevTools port,
+// for Lighthouse and for playwright-core (`chromium` from it) at once. Returns { browser (a
+// playwright Browser), port, close() }; close() ends the browser and removes the profile.
+export async function startChromium(chromium, extraArgs = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'rovuruva-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                '--remote-debugging-port=0', ...extraArgs, 'about:blank'];
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  // A process group of its own, so that its helpers end with it.
+  const child = spawn(whichChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  const endpoint = await new Promise((done, fail) => {
+    let seen = '';
+    const timer = setTimeout(() => fail(new Error(`chromium gave no DevTools address: ${seen.slice(-500)}`)), 30000);
+    child.stderr.on('data', (chunk) => {
+      seen += chunk;
+      const found = /DevTools listening on (ws:\/\/\S+)/.exec(seen);
+      if (found) { clearTimeout(timer); done(found[1]); }
+    });
+    child.once('exit', (code) => { clearTimeout(timer); fail(new Error(`chromium ended (${code}): ${seen.slice(-500)}`)); });
+  });
+  child.stderr.resume();
+  const browser = await chromium.connectOverCDP(endpoint);
+  const ended = new Promise((done) => child.once('exit', done));
+  return {
+    browser,
+    port: Number(new URL(endpoint).port),
+    async close() {
+      // Asked to end as a user would end it (its helpers finish writing the profile), then
+      // ended, helpers and all, should it still be there.
+      const asked = browser.newBrowserCDPSession().then((session) => session.send('Browser.close')).catch(() => {});
+      await Promise.race([asked, new Promise((done) => setTimeout(done, 10000))]);
+      const stubborn = setTimeout(() => { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } }, 10000);
+      await ended;
+      clearTimeout(stubborn);
+      try { process.kill(-child.pid, 'SIGKILL'); } catch { /* all gone */ }
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    },
+  };
 }
 
 // `canvas`: { width, height, rgba (base64) }, as the page's hook gives it; a differing canvas

@@ -1,9 +1,15 @@
-// A small static file server for the built page, on 127.0.0.1 only. Used by the browser test,
-// and by hand: node tests/web/serve.mjs build-web/site [port]
+// A small static file server for the built page, on 127.0.0.1 only, answering as an ordinary
+// web server does: gzip for a client that takes it, an ETag and "no-cache" (the browser asks
+// again each time and gets 304 Not Modified for what it holds). It counts what it sent, for
+// the tests of what a visit takes from the network. Used by the browser tests, and by hand:
+//   node tests/web/serve.mjs build-web/site [port]
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
@@ -12,25 +18,54 @@ const Types = {
   '.wasm': 'application/wasm',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+const Compressed = new Set(['.html', '.js', '.mjs', '.wasm', '.css', '.webmanifest', '.exe']);
 
+// The bytes of a file's body as this server sends it to a browser.
+export function sentSize(file) {
+  const body = readFileSync(file);
+  return Compressed.has(extname(file).toLowerCase()) ? gzipSync(body, { level: 9 }).length : body.length;
+}
+
+// server.sent: { path, status, bytes (the body as sent) } for every answer since the start
+// (or since server.sent.length = 0); server.serveFrom(folder) serves another folder from then
+// on (another build at the same address).
 export function serve(root, port = 0) {
-  const base = resolve(root);
+  let base = resolve(root);
+  const sent = [];
   const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     try {
-      const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
       let file = normalize(join(base, path));
       if (file !== base && !file.startsWith(base + sep)) throw Object.assign(new Error(), { code: 'ENOENT' });
       if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': Types[extname(file).toLowerCase()] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
+      let body = await readFile(file);
+      const tag = `"${createHash('sha1').update(body).digest('hex')}"`;
+      const headers = { 'Content-Type': Types[extname(file).toLowerCase()] || 'application/octet-stream',
+                        'Cache-Control': 'no-cache', ETag: tag, Vary: 'Accept-Encoding' };
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers);
+        response.end();
+        sent.push({ path, status: 304, bytes: 0 });
+        return;
+      }
+      if (Compressed.has(extname(file).toLowerCase()) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      response.writeHead(200, headers);
       response.end(body);
+      sent.push({ path, status: 200, bytes: body.length });
     } catch (error) {
-      response.writeHead(error.code === 'ENOENT' || error.code === 'ENOTDIR' ? 404 : 500);
+      const status = error.code === 'ENOENT' || error.code === 'ENOTDIR' ? 404 : 500;
+      response.writeHead(status);
       response.end();
+      sent.push({ path, status, bytes: 0 });
     }
   });
+  server.sent = sent;
+  server.serveFrom = (folder) => { base = resolve(folder); };
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => done(server));

@@ -1,0 +1,169 @@
+// Links to moments of the run, in a real browser against the native capture tool: an address
+// with #page=17 opens on page 17's fade-in, the picture the capture's for those frames and the
+// sound in step with it; #t=mm:ss.cc names a frame by its time; the bar's Link button gives the
+// address of the frame on the screen, and that address opens there.
+//   node --test tests/web/moment_test.mjs   (environment as page_test.mjs)
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { comparePicture, startChromium } from './browser.mjs';
+import { serve } from './serve.mjs';
+
+const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
+const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
+const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
+const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
+const require = createRequire(join(modules, 'noop.js'));
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const Seed = 8;
+const Card = { ULTRASND: '240,3,3,5,5' };
+const RetracesPerSecond = 25175000 / 359200;
+const Into = 20;  // retraces into the page's fade-in
+
+// Each test ends within this, whatever happens in the browser.
+const TestMs = 180000;
+
+let server;
+let chrome;
+let work;
+
+// The capture of the same run as far as retrace `last`: its page starts, shots and music.
+function captureRun(name, last, shots) {
+  const dir = join(work, name);
+  execFileSync('mkdir', ['-p', dir]);
+  const args = ['--seed', String(Seed), '--trace', join(dir, 'trace.jsonl'), '--wav', join(dir, 'music.wav'),
+                '--stop-after', String(last)];
+  for (const r of shots) args.push('--shot', `${r}:${join(dir, `shot-${r}.png`)}`);
+  execFileSync(capture, args, { cwd: dirname(capture), env: { PATH: process.env.PATH, ...Card } });
+  const pages = readFileSync(join(dir, 'trace.jsonl'), 'utf8').trim().split('\n').map((l) => JSON.parse(l))
+    // A page starts where its text first appears: the frame two retraces after its fade-in
+    // begins, as the viewer counts it.
+    .filter((e) => e.event === 'FadeInPage').map((e) => e.retrace + 2);
+  const wav = readFileSync(join(dir, 'music.wav'));
+  let at = 12;
+  let frames = 0;
+  while (at + 8 <= wav.length) {
+    const id = wav.toString('ascii', at, at + 4);
+    const size = wav.readUInt32LE(at + 4);
+    if (id === 'data') frames = size / 4;  // 16-bit stereo
+    at += 8 + size + (size & 1);
+  }
+  return { dir, pages, frames };
+}
+
+async function openAt(query, fragment) {
+  const context = await chrome.browser.newContext({ viewport: { width: 1000, height: 760 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?${query}${fragment}`);
+  await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
+  await page.click('#start-button');
+  return { context, page };
+}
+
+async function heldAt(page, retrace) {
+  await page.waitForFunction((r) => window.rovuruva.heldAt === r, retrace, { timeout: 60000, polling: 20 });
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'rovuruva-moment-'));
+  server = await serve(site);
+  chrome = await startChromium(chromium, ['--autoplay-policy=no-user-gesture-required']);
+});
+
+after(async () => {
+  if (server) server.close();
+  if (chrome) await chrome.close();
+  if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
+});
+
+describe('links to moments', () => {
+  it('opens #page=17 on its fade-in, as the capture shows it and with the sound in step', { timeout: TestMs }, async () => {
+    const { pages } = captureRun('pages', 6000, []);
+    assert.ok(pages.length >= 17, `${pages.length} pages by retrace 6000`);
+    const start = pages[16];
+    const run = captureRun('page-17', start + Into, [start, start + Into]);
+    const { context, page } = await openAt(`seed=${Seed}&card=gus&hold=${start},${start + Into}`, '#page=17');
+    await heldAt(page, start);
+    assert.deepEqual(await page.evaluate(() => window.rovuruva.moment), { fragment: '#page=17', frame: start });
+    comparePicture(PNG, await page.evaluate(() => window.rovuruva.canvasBase64()), join(run.dir, `shot-${start}.png`),
+                   join(work, 'web-page-17.png'));
+    await page.evaluate(() => window.rovuruva.release());
+    await heldAt(page, start + Into);
+    comparePicture(PNG, await page.evaluate(() => window.rovuruva.canvasBase64()),
+                   join(run.dir, `shot-${start + Into}.png`), join(work, 'web-page-17-in.png'));
+    // The song has been brought to the same place as the capture's recording of those frames.
+    const audio = await page.evaluate(() => window.rovuruva.audio);
+    assert.equal(audio.totalFrames, run.frames, 'frames of sound by then, against the capture\'s');
+    await page.evaluate(() => window.rovuruva.release());
+    await page.waitForFunction(() => window.rovuruva.audio.recentPeak > 0.01, null, { timeout: 20000 });
+    await context.close();
+  });
+
+  it('finds the capture\'s page starts, in its worker or, without workers, on the page', { timeout: TestMs }, async () => {
+    const { pages } = captureRun('all-pages', 12000, []);
+    for (const workers of [true, false]) {
+      const context = await chrome.browser.newContext();
+      if (!workers) await context.addInitScript(() => { delete window.Worker; });
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=gus`);
+      await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
+      const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
+      assert.deepEqual(starts, pages.slice(0, 30), workers ? 'with the worker' : 'without workers');
+      await context.close();
+    }
+  });
+
+  it('reads a moment from #t= and #page=, and refuses what names none', { timeout: TestMs }, async () => {
+    const { context, page } = await openAt(`seed=${Seed}&card=none`, '');
+    const Cases = [
+      { fragment: '#t=00:10.00', frame: Math.round(10 * RetracesPerSecond) },
+      { fragment: '#t=01:05.25', frame: Math.round(65.25 * RetracesPerSecond) },
+      { fragment: '#t=7.5', frame: Math.round(7.5 * RetracesPerSecond) },
+      { fragment: '#page=1', frame: 'page 1' },
+      { fragment: '#page=30', frame: 'page 30' },
+      { fragment: '#page=0', frame: null },
+      { fragment: '#page=31', frame: null },
+      { fragment: '#t=1:2:3', frame: null },
+      { fragment: '#t=', frame: null },
+      { fragment: '#seed=3', frame: null },
+    ];
+    await page.waitForFunction(() => window.rovuruva.state === 'running');
+    const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
+    for (const c of Cases) {
+      const expected = typeof c.frame === 'string' ? starts[Number(c.frame.split(' ')[1]) - 1] : c.frame;
+      assert.equal(await page.evaluate((f) => window.rovuruvaMoments.frameOf(f), c.fragment), expected, c.fragment);
+    }
+    await context.close();
+  });
+
+  it('copies a link to the frame on the screen with the bar\'s Link button, and the link opens there', { timeout: TestMs }, async () => {
+    const { context, page } = await openAt(`seed=${Seed}&card=gus`, '');
+    await page.waitForFunction(() => window.rovuruvaControls.frame() > 600, null, { timeout: 30000 });
+    await page.click('#play');  // paused
+    await page.waitForTimeout(200);
+    const frame = await page.evaluate(() => window.rovuruvaControls.frame());
+    await page.click('#link');
+    await page.waitForFunction(() => window.rovuruva.copiedLink);
+    const link = await page.evaluate(() => window.rovuruva.copiedLink);
+    assert.match(link, /\?seed=8&card=gus#t=\d\d:\d\d\.\d\d$/);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, 'the link is on the clipboard');
+    assert.equal(await page.evaluate(() => location.href), link, 'and in the address bar');
+    assert.equal(await page.evaluate((l) => window.rovuruvaMoments.frameOf(new URL(l).hash), link), frame);
+    await context.close();
+    // Opened, the link shows that frame.
+    const run = captureRun('link', frame, [frame]);
+    const url = new URL(link);
+    const opened = await openAt(`${url.search.slice(1)}&hold=${frame}`, url.hash);
+    await heldAt(opened.page, frame);
+    comparePicture(PNG, await opened.page.evaluate(() => window.rovuruva.canvasBase64()),
+                   join(run.dir, `shot-${frame}.png`), join(work, 'web-link.png'));
+    await opened.context.close();
+  });
+});

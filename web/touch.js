@@ -1,0 +1,112 @@
+// The page on a touch screen, and the control bar on any width: an Esc button in the bar
+// (pressed twice, so that a stray tap never ends the show), a tap on the picture showing or
+// hiding the bar, after the credits a tap offering Replay, a swipe left or right seeking five
+// seconds back or on. The bar's height is kept in --bar for the picture's size (web/page.css).
+'use strict';
+
+(function () {
+  const hook = window.rovuruva;
+  const controls = window.rovuruvaControls;
+  const canvas = document.getElementById('screen');
+  const bar = document.getElementById('controls');
+  const StepRetraces = 350;     // five seconds of the 70.086 Hz clock, as the arrow keys
+  const ConfirmMs = 3000;       // how long the Esc button waits for its second press
+  const SwipePx = 40;           // a swipe moves at least this far, mostly sideways
+  const TapPx = 12;             // a tap moves less than this
+  const GestureMs = 800;
+
+  // --- Esc: the key the intro ends on, as if pressed on the keyboard.
+  const esc = document.createElement('button');
+  esc.id = 'esc';
+  esc.type = 'button';
+  const escIdle = () => {
+    esc.textContent = 'Esc';
+    esc.setAttribute('aria-label', 'End the show (Esc; press twice)');
+    esc.title = 'End the show, as the Esc key does (press twice)';
+    esc.classList.remove('armed');
+  };
+  escIdle();
+  bar.appendChild(esc);
+  let armedTimer = 0;
+  function pressEsc() {
+    const send = (type) => window.dispatchEvent(new KeyboardEvent(type, { code: 'Escape', key: 'Escape', bubbles: true }));
+    send('keydown');
+    setTimeout(() => send('keyup'), 60);
+  }
+  esc.addEventListener('click', () => {
+    if (hook.state !== 'running') return;
+    if (!esc.classList.contains('armed')) {
+      esc.classList.add('armed');
+      esc.textContent = 'End?';
+      esc.setAttribute('aria-label', 'Press again to end the show');
+      armedTimer = setTimeout(escIdle, ConfirmMs);
+      return;
+    }
+    clearTimeout(armedTimer);
+    escIdle();
+    pressEsc();
+  });
+
+  // --- Replay, offered over the picture after the credits.
+  const replay = document.createElement('button');
+  replay.id = 'replay-offer';
+  replay.type = 'button';
+  replay.textContent = 'Replay';
+  replay.setAttribute('aria-label', 'Replay the intro from the start');
+  replay.hidden = true;
+  document.getElementById('stage').appendChild(replay);
+  replay.addEventListener('click', () => {
+    replay.hidden = true;
+    if (controls.replay) controls.replay();
+    else controls.seek(0);
+  });
+
+  // --- Taps and swipes on the picture (touch and pen; the mouse has the bar and the keys).
+  let down = null;
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'mouse') return;
+    down = { x: event.clientX, y: event.clientY, at: event.timeStamp, id: event.pointerId };
+  });
+  canvas.addEventListener('pointercancel', () => { down = null; });
+  canvas.addEventListener('pointerup', (event) => {
+    if (!down || event.pointerId !== down.id) return;
+    const dx = event.clientX - down.x;
+    const dy = event.clientY - down.y;
+    const quick = event.timeStamp - down.at < GestureMs;
+    down = null;
+    if (hook.state !== 'running' && hook.state !== 'ended') return;
+    if (quick && Math.abs(dx) >= SwipePx && Math.abs(dx) > 2 * Math.abs(dy)) {
+      controls.seek(controls.frame() + (dx > 0 ? StepRetraces : -StepRetraces));
+      return;
+    }
+    if (Math.hypot(dx, dy) >= TapPx) return;
+    if (hook.state === 'ended') {
+      document.body.classList.remove('bar-tucked');
+      replay.hidden = false;
+      replay.focus();
+      return;
+    }
+    document.body.classList.toggle('bar-tucked');
+  });
+  setInterval(() => { if (hook.state !== 'ended') replay.hidden = true; }, 250);
+
+  // --- Enter and Space on the buttons added to the bar (here and in web/moment-link.js) press
+  // the button, and never reach the intro, as on the bar's own.
+  document.addEventListener('DOMContentLoaded', () => {
+    for (const button of document.querySelectorAll('#esc, #link, #replay-offer')) {
+      button.addEventListener('keydown', (event) => {
+        if (event.code === 'Space' || event.code === 'Enter') event.stopPropagation();
+      });
+    }
+  });
+
+  // --- The bar's height, for the picture's size beside it.
+  const measure = () => {
+    const height = bar.hidden || getComputedStyle(bar).position !== 'fixed' ? 0 : bar.offsetHeight;
+    document.documentElement.style.setProperty('--bar', `${height}px`);
+  };
+  if (window.ResizeObserver) new ResizeObserver(measure).observe(bar);
+  window.addEventListener('resize', measure);
+  new MutationObserver(measure).observe(bar, { attributes: true, attributeFilter: ['hidden'] });
+  measure();
+})();
