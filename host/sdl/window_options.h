@@ -28,6 +28,7 @@ struct WindowOptions {
   Scaling Scaler = Scaling::Sharp;
   int StartPage = 0;  // 1 to 30; 0: from the start
   RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
+  std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)
 };
 
 constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;

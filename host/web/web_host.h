@@ -46,6 +46,8 @@ class WebHost : public pc::Host, public ViewerScreen {
   void BeginRun();
   // The viewer's side: a picture is the canvas, downloaded under the viewer's name.
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
+  bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                std::string& status) override;
 
  private:
   void AtRetrace(uint32_t count);
