@@ -67,6 +67,8 @@ class RecordingScreen : public ViewerScreen {
     uint32_t Frame;
   };
   std::vector<SavedRun> Runs;
+  std::vector<LoggedKey> Own;  // the keys this host delivers by itself
+  std::vector<LoggedKey> OwnKeys() const override { return Own; }
   int Level = 100;
   bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
                 std::string& status) override {
@@ -521,6 +523,38 @@ TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
 
   if (dirBefore) setenv("ROVURUVA_DIR", dirWas.c_str(), 1);
   else unsetenv("ROVURUVA_DIR");
+}
+
+// The keys a host delivers by itself (the page's scripted ones) are in its saved run, in
+// the order the run had them: at one retrace after the session's own.
+TEST(Viewer, ASavedRunHoldsTheHostsOwnKeysInTheirPlaces) {
+  music_fixtures::CardEnvironment card(nullptr, "A220 I7 D1");
+  ReplaySession session(5);
+  RecordingScreen screen;
+  Viewer viewer(session, screen);
+  WatchingHost host(viewer);
+  host.Script = {{49, ViewerAction::None, 0x30, false}, {3, ViewerAction::None, 0xB0, false},
+                 {10, ViewerAction::None, -1, false}};
+  host.Pressed = [&](size_t i) {
+    if (i + 1 == host.Script.size()) pc::RequestStop(0);
+  };
+  viewer.BeginRun();
+  pc::RunProgram(IntroMain, host, session.Settings(RunSettings()));
+  ASSERT_EQ(session.Log().size(), 2u);
+  const uint32_t b = session.Log()[0].Retrace, n = session.Log()[1].Retrace;
+  ASSERT_LT(b, n);
+  // The host's own: one before any of the session's, one at each of theirs, one after.
+  screen.Own = {{0, 0x39}, {b, 0x1E}, {n, 0x9E}, {n + 100, 0x01}};
+  RunRecord record;
+  std::string reason;
+  ASSERT_TRUE(ReadRunFile(viewer.RunText(), record, reason)) << reason;
+  EXPECT_EQ(record.Seed, 5u);
+  EXPECT_EQ(record.Card, CardChoice::Blaster);
+  std::vector<std::pair<uint32_t, uint8_t>> got;
+  for (const LoggedKey& logged : record.Keys) got.push_back({logged.Retrace, logged.Code});
+  const std::vector<std::pair<uint32_t, uint8_t>> expected = {
+      {0, 0x39}, {b, 0x30}, {b, 0x1E}, {n, 0xB0}, {n, 0x9E}, {n + 100, 0x01}};
+  EXPECT_EQ(got, expected);
 }
 
 // The DOS start-up line reaches the terminal once, however often a seek runs the machine again.

@@ -74,7 +74,19 @@ std::string Viewer::RunStem(uint32_t frame) {
 }
 
 std::string Viewer::RunText() const {
-  return WriteRunFile(RecordOfSession(session_, CardChoice::FromEnvironment));
+  RunRecord record = RecordOfSession(session_, CardChoice::FromEnvironment);
+  const std::vector<LoggedKey> own = screen_.OwnKeys();
+  if (!own.empty()) {
+    // In the order the run had them: at one retrace the session's bytes come first.
+    std::vector<LoggedKey> keys;
+    size_t a = 0, b = 0;
+    while (a < record.Keys.size() || b < own.size()) {
+      const bool session = b >= own.size() || (a < record.Keys.size() && record.Keys[a].Retrace <= own[b].Retrace);
+      keys.push_back(session ? record.Keys[a++] : own[b++]);
+    }
+    record.Keys = std::move(keys);
+  }
+  return WriteRunFile(record);
 }
 
 const char* Viewer::PlayLabel() const {

@@ -61,6 +61,10 @@ class ViewerScreen {
     status = "no saved runs here";
     return false;
   }
+  // Key bytes the host delivers by itself in every run, by retrace, each right after the
+  // session's own at that retrace (the page's keys scripted in its address): a saved run
+  // holds them too.
+  virtual std::vector<LoggedKey> OwnKeys() const { return {}; }
 };
 
 class Viewer {
@@ -111,7 +115,8 @@ class Viewer {
   const std::string& PicturesFolder() const { return picturesFolder_; }
   static std::string PictureStem(uint32_t frame);
   // A saved run's name without its ending (it goes beside the pictures), and its text: the
-  // session's seed and key log, on the card the environment names (the run's own).
+  // session's seed and key log with the host's own keys, on the card the environment names
+  // (the run's own).
   static std::string RunStem(uint32_t frame);
   std::string RunText() const;
 

@@ -48,6 +48,8 @@ class WebHost : public pc::Host, public ViewerScreen {
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
   bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
                 std::string& status) override;
+  // The keys scripted in the address: delivered every run, after the session's own.
+  std::vector<LoggedKey> OwnKeys() const override { return Keys.Bytes(); }
 
  private:
   void AtRetrace(uint32_t count);
