@@ -12,6 +12,8 @@
 #include "host/common/replay_session.h"
 #include "host/common/viewer.h"
 #include "host/common/terminal_dump.h"
+#include "host/headless/output_file.h"
+#include "host/sdl/saved_run.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_options.h"
 #include "pc/host.h"
@@ -68,6 +70,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   PutCardInEnvironment(options.Card);
+  const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
+  const std::filesystem::path introFile = dosFolder.Folder / DosProgramName;
+
+  // The run's file is made (under a temporary name) before the window opens, so that a
+  // folder that cannot take it is known at once; it is filled when the window ends.
+  OutputFile savedRun;
+  if (!options.SaveRun.empty()) {
+    std::string reason;
+    if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) || !savedRun.Open(options.SaveRun, reason)) {
+      std::fprintf(stderr, "rovuruva: --save-run: %s\n", reason.c_str());
+      return 2;
+    }
+  }
 
   std::string why;
   std::unique_ptr<SdlHost> window = SdlHost::Open(why, options.Renderer);
@@ -82,7 +97,6 @@ int main(int argc, char** argv) {
 
   // The run is replayed from its seed and input log whenever the viewer seeks.
   pc::MachineSettings settings;
-  const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
   settings.Directory = dosFolder.Folder.string();
   ReplaySession session(options.Seeded ? options.Seed : ClockSeed());
   // The page starts take a whole run of their own: made only when a page is asked for, here
@@ -94,10 +108,19 @@ int main(int argc, char** argv) {
     if (static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
       viewer.SeekToFrame(session.PageStarts()[options.StartPage - 1]);
   }
-  window->AttachViewer(viewer, options);
+  window->AttachViewer(viewer, options, introFile);
   WindowRuns runs(*window);
   int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
   if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
+  // However the window ended: the run as it showed it.
+  if (savedRun.IsOpen()) {
+    const std::string text = viewer.RunText();
+    std::string reason;
+    if (!savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
+      std::fprintf(stderr, "rovuruva: --save-run: %s\n", reason.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
 
   // What the viewer changed stays for the next run.
   if (!settingsPath.empty()) {

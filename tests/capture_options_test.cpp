@@ -2,6 +2,8 @@
 // whether the run will end by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "host/headless/capture_options.h"
@@ -216,6 +218,28 @@ TEST(KeyScript, AReleaseNeverWrapsToTheStart) {
   KeyScript early;
   early.Add(ScriptedKey{0x01, 2});
   EXPECT_EQ(early.CodesDueAt(6), (std::vector<uint8_t>{0x81}));
+}
+
+// A script's bytes as a run file holds them: each press and its release at their retraces,
+// in the order a run delivers them (one at the top of the counter never released).
+TEST(KeyScript, ItsBytesAreTheOnesItDelivers) {
+  KeyScript keys;
+  for (const char* press : {"space@40", "esc@900", "a@42", "esc@0"}) {
+    ScriptedKey key;
+    ASSERT_TRUE(ParseScriptedKey(press, key)) << press;
+    keys.Add(key);
+  }
+  keys.Add(ScriptedKey{0x01, 0xFFFFFFFEu});
+  const std::vector<std::pair<uint32_t, uint8_t>> expected = {
+      {0, 0x01}, {4, 0x81}, {40, 0x39}, {42, 0x1E}, {44, 0xB9}, {46, 0x9E}, {900, 0x01}, {904, 0x81},
+      {0xFFFFFFFEu, 0x01}};
+  std::vector<std::pair<uint32_t, uint8_t>> got;
+  for (const LoggedKey& byte : keys.Bytes()) got.push_back({byte.Retrace, byte.Code});
+  EXPECT_EQ(got, expected);
+  for (const auto& [retrace, code] : expected) {
+    const std::vector<uint8_t> due = keys.CodesDueAt(retrace);
+    EXPECT_NE(std::find(due.begin(), due.end(), code), due.end()) << retrace;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,7 +16,10 @@
 
 #include "control/startup.h"
 #include "host/common/pc_keys.h"
+#include "host/common/run_file.h"
 #include "host/common/viewer.h"
+#include "host/headless/capture_options.h"
+#include "host/headless/capture_run.h"
 #include "host/headless/viewer_host.h"
 #include "pc/host.h"
 #include "tests/music_fixtures.h"
@@ -56,7 +62,20 @@ class RecordingScreen : public ViewerScreen {
     uint64_t Hash;
   };
   std::vector<Picture> Pictures;
+  struct SavedRun {
+    std::string Folder, Stem, Text;
+    uint32_t Frame;
+  };
+  std::vector<SavedRun> Runs;
+  std::vector<LoggedKey> Own;  // the keys this host delivers by itself
+  std::vector<LoggedKey> OwnKeys() const override { return Own; }
   int Level = 100;
+  bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                std::string& status) override {
+    Runs.push_back({folder, stem, text, Viewer::ShownFrame()});
+    status = "run " + stem + ".txt in " + folder;
+    return true;
+  }
   void SoundLevel(int level) override { Level = level; }
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override {
     Pictures.push_back({folder, stem, Viewer::ShownFrame(), ScreenHash()});
@@ -117,6 +136,8 @@ TEST(Viewer, TheKeysOfTheWindowAndThePage) {
       {0x4E, true, ViewerAction::Louder},            {0x58, true, ViewerAction::Pictures},
       {0xE037, true, ViewerAction::Pictures},        {0x01, true, ViewerAction::None},  // Esc is the intro's
       {0x1C, true, ViewerAction::None},              {0x4B, true, ViewerAction::None},  // keypad 4, not Left
+      {0x3C, true, ViewerAction::SaveRun},           {0x3C, false, ViewerAction::SaveRun},
+      {0x3B, true, ViewerAction::None},  // F1 is the window's own overlay
   };
   for (const Case& c : cases)
     EXPECT_EQ(ViewerActionForKey(c.scan, c.plain), c.action) << std::hex << c.scan << " plain " << c.plain;
@@ -387,6 +408,153 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
   size_t paused = 0;
   while (std::string(steps[paused].what) != "pause") ++paused;
   EXPECT_EQ(screen.Pictures[0].Frame, aims[paused] + 2) << "the picture is not of the frame paused on";
+}
+
+// The trace lines of each run a viewer makes, the runs brought forward for a seek included.
+std::vector<std::vector<std::string>>* TracedRuns = nullptr;
+void TraceIntoRuns(const std::string& line) {
+  if (TracedRuns && !TracedRuns->empty()) TracedRuns->back().push_back(line);
+}
+
+// The lines of a file.
+std::vector<std::string> FileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The trace line of the closing's start (what an Esc begins), or "".
+std::string ClosingLine(const std::vector<std::string>& trace) {
+  for (const std::string& line : trace)
+    if (line.find("SlideLogoOut") != std::string::npos) return line;
+  return "";
+}
+
+// A run saved after seeks and an Esc is the run that was shown: recorded by the capture
+// tool's --run, its trace is the shown run's line for line, Esc at its retrace included; a
+// seek back before the Esc takes it out of the next run saved.
+TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
+  music_fixtures::CardEnvironment card("1", nullptr);
+  music_fixtures::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const char* dirBefore = std::getenv("ROVURUVA_DIR");
+  const std::string dirWas = dirBefore ? dirBefore : "";
+  setenv("ROVURUVA_DIR", ROVURUVA_RUN_DIR, 1);
+
+  constexpr uint32_t Seed = 777;
+  ReplaySession session(Seed);
+  RecordingScreen screen;
+  Viewer viewer(session, screen);
+  viewer.SetPicturesFolder("/pictures");
+  WatchingHost host(viewer);
+  const auto press = [](uint32_t after, ViewerAction action) { return ViewerPress{after, action, -1, false}; };
+  const auto key = [](uint32_t after, uint8_t code) { return ViewerPress{after, ViewerAction::None, code, false}; };
+  host.Script = {
+      press(150, ViewerAction::On),     press(0, ViewerAction::On),  // 10 s on
+      key(200, 0x39),                   key(3, 0xB9),                // Space, for the intro
+      press(100, ViewerAction::Back),                                // before the Space: it goes
+      key(300, EscMake),                key(4, EscBreak),
+      key(30, 0x1E),                    key(2, 0x9E),                // A, in the closing
+      press(2000, ViewerAction::SaveRun),                            // after the end
+      press(10, ViewerAction::SaveRun),
+      press(10, ViewerAction::FromStart),
+      press(400, ViewerAction::SaveRun),                             // the keys taken back
+  };
+  std::vector<std::vector<std::string>> traces;
+  std::vector<size_t> saveRun;  // which run each save was made in
+  host.Pressed = [&](size_t i) {
+    if (host.Script[i].Action == ViewerAction::SaveRun) saveRun.push_back(traces.size() - 1);
+    if (i + 1 == host.Script.size()) pc::RequestStop(0);  // the run from the start ends here
+  };
+  struct Runs : ViewerRuns {
+    std::function<void()> begin;
+    std::function<bool()> linger;
+    void BeginRun() override { begin(); }
+    bool Linger(int) override { return linger(); }
+  } loop;
+  loop.begin = [&] { traces.emplace_back(); };
+  loop.linger = [&] { return host.Linger(); };
+  host.StopAt = 0;
+  TracedRuns = &traces;
+  pc::SetTraceSink(TraceIntoRuns);
+  RunViewer(viewer, host, IntroMain, RunSettings(), loop);
+  pc::SetTraceSink(nullptr);
+  TracedRuns = nullptr;
+  ASSERT_TRUE(host.ScriptDone());
+  ASSERT_EQ(screen.Runs.size(), 3u);
+  ASSERT_EQ(saveRun.size(), 3u);
+
+  // The first save: named by the frame shown, beside the pictures, the seed, the card and
+  // the log as it stands (no Space: the seek back took it; one Esc, its release, the A).
+  const RecordingScreen::SavedRun& saved = screen.Runs[0];
+  EXPECT_EQ(saved.Folder, "/pictures");
+  EXPECT_EQ(saved.Stem, Viewer::RunStem(saved.Frame));
+  RunRecord record;
+  std::string reason;
+  ASSERT_TRUE(ReadRunFile(saved.Text, record, reason)) << reason << "\n" << saved.Text;
+  EXPECT_EQ(record.Seed, Seed);
+  EXPECT_EQ(record.Card, CardChoice::Ultrasound);
+  std::vector<uint8_t> codes;
+  for (const LoggedKey& logged : record.Keys) codes.push_back(logged.Code);
+  EXPECT_EQ(codes, (std::vector<uint8_t>{EscMake, EscBreak, 0x1E, 0x9E})) << saved.Text;
+  EXPECT_EQ(screen.Runs[1].Text, saved.Text) << "a second save of the same run differs";
+
+  // Recorded with --run, it gives the trace of the run shown, line for line.
+  const auto capture = [&](const std::string& text, const std::string& name) {
+    const std::string runPath = scratch.Path() + "/" + name + ".txt", tracePath = scratch.Path() + "/" + name + ".jsonl";
+    std::ofstream(runPath, std::ios::binary) << text;
+    const CommandLine line = ReadCaptureCommandLine({"--quiet", "--run", runPath, "--trace", tracePath});
+    EXPECT_EQ(line.What, CommandLine::Action::Run) << line.Error;
+    EXPECT_EQ(RunCapture(IntroMain, line.Options), 0);
+    return FileLines(tracePath);
+  };
+  const std::vector<std::string> shown = traces[saveRun[0]];
+  const std::vector<std::string> recorded = capture(saved.Text, "saved");
+  ASSERT_GT(shown.size(), 40u);
+  EXPECT_EQ(recorded, shown);
+  EXPECT_FALSE(ClosingLine(shown).empty()) << "the run shown has no Esc in its trace";
+  EXPECT_EQ(ClosingLine(recorded), ClosingLine(shown));
+
+  // Saved again after going back to the start: no key is left.
+  RunRecord plain;
+  ASSERT_TRUE(ReadRunFile(screen.Runs[2].Text, plain, reason)) << reason;
+  EXPECT_TRUE(plain.Keys.empty()) << screen.Runs[2].Text;
+
+  if (dirBefore) setenv("ROVURUVA_DIR", dirWas.c_str(), 1);
+  else unsetenv("ROVURUVA_DIR");
+}
+
+// The keys a host delivers by itself (the page's scripted ones) are in its saved run, in
+// the order the run had them: at one retrace after the session's own.
+TEST(Viewer, ASavedRunHoldsTheHostsOwnKeysInTheirPlaces) {
+  music_fixtures::CardEnvironment card(nullptr, "A220 I7 D1");
+  ReplaySession session(5);
+  RecordingScreen screen;
+  Viewer viewer(session, screen);
+  WatchingHost host(viewer);
+  host.Script = {{49, ViewerAction::None, 0x30, false}, {3, ViewerAction::None, 0xB0, false},
+                 {10, ViewerAction::None, -1, false}};
+  host.Pressed = [&](size_t i) {
+    if (i + 1 == host.Script.size()) pc::RequestStop(0);
+  };
+  viewer.BeginRun();
+  pc::RunProgram(IntroMain, host, session.Settings(RunSettings()));
+  ASSERT_EQ(session.Log().size(), 2u);
+  const uint32_t b = session.Log()[0].Retrace, n = session.Log()[1].Retrace;
+  ASSERT_LT(b, n);
+  // The host's own: one before any of the session's, one at each of theirs, one after.
+  screen.Own = {{0, 0x39}, {b, 0x1E}, {n, 0x9E}, {n + 100, 0x01}};
+  RunRecord record;
+  std::string reason;
+  ASSERT_TRUE(ReadRunFile(viewer.RunText(), record, reason)) << reason;
+  EXPECT_EQ(record.Seed, 5u);
+  EXPECT_EQ(record.Card, CardChoice::Blaster);
+  std::vector<std::pair<uint32_t, uint8_t>> got;
+  for (const LoggedKey& logged : record.Keys) got.push_back({logged.Retrace, logged.Code});
+  const std::vector<std::pair<uint32_t, uint8_t>> expected = {
+      {0, 0x39}, {b, 0x30}, {b, 0x1E}, {n, 0xB0}, {n, 0x9E}, {n + 100, 0x01}};
+  EXPECT_EQ(got, expected);
 }
 
 // The DOS start-up line reaches the terminal once, however often a seek runs the machine again.

@@ -20,7 +20,7 @@ trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 # 1. Options: --help names every option and key; each wrong value one line naming the
 # option, exit 2.
 help=$("$bin" --help)
-for word in --fullscreen --window --card --volume --mute --seed --scaler --start-page Pause PgUp F12 F1; do
+for word in --fullscreen --window --card --volume --mute --seed --scaler --start-page --save-run Pause PgUp F12 F2 F1; do
   grep -q -- "$word" <<<"$help" || fail "--help does not name $word"
 done
 while read -r option value; do

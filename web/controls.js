@@ -1,6 +1,6 @@
 // The viewer's controls on the page: a bar under the canvas (play and pause, a seek bar marked
 // with the page starts and the closing, the time, mute and volume, the sound card, the scaler,
-// full screen, a picture to download) and the same keys as the window. What they do is the
+// full screen, a picture and the run to download) and the same keys as the window. What they do is the
 // machine's viewer (host/common/viewer), the window's too; this file only asks it and shows
 // what it says.
 // The bar hides in full screen and comes back when the mouse moves.
@@ -9,7 +9,7 @@
 (function () {
   const hook = window.rovuruva;
   // The viewer's actions (host/common/viewer.h, ViewerAction).
-  const Action = { Pause: 1, Step: 2, Mute: 8, Pictures: 11 };
+  const Action = { Pause: 1, Step: 2, Mute: 8, Pictures: 11, SaveRun: 12 };
 
   const style = document.createElement('style');
   style.textContent = `
@@ -53,7 +53,8 @@
       <option value="sharp">Sharp</option><option value="crt">CRT</option><option value="crt-mask">CRT grille</option>
     </select>
     <button id="full" title="Full screen (F11, double click)">Full screen</button>
-    <button id="shot" title="Download the frame as a PNG (F12, Print)">Picture</button>`;
+    <button id="shot" title="Download the frame as a PNG (F12, Print)">Picture</button>
+    <button id="save-run" title="Download the run so far, for rovuruva-capture --run (F2)">Save run</button>`;
   document.getElementById('stage').appendChild(bar);
   const $ = (id) => document.getElementById(id);
 
@@ -114,6 +115,8 @@
     },
     mute() { Module._rovuruva_act(Action.Mute); after(); },
     picture() { Module._rovuruva_act(Action.Pictures); after(); },
+    saveRun() { Module._rovuruva_act(Action.SaveRun); after(); },
+    runText() { return UTF8ToString(Module._rovuruva_run_text()); },
     // The canvas holds the frame at its own size (320x200, or the 720x400 text raster).
     download(stem) {
       document.getElementById('screen').toBlob((blob) => {
@@ -125,6 +128,16 @@
         link.remove();
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
       }, 'image/png');
+    },
+    // A saved run: its text as a file, for rovuruva-capture --run.
+    downloadRun(stem, text) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+      link.download = `${stem}.txt`;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     },
     // The same keys as the window, by the same table; true when the key was the viewer's.
     key(event, down) {
@@ -157,6 +170,7 @@
   });
   $('full').addEventListener('click', () => hook.toggleFullscreen());
   $('shot').addEventListener('click', () => controls.picture());
+  $('save-run').addEventListener('click', () => controls.saveRun());
   // Another card is another machine: the page starts again with it, seed and all.
   $('card').addEventListener('change', () => {
     const next = new URLSearchParams(location.search);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/common/pc_keys.h"
+#include "host/common/run_file.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ ViewerAction ViewerActionForKey(uint16_t scanCode, bool plain) {
     case 0x0D: return plain ? ViewerAction::Louder : ViewerAction::None;     // =
     case 0x4E: return ViewerAction::Louder;                                  // keypad +
     case 0x58: return ViewerAction::Pictures;                                // F12
+    case 0x3C: return ViewerAction::SaveRun;                                 // F2
     case E0 | 0x37: return ViewerAction::Pictures;                           // Print Screen
     default: return ViewerAction::None;
   }
@@ -63,6 +65,28 @@ std::string Viewer::PictureStem(uint32_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "rovuruva-%06u", frame);
   return name;
+}
+
+std::string Viewer::RunStem(uint32_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "rovuruva-run-%06u", frame);
+  return name;
+}
+
+std::string Viewer::RunText() const {
+  RunRecord record = RecordOfSession(session_, CardChoice::FromEnvironment);
+  const std::vector<LoggedKey> own = screen_.OwnKeys();
+  if (!own.empty()) {
+    // In the order the run had them: at one retrace the session's bytes come first.
+    std::vector<LoggedKey> keys;
+    size_t a = 0, b = 0;
+    while (a < record.Keys.size() || b < own.size()) {
+      const bool session = b >= own.size() || (a < record.Keys.size() && record.Keys[a].Retrace <= own[b].Retrace);
+      keys.push_back(session ? record.Keys[a++] : own[b++]);
+    }
+    record.Keys = std::move(keys);
+  }
+  return WriteRunFile(record);
 }
 
 const char* Viewer::PlayLabel() const {
@@ -165,6 +189,13 @@ void Viewer::Act(ViewerAction action, bool repeat, double wallMs) {
       if (repeat) return;
       std::string status;
       screen_.WritePictures(picturesFolder_, PictureStem(ShownFrame()), status);
+      SetStatus(status, wallMs);
+      break;
+    }
+    case ViewerAction::SaveRun: {
+      if (repeat) return;
+      std::string status;
+      screen_.WriteRun(picturesFolder_, RunStem(ShownFrame()), RunText(), status);
       SetStatus(status, wallMs);
       break;
     }

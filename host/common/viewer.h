@@ -30,6 +30,7 @@ enum class ViewerAction : uint8_t {
   Quieter,
   Louder,
   Pictures,      // the frame as pictures
+  SaveRun,       // the run shown so far as a run file (seed, card, every key at its retrace)
 };
 
 // The viewer's keys by scan code (set 1, 0xE0 in bits 8-15 for an extended key): one table
@@ -52,6 +53,18 @@ class ViewerScreen {
     status = "no pictures here";
     return false;
   }
+  // Writes a run file's `text` named from `stem` into `folder`; on success the status text
+  // ("run ... in ..."), else why not.
+  virtual bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                        std::string& status) {
+    (void)folder, (void)stem, (void)text;
+    status = "no saved runs here";
+    return false;
+  }
+  // Key bytes the host delivers by itself in every run, by retrace, each right after the
+  // session's own at that retrace (the page's keys scripted in its address): a saved run
+  // holds them too.
+  virtual std::vector<LoggedKey> OwnKeys() const { return {}; }
 };
 
 class Viewer {
@@ -101,6 +114,11 @@ class Viewer {
   void SetPicturesFolder(std::string folder) { picturesFolder_ = std::move(folder); }
   const std::string& PicturesFolder() const { return picturesFolder_; }
   static std::string PictureStem(uint32_t frame);
+  // A saved run's name without its ending (it goes beside the pictures), and its text: the
+  // session's seed and key log with the host's own keys, on the card the environment names
+  // (the run's own).
+  static std::string RunStem(uint32_t frame);
+  std::string RunText() const;
 
   // ---- The seek bar ---------------------------------------------------------------------
   // The frames the bar spans: to the end of the run once it has ended, else past the last

@@ -1,6 +1,8 @@
 #include "host/headless/key_script.h"
 
 #include <cctype>
+#include <cstdint>
+#include <set>
 
 #include "host/common/pc_keys.h"
 
@@ -39,6 +41,18 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
 }
 
 void KeyScript::Add(const ScriptedKey& key) { keys_.push_back(key); }
+
+std::vector<LoggedKey> KeyScript::Bytes() const {
+  std::set<uint32_t> retraces;
+  for (const ScriptedKey& key : keys_) {
+    retraces.insert(key.Retrace);
+    if (key.Retrace <= UINT32_MAX - BreakDelay) retraces.insert(key.Retrace + BreakDelay);
+  }
+  std::vector<LoggedKey> bytes;
+  for (uint32_t retrace : retraces)
+    for (uint8_t code : CodesDueAt(retrace)) bytes.push_back({retrace, code});
+  return bytes;
+}
 
 std::vector<uint8_t> KeyScript::CodesDueAt(uint32_t retrace) const {
   std::vector<uint8_t> codes;

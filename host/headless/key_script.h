@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/replay_session.h"
+
 constexpr uint8_t EscMakeCode = 0x01;  // scan-code set 1
 
 struct ScriptedKey {
@@ -25,6 +27,8 @@ class KeyScript {
   void Add(const ScriptedKey& key);
   // The codes due right after `retrace` waits have returned, in order.
   std::vector<uint8_t> CodesDueAt(uint32_t retrace) const;
+  // Every byte the script delivers, by retrace in the order they come (a run file's keys).
+  std::vector<LoggedKey> Bytes() const;
 
  private:
   std::vector<ScriptedKey> keys_;

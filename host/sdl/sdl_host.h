@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,8 +44,8 @@ class SdlHost : public pc::Host, public ViewerScreen {
 
   // The viewer's controls (host/sdl/viewer_controls.cpp): the viewer the window's keys go
   // to, the options the window was started with, and the window's own start of each run
-  // (after the viewer's).
-  void AttachViewer(Viewer& viewer, const WindowOptions& options);
+  // (after the viewer's); `introFile` the intro's own file, which no saved run replaces.
+  void AttachViewer(Viewer& viewer, const WindowOptions& options, const std::filesystem::path& introFile);
   void BeginRun();
   // The viewer's side (ViewerScreen).
   void RunEnding() override;
@@ -53,6 +54,8 @@ class SdlHost : public pc::Host, public ViewerScreen {
   // What the viewer ends with, for the settings file: the card, volume, mute, scaler, full
   // screen, and the window's size unless it is full screen.
   Settings ViewerSettings() const;
+  bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                std::string& status) override;
 
   // Whether the user closed the window; a stop signal shows in SignalExitCode instead.
   bool WindowClosed() const { return windowClosed_; }
@@ -86,6 +89,7 @@ class SdlHost : public pc::Host, public ViewerScreen {
   double WallMs() const;
 
   Viewer* viewer_ = nullptr;
+  std::filesystem::path introFile_;
   Scaling scaling_ = Scaling::Sharp;
   CardChoice card_ = CardChoice::FromEnvironment;  // the card the window was started with
   bool overlay_ = false;

@@ -14,6 +14,7 @@
 #include "host/headless/capture_host.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/pictures_folder.h"
+#include "host/sdl/saved_run.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/viewer_keys.h"
 #include "tools/common/indexed_png.h"
@@ -25,8 +26,9 @@ constexpr uint64_t PointerIdleSeconds = 2;
 
 }  // namespace
 
-void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options) {
+void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options, const std::filesystem::path& introFile) {
   viewer_ = &viewer;
+  introFile_ = introFile;
   scaling_ = options.Scaler;
   card_ = options.Card;
   viewer.SetPicturesFolder(PicturesFolder());
@@ -198,6 +200,19 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
   }
   status = "pictures " + name + ".png and -" + std::to_string(width) + "x" + std::to_string(height) + ".png in " +
            folder;
+  return true;
+}
+
+// The run as the title shows it so far, beside the pictures.
+bool SdlHost::WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                       std::string& status) {
+  const std::string path = folder + "/" + stem + ".txt";
+  std::string reason;
+  if (!SaveRunFile(path, text, introFile_, reason)) {
+    status = "no run saved: " + reason;
+    return false;
+  }
+  status = "run " + stem + ".txt in " + folder;
   return true;
 }
 

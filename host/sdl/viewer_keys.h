@@ -16,6 +16,7 @@ inline constexpr ViewerKeyHelp ViewerKeys[] = {
     {"M", "sound off and on"},
     {"-, =", "quieter, louder"},
     {"F12, Print", "picture into Pictures"},
+    {"F2", "save the run (to replay it)"},
     {"F11, Alt+Enter", "full screen (or double click)"},
     {"F1", "this list"},
     {"Esc", "the intro's own: ends it"},

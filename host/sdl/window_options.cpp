@@ -54,7 +54,8 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
       continue;
     }
     const bool valued = name == "--window" || name == "--card" || name == "--volume" || name == "--seed" ||
-                        name == "--scaler" || name == "--start-page" || name == "--renderer";
+                        name == "--scaler" || name == "--start-page" || name == "--renderer" ||
+                        name == "--save-run";
     if (!valued) {
       error = name.rfind("-", 0) == 0 ? "unknown option " + name : "takes no arguments, only options (not '" + name + "')";
       return false;
@@ -101,6 +102,12 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
         return false;
       }
       options.StartPage = static_cast<int>(number);
+    } else if (name == "--save-run") {
+      if (value.empty()) {
+        error = "--save-run needs a file name";
+        return false;
+      }
+      options.SaveRun = value;
     } else if (name == "--renderer") {
       if (!ParseRendererRequest(value, options.Renderer)) {
         error = "--renderer takes auto, software or accelerated, not '" + value + "'";
@@ -172,6 +179,9 @@ std::string WindowUsage() {
       "                        400 scan lines once the picture is 1200 pixels high or more\n"
       "                        (sharp below); crt-mask: the same behind an aperture grille\n"
       "  --start-page N        start at page N (1 to 30)\n"
+      "  --save-run FILE       when the window ends (Esc, closed, a signal) write the run it\n"
+      "                        showed to FILE (seed, card, every key at its retrace), for\n"
+      "                        rovuruva-capture to record exactly (F2 saves one any time)\n"
       "  --renderer auto|software|accelerated\n"
       "                        how the window draws: software is the plain path (the CPU\n"
       "                        draws, only changed rows go to the display); accelerated a\n"
@@ -187,7 +197,8 @@ std::string WindowUsage() {
     line.resize(22, ' ');
     text += line + key.What + "\n";
   }
-  text += "Pictures go to the XDG Pictures folder (or the current one), named by the retrace.\n";
+  text += "Pictures and saved runs (rovuruva-run-N.txt) go to the XDG Pictures folder (or the\n"
+          "current one), named by the retrace.\n";
 #ifdef _WIN32
   text += "Settings stay in %APPDATA%\\rovuruva\\rovuruva.conf:\n";
 #else

@@ -25,6 +25,7 @@ struct WindowOptions {
   int StartPage = 0;  // 1 to 30; 0: from the start
   RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
   bool NoConfig = false;  // the settings file neither read nor written
+  std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)
 };
 
 constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;

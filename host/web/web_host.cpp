@@ -29,6 +29,9 @@ EM_JS(void, PageCaption, (const char* text), { window.rovuruvaPage.caption(UTF8T
 EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(retrace); });
 EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
 EM_JS(void, PageDownload, (const char* stem), { window.rovuruvaControls.download(UTF8ToString(stem)); });
+EM_JS(void, PageDownloadRun, (const char* stem, const char* text), {
+  window.rovuruvaControls.downloadRun(UTF8ToString(stem), UTF8ToString(text));
+});
 
 namespace {
 
@@ -57,6 +60,14 @@ bool WebHost::WritePictures(const std::string& folder, const std::string& stem, 
   (void)folder;  // the browser's downloads folder
   PageDownload(stem.c_str());
   status = "picture " + stem + ".png downloaded";
+  return true;
+}
+
+bool WebHost::WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                       std::string& status) {
+  (void)folder;  // the browser's downloads folder
+  PageDownloadRun(stem.c_str(), text.c_str());
+  status = "run " + stem + ".txt downloaded";
   return true;
 }
 

@@ -51,6 +51,10 @@ class WebHost : public pc::Host, public ViewerScreen {
   // device pixels. Any other scaler: the frame at its own size, the browser enlarges it.
   Scaling Scaler = Scaling::Sharp;
   int OutputWidth = 0, OutputHeight = 0;
+  bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                std::string& status) override;
+  // The keys scripted in the address: delivered every run, after the session's own.
+  std::vector<LoggedKey> OwnKeys() const override { return Keys.Bytes(); }
 
  private:
   void AtRetrace(uint32_t count);

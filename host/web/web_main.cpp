@@ -165,6 +165,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_page_start(int page) {
   const std::vector<uint32_t> marks = PageViewer->PageMarks();
   return page >= 0 && static_cast<size_t>(page) < marks.size() ? marks[page] : 0;
 }
+// The run file of what the page has shown so far: what its Save run downloads.
+EMSCRIPTEN_KEEPALIVE const char* rovuruva_run_text() {
+  static std::string text;
+  text = PageViewer ? PageViewer->RunText() : "";
+  return text.c_str();
+}
 // Where the run's Esc arrived (0: none in the log): the closing begins there.
 EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() { return PageViewer ? PageViewer->EscAt() : 0; }
 

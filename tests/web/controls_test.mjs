@@ -1,12 +1,13 @@
 // The page's control bar in a real browser, against the native capture tool: pause holds the
 // canvas and the sound, a seek (forward and back, by the bar and by the keys) and a frame step
 // land on the picture rovuruva-capture --shot gives for that frame, the picture button
-// downloads that frame, mute silences what the worklet plays.
+// downloads that frame, Save run (and F2) downloads the run that rovuruva-capture --run
+// records to the same picture, mute silences what the worklet plays.
 //   node --test tests/web/controls_test.mjs   (environment as page_test.mjs)
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -133,6 +134,28 @@ describe('the control bar', () => {
     const got = PNG.sync.read(readFileSync(file));
     comparePicture(PNG, { width: got.width, height: got.height, rgba: got.data.toString('base64') },
                    captureShot(at), join(work, 'download-bad.png'));
+  });
+
+  it('Save run and F2 download the run shown, which the capture tool records as shown', async () => {
+    const at = await frame();
+    const name = `rovuruva-run-${String(at).padStart(6, '0')}.txt`;
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-run')]);
+    assert.equal(download.suggestedFilename(), name);
+    const file = join(work, name);
+    await download.saveAs(file);
+    const text = readFileSync(file, 'utf8');
+    assert.match(text, new RegExp(`^rovuruva-run 1\nseed ${Seed}\ncard gus\n`));
+    const [byKey] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F2')]);
+    const keyFile = join(work, `key-${name}`);
+    await byKey.saveAs(keyFile);
+    assert.equal(readFileSync(keyFile, 'utf8'), text, 'F2 downloads the same run');
+    // Recorded with --run (no seed or card of its own given), frame `at` is the canvas.
+    const runFile = join(work, 'saved-run.txt');
+    writeFileSync(runFile, text);
+    const shot = join(work, `run-${at}.png`);
+    execFileSync(capture, ['--run', runFile, '--shot', `${at}:${shot}`, '--stop-after', String(at + 1)],
+                 { cwd: dirname(capture), env: { PATH: process.env.PATH } });
+    comparePicture(PNG, await canvas(), shot, join(work, 'run-bad.png'));
   });
 
   it('mute silences the worklet, and it plays again after', async () => {

@@ -6,7 +6,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -226,6 +226,14 @@ describe('each sound card, keys scripted in the address', () => {
                      join(dir, 'shot-end.png'), join(work, `web-end-${card}.png`));
       const text = await page.evaluate(() => window.rovuruva.textMemoryBase64());
       assert.ok(Buffer.from(text, 'base64').equals(readFileSync(join(dir, 'text.bin'))));
+      // The run the page saves holds the address's keys: recorded with --run, it is the run.
+      const saved = await page.evaluate(() => window.rovuruvaControls.runText());
+      assert.match(saved, new RegExp(`^rovuruva-run 1\nseed ${Seed}\ncard ${card}\n`));
+      writeFileSync(join(dir, 'saved-run.txt'), saved);
+      execFileSync(capture, ['--quiet', '--run', join(dir, 'saved-run.txt'), '--trace', join(dir, 'saved-run.jsonl')],
+                   { cwd: dirname(capture), env: { PATH: process.env.PATH } });
+      assert.equal(readFileSync(join(dir, 'saved-run.jsonl'), 'utf8'), readFileSync(join(dir, 'trace.jsonl'), 'utf8'),
+                   `the saved run's trace differs:\n${saved}`);
       const audio = await page.evaluate(() => window.rovuruva.audio);
       if (channels === 0) {
         assert.deepEqual([audio.started, audio.posted, audio.contextRate], [false, 0, 0]);

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Saved runs from the real window under Xvfb, driven by xdotool: after seeks (one taking back
+# a key the intro had been given) and an Esc, F2 saves the run shown beside the pictures and
+# --save-run writes the same when the window ends; rovuruva-capture --run records exactly
+# that run: the window's F12 pictures at two paused frames and of the last screen are the
+# capture's shots of those frames, the intro ends at the frame the window ended on, and the
+# closing begins after the saved Esc. A signal ends the window with its run saved too;
+# --save-run refuses the intro's file, a file that is not a run file and a missing folder.
+# Bounds are generous: nothing here is timed.
+# Usage: viewer_window_run.sh BUILD_INTRO_DIR
+set -uo pipefail
+intro=$(cd "$1" && pwd)
+bin=$intro/rovuruva
+capture=$intro/rovuruva-capture
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+. "$(dirname "$0")/x_server.sh"
+trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
+
+# 1. --save-run's refusals, before any window: one line naming the option, exit 2, the file
+# as it was.
+echo "somebody's notes" >"$work/notes.txt"
+intro_sum=$(cksum <"$intro/ROVURUVA.EXE")
+while read -r target why; do
+  out=$(cd "$intro" && env -u DISPLAY "$bin" --save-run "$target" 2>&1)
+  rc=$?
+  [ "$rc" -eq 2 ] || fail "--save-run $target ($why): exit $rc, not 2: $out"
+  [ "$(wc -l <<<"$out")" -eq 1 ] || fail "--save-run $target ($why): more than one line: $out"
+  grep -q -- "--save-run" <<<"$out" || fail "--save-run $target ($why): the error does not name it: $out"
+done <<CASES
+ROVURUVA.EXE the intro's own file
+$intro/ROVURUVA.EXE the intro's own file by its full name
+$work/notes.txt a file that is not a run file
+$work/missing/run.txt a folder that is not there
+$work a folder
+CASES
+[ "$(cat "$work/notes.txt")" = "somebody's notes" ] || fail "--save-run changed a file that is not a run file"
+[ "$(cksum <"$intro/ROVURUVA.EXE")" = "$intro_sum" ] || fail "--save-run changed the intro's file"
+ls -A "$work" | grep -q part && fail "a temporary file was left: $(ls -A "$work")"
+
+# 2. The window.
+start_x_server "$work" -screen 0 1024x768x24 || exit 1
+mkdir -p "$work/config" "$work/pictures" "$work/shots"
+echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
+seed=2468
+start_viewer() {
+  (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1 \
+     exec "$bin" --seed $seed --card gus --window 640x480 "$@") >"$work/out" 2>&1 &
+  viewer=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no window: $(cat "$work/out")"
+  return 1
+}
+title() { xdotool getwindowname "$window"; }
+press() { xdotool key --window "$window" "$@"; }
+await() {
+  for _ in $(seq 200); do
+    title | grep -qE -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "the title never showed '$1': $(title)"
+  return 1
+}
+frame() { title | sed -n 's/.*paused at frame \([0-9]*\).*/\1/p'; }
+# The window's F12 picture of what it shows now; echoes its frame.
+picture() {
+  press F12
+  await "pictures rovuruva-[0-9]+\.png" >&2 || return 1
+  title | sed -n 's/.*pictures rovuruva-0*\([0-9][0-9]*\)\.png.*/\1/p'
+}
+
+start_viewer --save-run "$work/at-exit.txt" || { echo "$failures failure(s)"; exit 1; }
+sleep 2
+press Right Right
+sleep 1
+press space  # the intro's: taken back by the seek that follows
+sleep 0.3
+press Left
+sleep 1
+press p
+await "paused at frame [0-9]+"
+before=$(picture)
+press p
+sleep 0.5
+press Escape
+sleep 0.2
+press p
+await "paused at frame [0-9]+"
+after=$(picture)
+press F2
+await "run rovuruva-run-[0-9]+\.txt in $work/pictures"
+saved=$work/pictures/$(printf 'rovuruva-run-%06u.txt' "$(frame)")
+press p
+for _ in $(seq 200); do grep -q "the last screen waits for a key" "$work/out" && break; sleep 0.05; done
+last=$(picture)
+press space 2>/dev/null  # its release finds the window gone
+wait "$viewer"
+rc=$?
+viewer=""
+[ "$rc" -eq 0 ] || fail "the window ended with $rc after Esc and a key: $(cat "$work/out")"
+echo "the window: pictures at frames ${before:-?} and ${after:-?} (paused), the last screen at ${last:-?}"
+
+# What was saved: the seed, the card, the Esc and its release, and no Space (the seek back
+# took it); the window's end wrote the same.
+if [ ! -f "$saved" ]; then
+  fail "F2 wrote no $saved: $(ls "$work/pictures")"
+else
+  head -3 "$saved" | tr '\n' ' ' | grep -qx "rovuruva-run 1 seed $seed card gus " || fail "F2's run file begins otherwise: $(head -3 "$saved")"
+  esc=$(sed -n 's/^key \([0-9]*\) 01$/\1/p' "$saved")
+  [ -n "$esc" ] && grep -q "^key [0-9]* 81$" "$saved" || fail "F2's run has no Esc and its release: $(cat "$saved")"
+  grep -qE "^key [0-9]+ (39|B9)$" "$saved" && fail "F2's run kept the Space the seek back took: $(cat "$saved")"
+  cmp -s "$saved" "$work/at-exit.txt" || fail "--save-run wrote another run than F2: $(cat "$work/at-exit.txt")"
+  ls -A "$work" "$work/pictures" | grep -q part && fail "a temporary file was left"
+
+  # Recorded with --run: the same pictures at the same frames, the end where the window's was.
+  (cd "$intro" && "$capture" --quiet --run "$work/at-exit.txt" --trace "$work/run.jsonl" \
+     --shot "${before:-0}:$work/shots/before.png" --shot "${after:-0}:$work/shots/after.png" \
+     --shot "end:$work/shots/end.png") >/dev/null 2>"$work/capture.err" ||
+    fail "rovuruva-capture --run: $(cat "$work/capture.err")"
+  for shot in "before ${before:-}" "after ${after:-}" "end ${last:-}"; do
+    set -- $shot
+    [ -n "${2:-}" ] || { fail "no picture $1 from the window"; continue; }
+    cmp -s "$work/shots/$1.png" "$work/pictures/$(printf 'rovuruva-%06u.png' "$2")" ||
+      fail "frame $2 ($1) differs between the window and the capture of its run"
+  done
+  exit_at=$(sed -n 's/.*"retrace": \([0-9]*\), "event": "Exit".*/\1/p' "$work/run.jsonl")
+  closing=$(sed -n 's/.*"retrace": \([0-9]*\), "event": "SlideLogoOut".*/\1/p' "$work/run.jsonl")
+  [ -n "$exit_at" ] && [ "$exit_at" = "${last:-}" ] ||
+    fail "the capture's run ends at retrace ${exit_at:-?}, the window's at ${last:-?}"
+  [ -n "$closing" ] && [ -n "$esc" ] && [ "$closing" -ge "$esc" ] ||
+    fail "the closing begins at ${closing:-?}, the Esc came at ${esc:-?}"
+  echo "recorded with --run: the same frames, Esc at $esc, the closing from $closing, the end at $exit_at"
+fi
+
+# 3. A signal ends the window: the run is saved all the same, with the signal's exit code.
+start_viewer --save-run "$work/at-signal.txt" && {
+  sleep 1.5
+  press Right
+  sleep 1
+  press Escape
+  sleep 0.1
+  kill -TERM "$viewer"
+  wait "$viewer"
+  rc=$?
+  viewer=""
+  [ "$rc" -eq 143 ] || fail "SIGTERM: exit $rc, not 143"
+  head -1 "$work/at-signal.txt" 2>/dev/null | grep -qx "rovuruva-run 1" &&
+    grep -q "^key [0-9]* 01$" "$work/at-signal.txt" || fail "SIGTERM: no run with its Esc saved"
+  echo "SIGTERM: exit $rc, the run saved with its Esc"
+}
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
