@@ -58,7 +58,7 @@ constexpr bool RendersAhead = true;
 // and how far the tape keeps ahead of the furthest place a run has asked for after that.
 constexpr uint64_t PieceFrames = 4096;
 static_assert(BlockFrames % PieceFrames == 0, "a piece never straddles two blocks");
-constexpr uint64_t AheadAtOnceSeconds = 180;
+constexpr uint64_t AheadAtOnceSeconds = 150;  // the whole run, closing and credits too
 constexpr uint64_t AheadLeadSeconds = 60;
 struct SongTape {
   uint64_t Key = 0;                      // the module's bytes and the card, hashed
