@@ -1,8 +1,10 @@
 // What a viewer's seek costs: the machine started again and brought, without pacing and with
-// the run's input log, to a frame anywhere in the run, the song along with it. Seeks spread
-// over the whole run (the Esc near its end replayed or taken back), in a shuffled order,
-// after the run has been watched once; and the first seek of a process far ahead, where the
-// song has not been played yet and is rendered on the way.
+// the run's input log, to a frame anywhere in the run, the song along with it, and the first
+// frame's sound after it pulled. The first seek of a fresh process far ahead, issued once the
+// first half second has been shown at the wall clock's pace (a viewer's first key comes no
+// sooner), while the song's tape is being rendered ahead; the worst case, the same seek at
+// once on a tape just begun; the same seek again; then seeks spread over the whole run (the
+// Esc near its end replayed or taken back), in a shuffled order, after the run was watched.
 // Run by hand: ninja -C build seek_bench && build/bench/seek_bench [gus|sb|none]
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "control/startup.h"
@@ -21,6 +24,7 @@
 namespace {
 
 constexpr uint32_t EscAt = 8500;
+constexpr uint32_t MusicStarts = 64;  // the retrace the module is loaded and the song starts
 
 // A viewer who presses Esc on the last page.
 class WatchingHost : public HeadlessViewerHost {
@@ -33,15 +37,56 @@ class WatchingHost : public HeadlessViewerHost {
   }
 };
 
+// A viewer watching at the wall clock's pace, as the window shows the frames.
+class PacedHost : public HeadlessViewerHost {
+ public:
+  using HeadlessViewerHost::HeadlessViewerHost;
+  void ClockAdvanced(uint64_t now) override {
+    HeadlessViewerHost::ClockAdvanced(now);
+    if (!started_) {
+      start_ = std::chrono::steady_clock::now();
+      started_ = true;
+    }
+    std::this_thread::sleep_until(start_ + std::chrono::microseconds(now * 1000000 / pc::DotsPerSecond));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  bool started_ = false;
+};
+
 ViewerScreen NoScreen;
 
+// The run from the start to `frames`, shown at the wall clock's pace.
+void Watch(Viewer& viewer, const pc::MachineSettings& settings, uint32_t frames) {
+  ReplaySession& session = viewer.Session();
+  session.SeekTo(0);
+  viewer.BeginRun();
+  PacedHost host(viewer);
+  host.StopAt = frames;
+  pc::RunProgram(IntroMain, host, session.Settings(settings));
+}
+
+// A run past the song's start without a tape: the tape kept so far is thrown away.
+void ThrowTapeAway(Viewer& viewer, const pc::MachineSettings& settings) {
+  ReplaySession& session = viewer.Session();
+  session.SeekTo(0);
+  viewer.BeginRun();
+  HeadlessViewerHost host(viewer);
+  host.StopAt = MusicStarts + 1;
+  pc::MachineSettings run = session.Settings(settings);
+  run.SongTape = false;
+  pc::RunProgram(IntroMain, host, run);
+}
+
+// A seek to `target`, to the moment the frame after it is shown and its sound pulled.
 double SeekMs(Viewer& viewer, const pc::MachineSettings& settings, uint32_t target) {
   ReplaySession& session = viewer.Session();
   const auto start = std::chrono::steady_clock::now();
   session.SeekTo(target);
   viewer.BeginRun();
   HeadlessViewerHost host(viewer);
-  host.StopAt = target > 0 ? target : 1;
+  host.StopAt = target + 1;
   pc::RunProgram(IntroMain, host, session.Settings(settings));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -63,10 +108,17 @@ int main(int argc, char** argv) {
   ReplaySession session(2026);
   Viewer viewer(session, NoScreen);
 
-  // The first seek of the process, far ahead: page 30, the song not played before.
-  const double cold = SeekMs(viewer, settings, 8460);
+  // The first seek of the process, far ahead (page 30, the song not played before), half a
+  // second after the scene and its song began (the notice before it lasts 0.9 s).
+  constexpr uint32_t Shown = MusicStarts + 35, Far = 8460;
+  Watch(viewer, settings, Shown);
+  const double first = SeekMs(viewer, settings, Far);
+  // The worst case: the same seek at once on a new tape (a run without one threw it away), as
+  // a key pressed before the song has started.
+  ThrowTapeAway(viewer, settings);
+  const double atOnce = SeekMs(viewer, settings, Far);
   // The same seek again: the song now read from its tape, so what is left is the machine's.
-  const double again = SeekMs(viewer, settings, 8460);
+  const double again = SeekMs(viewer, settings, Far);
 
   // The run watched once to its end (Esc on the last page), then seeks all over it.
   session.SeekTo(0);
@@ -82,9 +134,9 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   std::printf("card %s: %zu seeks over retraces 0..8700 after the run was watched: median %.2f ms, max %.2f ms\n",
               card, times.size(), times[times.size() / 2], times.back());
-  std::printf("card %s: first seek of the process to retrace 8460 (song rendered on the way): %.2f ms\n", card,
-              cold);
-  std::printf("card %s: the same seek again, the song from its tape: %.2f ms (the song's rendering: %.2f ms)\n",
-              card, again, cold - again);
+  std::printf("card %s: first seek of the process to retrace %u, issued at retrace %u (half a second into the song): %.2f ms\n",
+              card, Far, Shown, first);
+  std::printf("card %s: the same seek at once on a new tape (the song rendered while it waits): %.2f ms\n", card, atOnce);
+  std::printf("card %s: the same seek again, the song on its tape: %.2f ms\n", card, again);
   return 0;
 }

@@ -72,9 +72,10 @@ struct MachineSettings {
   uint32_t Seed = 0;
   uint32_t HeapLimit = pc::HeapLimit;   // lowered by tests to provoke error 203
   bool ExpandedMemory = false;          // an expanded-memory manager is installed
-  // The song's output is kept as it is heard (up to 64 MiB), so that a run brought back to
-  // an earlier moment plays it again without rendering the song from its start: for hosts
-  // that seek. Without it the song is rendered as it goes and memory stays flat.
+  // The song's output is kept on a tape (up to 64 MiB), so that a run brought to any moment
+  // plays it there without rendering the song from its start: for hosts that seek. Where
+  // threads exist the tape is rendered ahead from the module's load on, in fixed pieces, the
+  // same however it is pulled. Without it the song is rendered as it goes and memory stays flat.
   bool SongTape = false;
 };
 const MachineSettings& Settings();    // those of the run under way

@@ -7,11 +7,18 @@
 // what is played is read from the tape at the run's place in the song. The same module on the
 // same card gives the same tape, so it outlives a run: a run started again and brought to a
 // later moment (a viewer seeking) takes up the song there at no cost, sample for sample what
-// the straight run played.
+// the straight run played. Where threads exist, the tape is rendered ahead by a thread of its
+// own from the module's load on, in pieces of PieceFrames from the song's start whoever reads
+// it and however; the player's output depends in its last bits on how its reads are cut, so
+// this fixed schedule is what makes every run of a process hear the same song. Without threads
+// (the page) the tape is rendered in the very pieces pulled, as a run without a tape renders.
 #include "pc/sound_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -19,6 +26,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "formats/gdm_layout.h"
@@ -35,53 +43,80 @@ bool CardInterpolates = false;
 std::unique_ptr<openmpt::module> Module;
 bool OutputRunning = false;
 bool Playing = false;
-std::vector<int16_t> MonoBuffer;
+thread_local std::vector<int16_t> MonoBuffer;
 
 // The tape: the first frames of the song as the card plays them, rendered by its own player
 // from its own copy of the module. Past its end the player goes on without keeping them.
 constexpr uint64_t TapeBytes = 64u << 20;
 constexpr uint64_t BlockFrames = 1u << 16;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool RendersAhead = true;
+#else
+constexpr bool RendersAhead = true;
+#endif
+// Rendered ahead: the pieces the song is cut into, the song's first minutes rendered at once,
+// and how far the tape keeps ahead of the furthest place a run has asked for after that.
+constexpr uint64_t PieceFrames = 4096;
+static_assert(BlockFrames % PieceFrames == 0, "a piece never straddles two blocks");
+constexpr uint64_t AheadAtOnceSeconds = 150;  // the whole run, closing and credits too
+constexpr uint64_t AheadLeadSeconds = 60;
 struct SongTape {
   uint64_t Key = 0;                      // the module's bytes and the card, hashed
   std::vector<uint8_t> ModuleBytes;
-  std::unique_ptr<openmpt::module> Player;
+  SoundFormat Format{};                  // the card the tape is for
+  bool Interpolates = false;
+  bool Ahead = false;                    // rendered ahead by the renderer thread
+  std::unique_ptr<openmpt::module> Player;  // the renderer's own while it renders ahead
   uint64_t PlayerAt = 0;                 // frames the player has rendered
   // In the card's format, in blocks of BlockFrames: the tape grows a block at a time and
-  // never moves what it holds.
+  // never moves what it holds. Rendered ahead, the list has all its places from the start
+  // and a block is only read below Frames.
   std::vector<std::unique_ptr<uint8_t[]>> Blocks;
-  uint64_t Frames = 0;                   // frames on the tape
-  // The order the player had reached at the end of each render onto the tape.
+  std::atomic<uint64_t> Frames{0};       // frames on the tape
+  // The order the player had reached at the end of each render onto the tape (rendered
+  // ahead: of each piece, all places there from the start, read below Frames).
   std::vector<std::pair<uint64_t, int>> Orders;
   uint64_t Limit = 0;                    // frames the tape keeps at most
+  std::atomic<uint64_t> Wanted{0};       // rendered ahead: as far as the renderer goes for now
 };
 SongTape Tape;
 std::vector<uint8_t> Scratch;  // renders that nobody hears (kept between pulls)
 uint64_t SongAt = 0;     // the run's place in the song, in frames
 
+// The renderer thread and how it hears of more wanted, and its readers of more rendered.
+std::thread Renderer;
+std::mutex RendererLock;
+std::condition_variable RendererWake, TapeGrew;
+bool RendererStop = false;
+
 // libopenmpt's interpolation filter length: 1 is none (the Sound Blaster 1.xx mixes by
 // picking the nearest frame), 0 its default windowed interpolation.
-void ApplyCardToModule(openmpt::module& module) {
+void ApplyCardToModule(openmpt::module& module, bool interpolates) {
   module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
-                          CardInterpolates ? 0 : 1);
+                          interpolates ? 0 : 1);
   module.set_repeat_count(-1);  // after the last order the song starts again at the first
   // No dither: the card's samples are the mixer's own, the same on every run and every build
   // (the library seeds its dither noise afresh each time).
   module.ctl_set_integer("dither", 0);
 }
 
-void Silence(uint8_t* buffer, size_t frames) {
-  const size_t bytes = frames * Card.Channels * (Card.BitsPerSample / 8);
-  std::memset(buffer, Card.BitsPerSample == 8 ? 0x80 : 0, bytes);
+size_t FrameBytes(const SoundFormat& format) {
+  return static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
 }
+size_t FrameBytes() { return FrameBytes(Card); }
 
-size_t FrameBytes() { return static_cast<size_t>(Card.Channels) * (Card.BitsPerSample / 8); }
+void Silence(const SoundFormat& format, uint8_t* buffer, size_t frames) {
+  std::memset(buffer, format.BitsPerSample == 8 ? 0x80 : 0, frames * FrameBytes(format));
+}
+void Silence(uint8_t* buffer, size_t frames) { Silence(Card, buffer, frames); }
 
-void Render(openmpt::module& module, uint8_t* buffer, size_t frames) {
+// `frames` of the song from `module` into `buffer` in `format`, the card's samples.
+void Render(openmpt::module& module, const SoundFormat& format, uint8_t* buffer, size_t frames) {
   size_t done = 0;
-  if (Card.BitsPerSample == 16 && Card.Channels == 2) {
+  if (format.BitsPerSample == 16 && format.Channels == 2) {
     auto* out = reinterpret_cast<int16_t*>(buffer);
     while (done < frames) {
-      size_t got = module.read_interleaved_stereo(static_cast<int32_t>(Card.Rate),
+      size_t got = module.read_interleaved_stereo(static_cast<int32_t>(format.Rate),
                                                    frames - done, out + 2 * done);
       if (got == 0) break;
       done += got;
@@ -89,13 +124,13 @@ void Render(openmpt::module& module, uint8_t* buffer, size_t frames) {
   } else {
     MonoBuffer.resize(frames);
     while (done < frames) {
-      size_t got = module.read(static_cast<int32_t>(Card.Rate), frames - done,
+      size_t got = module.read(static_cast<int32_t>(format.Rate), frames - done,
                                 MonoBuffer.data() + done);
       if (got == 0) break;
       done += got;
     }
     for (size_t i = 0; i < done; ++i) {
-      if (Card.BitsPerSample == 8) {
+      if (format.BitsPerSample == 8) {
         // Unsigned 8-bit, rounded to the nearest step.
         int value = (static_cast<int>(MonoBuffer[i]) + 32768 + 128) >> 8;
         buffer[i] = static_cast<uint8_t>(std::min(value, 255));
@@ -104,8 +139,9 @@ void Render(openmpt::module& module, uint8_t* buffer, size_t frames) {
       }
     }
   }
-  if (done < frames) Silence(buffer + done * FrameBytes(), frames - done);
+  if (done < frames) Silence(format, buffer + done * FrameBytes(format), frames - done);
 }
+void Render(openmpt::module& module, uint8_t* buffer, size_t frames) { Render(module, Tape.Format, buffer, frames); }
 
 uint64_t TapeKey(const std::vector<uint8_t>& bytes) {
   uint64_t hash = 14695981039346656037ull;
@@ -124,7 +160,75 @@ uint64_t TapeKey(const std::vector<uint8_t>& bytes) {
 void NewTapePlayer() {
   Tape.Player = std::make_unique<openmpt::module>(Tape.ModuleBytes.data(), Tape.ModuleBytes.size());
   Tape.PlayerAt = 0;
-  ApplyCardToModule(*Tape.Player);
+  ApplyCardToModule(*Tape.Player, Tape.Interpolates);
+}
+
+// The renderer thread: piece after piece from the song's start onto the tape, as far as
+// wanted, until the tape is full or it is told to stop. It touches nothing of the engine's
+// but the tape; the blocks and orders below Frames are the readers'.
+void RenderAhead() {
+  const size_t frameBytes = FrameBytes(Tape.Format);
+  while (true) {
+    const uint64_t at = Tape.Frames.load(std::memory_order_relaxed);
+    if (at >= Tape.Limit) return;
+    {
+      std::unique_lock<std::mutex> guard(RendererLock);
+      RendererWake.wait(guard, [at] { return RendererStop || at < Tape.Wanted.load(); });
+      if (RendererStop) return;
+    }
+    const uint64_t count = std::min(PieceFrames, Tape.Limit - at);
+    std::unique_ptr<uint8_t[]>& block = Tape.Blocks[at / BlockFrames];
+    if (!block) block = std::make_unique<uint8_t[]>(BlockFrames * frameBytes);
+    Render(*Tape.Player, Tape.Format, block.get() + (at % BlockFrames) * frameBytes, count);
+    Tape.PlayerAt += count;
+    Tape.Orders[at / PieceFrames] = {Tape.PlayerAt, Tape.Player->get_current_order()};
+    {
+      std::lock_guard<std::mutex> guard(RendererLock);
+      Tape.Frames.store(at + count, std::memory_order_release);
+    }
+    TapeGrew.notify_all();
+  }
+}
+
+void StopRenderer() {
+  if (!Renderer.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(RendererLock);
+    RendererStop = true;
+  }
+  RendererWake.notify_all();
+  Renderer.join();
+  RendererStop = false;
+}
+
+// The process's last moments: the renderer is stopped before the tape goes.
+struct RendererEnd {
+  ~RendererEnd() { StopRenderer(); }
+} EndRendererFirst;
+
+// Rendered ahead: the tape is to reach `frames` and keep a lead beyond.
+void WantUpTo(uint64_t frames) {
+  const uint64_t wanted = std::min(Tape.Limit, frames + AheadLeadSeconds * Tape.Format.Rate);
+  if (wanted <= Tape.Wanted.load()) return;
+  {
+    std::lock_guard<std::mutex> guard(RendererLock);
+    Tape.Wanted.store(std::max(wanted, Tape.Wanted.load()));
+  }
+  RendererWake.notify_all();
+}
+
+// Rendered ahead: waits until the tape holds frame `frame` (or is full), and returns its
+// frames.
+uint64_t AwaitTape(uint64_t frame) {
+  WantUpTo(frame + 1);
+  uint64_t have = Tape.Frames.load(std::memory_order_acquire);
+  if (have > frame || have >= Tape.Limit) return have;
+  std::unique_lock<std::mutex> guard(RendererLock);
+  TapeGrew.wait(guard, [frame] {
+    const uint64_t now = Tape.Frames.load(std::memory_order_acquire);
+    return now > frame || now >= Tape.Limit;
+  });
+  return Tape.Frames.load(std::memory_order_acquire);
 }
 
 // The loaded module's tape: the one kept from an earlier run when module, card and the
@@ -135,17 +239,27 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
   const uint64_t key = TapeKey(bytes);
   const uint64_t limit = Settings().SongTape ? TapeBytes / FrameBytes() : 0;
   SongAt = 0;
-  if (Tape.Player && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) return;
+  if (!Tape.ModuleBytes.empty() && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) return;
+  StopRenderer();
   Tape.Key = key;
   Tape.ModuleBytes = std::move(bytes);
+  Tape.Format = Card;
+  Tape.Interpolates = CardInterpolates;
+  Tape.Ahead = RendersAhead && limit > 0;
   Tape.Blocks.clear();
   Tape.Frames = 0;
   Tape.Orders.clear();
   Tape.Limit = limit;
-  NewTapePlayer();
+  NewTapePlayer();  // here, not on the renderer: the song's first piece comes at once
+  if (Tape.Ahead) {
+    Tape.Blocks.resize((limit + BlockFrames - 1) / BlockFrames);
+    Tape.Orders.resize((limit + PieceFrames - 1) / PieceFrames);
+    Tape.Wanted = std::min(limit, AheadAtOnceSeconds * Card.Rate);
+    Renderer = std::thread(RenderAhead);
+  }
 }
 
-uint64_t TapeFrames() { return Tape.Frames; }
+uint64_t TapeFrames() { return Tape.Frames.load(std::memory_order_acquire); }
 
 // Frames `from` to `from + count` of the tape into `buffer`.
 void ReadTape(uint64_t from, uint64_t count, uint8_t* buffer) {
@@ -181,7 +295,13 @@ void AppendToTape(const uint8_t* frames, uint64_t count) {
 void PlaySong(uint8_t* buffer, uint64_t frames) {
   const size_t frameBytes = FrameBytes();
   while (frames > 0) {
-    const uint64_t have = TapeFrames();
+    // Rendered ahead: a skip only moves the place; what is played waits for the renderer.
+    if (Tape.Ahead && !buffer) {
+      SongAt += frames;
+      WantUpTo(SongAt);
+      return;
+    }
+    const uint64_t have = Tape.Ahead ? AwaitTape(SongAt) : TapeFrames();
     if (SongAt < have) {
       const uint64_t count = std::min(frames, have - SongAt);
       if (buffer) {
@@ -349,8 +469,19 @@ size_t PullSound(uint8_t* buffer, size_t frames) {
 }
 
 void SkipSound(uint64_t frames) {
-  std::lock_guard<std::mutex> guard(Lock);
-  if (CardReady && Playing && OutputRunning && Module) PlaySong(nullptr, frames);
+  uint64_t place = 0;
+  bool ahead = false;
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    if (!(CardReady && Playing && OutputRunning && Module)) return;
+    PlaySong(nullptr, frames);
+    place = SongAt;
+    ahead = Tape.Ahead;
+  }
+  // Rendered ahead: the skip returns once the tape has reached the new place, so that the
+  // output that follows never waits for the renderer. The wait is outside the lock (the tape
+  // only changes on this thread, in ChooseTape).
+  if (ahead && place > 0) AwaitTape(place - 1);
 }
 
 bool CurrentCard(SoundFormat& format, bool& interpolates) {
@@ -372,10 +503,16 @@ bool MusicPlaying() {
 
 int MusicOrder() {
   std::lock_guard<std::mutex> guard(Lock);
-  if (!Module || !Tape.Player) return -1;
-  if (SongAt >= TapeFrames() || Tape.Orders.empty()) return Tape.Player->get_current_order();
+  if (!Module) return -1;
+  // Rendered ahead, the tape is awaited as far as the place (the renderer is done with its
+  // player once the tape is full); its orders are those of the pieces on it.
+  const uint64_t have = Tape.Ahead ? AwaitTape(SongAt) : TapeFrames();
+  const auto end = Tape.Ahead ? Tape.Orders.begin() + static_cast<std::ptrdiff_t>((have + PieceFrames - 1) / PieceFrames)
+                              : Tape.Orders.end();
+  if (!Tape.Player) return -1;
+  if (SongAt >= have || end == Tape.Orders.begin()) return Tape.Player->get_current_order();
   // On the tape: where the player was when it rendered this far.
-  auto at = std::upper_bound(Tape.Orders.begin(), Tape.Orders.end(), std::make_pair(SongAt, INT32_MAX));
+  auto at = std::upper_bound(Tape.Orders.begin(), end, std::make_pair(SongAt, INT32_MAX));
   return at == Tape.Orders.begin() ? 0 : std::prev(at)->second;
 }
 

@@ -144,35 +144,76 @@ TEST(ReplaySession, ASeekShowsAndPlaysWhatTheStraightRunDid) {
   }
 }
 
-// The song played straight on is the same sound whether the run keeps it on a tape (as a
-// seeking session does), reads it back from a tape an earlier run filled, or keeps none (as
-// the capture tool does, so that its memory stays flat): every bit, for both cards.
-TEST(ReplaySession, TheSongSoundsTheSameKeptOnTapeOrNot) {
+// The song kept on a tape (as a seeking session keeps it) is rendered ahead in fixed pieces,
+// so it is the same sound however a run pulls it: in step with the clock as a recording does,
+// in an audio device's whole buffers as the window does, read back from the tape an earlier
+// run filled, or taken up far ahead by a seek before the renderer got there. Every bit, for
+// both cards. A run without a tape (the capture tool, whose sound the reference record holds)
+// renders in the pieces it pulls, the same with a tape in the process or not.
+TEST(ReplaySession, TheSongOnTapeIsTheSameHoweverItIsPulled) {
   struct Card {
     const char* what;
     const char* ultrasnd;
     const char* blaster;
     size_t frameBytes;
+    uint32_t deviceBuffer;  // the window's audio buffer for the card's rate
   };
-  for (const Card& card : {Card{"Ultrasound", "1", nullptr, 4}, Card{"Sound Blaster", nullptr, "A220 I7 D1 T1", 1}}) {
+  for (const Card& card : {Card{"Ultrasound", "1", nullptr, 4, 512}, Card{"Sound Blaster", nullptr, "A220 I7 D1 T1", 1, 256}}) {
     SCOPED_TRACE(card.what);
     music_fixtures::CardEnvironment environment(card.ultrasnd, card.blaster);
     constexpr uint32_t StopAt = 1500;  // past the opening, into the swarm: seconds of music
-    std::vector<uint8_t> sounds[3];
-    for (int run = 0; run < 3; ++run) {
+    constexpr uint32_t SeekAt = 1200;
+    struct Run {
+      const char* what;
+      bool taped;
+      uint32_t pullPiece;
+      uint32_t seekTo;
+    };
+    // A run without a tape between two taped ones throws the tape away: the next starts a new one.
+    const Run runs[] = {
+        {"untaped", false, 0, 0},
+        {"taped, in step with the clock", true, 0, 0},
+        {"read back from that tape", true, 0, 0},
+        {"untaped again, a tape kept before", false, 0, 0},
+        {"a new tape, in the device's buffers", true, card.deviceBuffer, 0},
+        {"untaped once more", false, 0, 0},
+        {"a new tape, a seek far ahead at once", true, 0, SeekAt},
+    };
+    std::vector<std::vector<uint8_t>> sounds;
+    std::vector<uint64_t> firsts;
+    for (const Run& run : runs) {
+      SCOPED_TRACE(run.what);
       ReplaySession session(99);
+      if (run.seekTo > 0) session.SeekTo(run.seekTo);
       ViewerHost host(session, 0, StopAt);
+      host.PullPiece = run.pullPiece;
       pc::MachineSettings settings = session.Settings(RunSettings());
       ASSERT_TRUE(settings.SongTape);
-      settings.SongTape = run != 2;  // taped, read back from that tape, untaped
+      settings.SongTape = run.taped;
       session.BeginRun();
       pc::RunProgram(IntroMain, host, settings);
-      sounds[run] = host.Samples;
+      sounds.push_back(host.Samples);
+      firsts.push_back(host.FirstFrame);
     }
-    ASSERT_GT(sounds[0].size(), card.frameBytes * 20000) << "too little sound to compare";
-    EXPECT_TRUE(Audible(sounds[0], sounds[0].size()));
-    EXPECT_TRUE(sounds[1] == sounds[0]) << "the song read back from the tape differs";
-    EXPECT_TRUE(sounds[2] == sounds[0]) << "the song without a tape differs from the taped one";
+    const std::vector<uint8_t>& untaped = sounds[0];
+    const std::vector<uint8_t>& taped = sounds[1];
+    ASSERT_GT(taped.size(), card.frameBytes * 20000) << "too little sound to compare";
+    EXPECT_TRUE(Audible(taped, taped.size()));
+    EXPECT_TRUE(Audible(untaped, untaped.size()));
+    EXPECT_TRUE(sounds[2] == taped) << "the song read back from the tape differs";
+    EXPECT_TRUE(sounds[3] == untaped) << "the song without a tape changed once a tape was kept";
+    EXPECT_TRUE(sounds[5] == untaped) << "the song without a tape changed once a tape was kept";
+    // Pulled in whole buffers: the same as far as it went (it stops short by part of a buffer).
+    ASSERT_GT(sounds[4].size(), taped.size() - card.frameBytes * card.deviceBuffer);
+    EXPECT_EQ(std::memcmp(sounds[4].data(), taped.data(), std::min(sounds[4].size(), taped.size())), 0)
+        << "the tape differs when pulled in the device's buffers";
+    // Taken up after the seek: the straight taped run's from the same output frame on.
+    const size_t offset = static_cast<size_t>(firsts[6] * card.frameBytes);
+    ASSERT_GT(firsts[6], 0u);
+    ASSERT_LT(offset + card.frameBytes * 10000, taped.size()) << "too little sound after the seek to compare";
+    ASSERT_GE(sounds[6].size(), taped.size() - offset);
+    EXPECT_EQ(std::memcmp(sounds[6].data(), taped.data() + offset, taped.size() - offset), 0)
+        << "the song after a seek on a new tape differs from the straight run";
   }
 }
 

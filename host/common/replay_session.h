@@ -31,7 +31,7 @@ class ReplaySession {
 
   uint32_t Seed() const { return seed_; }
   // The run's settings: `base` with the session's seed in place of the clock's, and the
-  // song kept as heard.
+  // song kept on its tape.
   pc::MachineSettings Settings(pc::MachineSettings base) const;
 
   // ---- The viewer's side --------------------------------------------------------------

@@ -84,7 +84,9 @@ void HeadlessViewerHost::Pull(uint64_t now) {
     return;
   }
   const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
-  const size_t count = static_cast<size_t>(due - pulled_);
+  size_t count = static_cast<size_t>(due - pulled_);
+  if (PullPiece > 0) count -= count % PullPiece;
+  if (count == 0) return;
   uint8_t* into;
   if (KeepSamples) {
     if (Samples.empty()) FirstFrame = pulled_;
@@ -96,5 +98,5 @@ void HeadlessViewerHost::Pull(uint64_t now) {
     into = scratch_.data();
   }
   pc::PullSound(into, count);
-  pulled_ = due;
+  pulled_ += count;
 }

@@ -25,6 +25,9 @@ class HeadlessViewerHost : public HeadlessHost {
   explicit HeadlessViewerHost(Viewer& viewer) : viewer_(viewer) {}
   uint32_t StopAt = 0;       // ends a run once this many retraces have returned (0: never)
   bool KeepSamples = false;  // keeps what is pulled in Samples
+  // Pulls only whole pieces of this many frames, as an audio device's callback takes them
+  // (0: all that is due at each step of the clock, as a recording in step takes it).
+  uint32_t PullPiece = 0;
 
   std::vector<uint8_t> Samples;  // the card's bytes from output frame FirstFrame on
   uint64_t FirstFrame = 0;
