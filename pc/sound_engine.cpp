@@ -50,7 +50,7 @@ thread_local std::vector<int16_t> MonoBuffer;
 constexpr uint64_t TapeBytes = 64u << 20;
 constexpr uint64_t BlockFrames = 1u << 16;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool RendersAhead = true;
+constexpr bool RendersAhead = false;  // no thread to render on: the pieces pulled, as untaped
 #else
 constexpr bool RendersAhead = true;
 #endif

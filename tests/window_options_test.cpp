@@ -34,6 +34,11 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
          EXPECT_EQ(o.Width, 640);
          EXPECT_EQ(o.Height, 480);
        }},
+      // As the capture tool's --size, with a multiplication sign too.
+      {{"--window", "800\u00d7600"}, [](const WindowOptions& o) {
+         EXPECT_EQ(o.Width, 800);
+         EXPECT_EQ(o.Height, 600);
+       }},
       {{"--window=320x240"}, [](const WindowOptions& o) {
          EXPECT_EQ(o.Width, 320);
          EXPECT_EQ(o.Height, 240);

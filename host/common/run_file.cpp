@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/common/option_text.h"
+
 namespace {
 
 constexpr const char* Magic = "rovuruva-run";
@@ -14,16 +16,9 @@ const char* CardWord(CardChoice card) {
   }
 }
 
+// A number as the writer writes it: decimal, without leading zeros.
 bool Decimal(const std::string& text, uint32_t& value) {
-  if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) return false;
-  uint64_t parsed = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    parsed = parsed * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (parsed > 0xFFFFFFFFull) return false;
-  value = static_cast<uint32_t>(parsed);
-  return true;
+  return !(text.size() > 1 && text[0] == '0') && ParseUint32(text, value);
 }
 
 bool HexByte(const std::string& text, uint8_t& value) {

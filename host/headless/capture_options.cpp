@@ -253,18 +253,6 @@ bool SubtitleFormatOf(const std::string& path, bool& vtt) {
   return vtt || endsWith(".srt");
 }
 
-bool ParseUint32(const std::string& text, uint32_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t parsed = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    parsed = parsed * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (parsed > 0xFFFFFFFFull) return false;
-  value = static_cast<uint32_t>(parsed);
-  return true;
-}
-
 bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds) {
   const size_t dot = text.find('.');
   const std::string whole = text.substr(0, dot);
@@ -280,15 +268,8 @@ bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds) {
 }
 
 bool ParseFrameSize(const std::string& text, int& width, int& height) {
-  size_t at = text.find('x');
-  size_t skip = 1;
-  if (at == std::string::npos) {
-    at = text.find("\u00d7");
-    skip = std::strlen("\u00d7");
-  }
-  if (at == std::string::npos) return false;
   uint32_t w = 0, h = 0;
-  if (!ParseUint32(text.substr(0, at), w) || !ParseUint32(text.substr(at + skip), h)) return false;
+  if (!ParseSizeText(text, w, h)) return false;
   if (w % 2 != 0 || h % 2 != 0 || uint64_t{w} * 3 != uint64_t{h} * 4) return false;
   if (w < 320 || w > LargestFrameWidth) return false;
   width = static_cast<int>(w);

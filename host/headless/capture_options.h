@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/option_text.h"
 #include "host/common/run_file.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/key_script.h"
@@ -63,9 +64,6 @@ constexpr const char* CaptureVersion = "rovuruva-capture " ROVURUVA_VERSION;
 // The subtitle format a file name asks for: ".srt" SubRip, ".vtt" WebVTT (any case); false
 // for any other name.
 bool SubtitleFormatOf(const std::string& path, bool& vtt);
-
-// Parses a decimal number of at most 32 bits, nothing else around it.
-bool ParseUint32(const std::string& text, uint32_t& value);
 
 // "5", "2.5", "0.25": seconds with at most two decimals, as hundredths of a second.
 bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds);

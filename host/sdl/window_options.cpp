@@ -2,24 +2,22 @@
 
 #include <cstdlib>
 
+#include "host/common/option_text.h"
 #include "host/sdl/viewer_keys.h"
 
 namespace {
 
 // A decimal number without sign or spaces, at most `largest`.
 bool ParseNumber(const std::string& text, uint64_t largest, uint64_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  value = std::strtoull(text.c_str(), nullptr, 10);
-  return value <= largest;
+  uint32_t parsed = 0;
+  if (!ParseUint32(text, parsed) || parsed > largest) return false;
+  value = parsed;
+  return true;
 }
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  uint64_t w = 0, h = 0;
-  if (!ParseNumber(text.substr(0, x), 16384, w) || !ParseNumber(text.substr(x + 1), 16384, h)) return false;
+  uint32_t w = 0, h = 0;
+  if (!ParseSizeText(text, w, h) || w > 16384 || h > 16384) return false;
   if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);

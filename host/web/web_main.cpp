@@ -64,6 +64,20 @@ void TakeOutput(WebHost& host) {
   host.OutputHeight = PageOutputHeight;
 }
 
+// The items of the address's comma-separated key script, empty ones left out.
+std::vector<std::string> ScriptItems(const char* keys) {
+  std::vector<std::string> items;
+  const std::string script = keys ? keys : "";
+  size_t begin = 0;
+  while (begin < script.size()) {
+    size_t end = script.find(',', begin);
+    if (end == std::string::npos) end = script.size();
+    if (end > begin) items.push_back(script.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return items;
+}
+
 // Between retraces of a run without pacing: no stretch of the page's thread longer than this.
 constexpr double LongestTurnMs = 8;
 void GiveTheBrowserItsTurn() {
@@ -205,15 +219,9 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_use_pages(int seeded, uint32_t seed, const ui
 EMSCRIPTEN_KEEPALIVE const char* rovuruva_rejected_keys(const char* keys) {
   static std::string rejected;
   rejected.clear();
-  const std::string script = keys;
-  size_t begin = 0;
-  while (begin < script.size()) {
-    size_t end = script.find(',', begin);
-    if (end == std::string::npos) end = script.size();
-    const std::string item = script.substr(begin, end - begin);
+  for (const std::string& item : ScriptItems(keys)) {
     ScriptedKey key;
-    if (!item.empty() && !ParseScriptedKey(item, key)) rejected += (rejected.empty() ? "" : ",") + item;
-    begin = end + 1;
+    if (!ParseScriptedKey(item, key)) rejected += (rejected.empty() ? "" : ",") + item;
   }
   return rejected.c_str();
 }
@@ -224,15 +232,9 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
   WebHost& host = PageHost();
   const pc::MachineSettings settings = PageSettings();
   UseCard(card);
-  const std::string script = keys;
-  size_t begin = 0;
-  while (begin < script.size()) {
-    size_t end = script.find(',', begin);
-    if (end == std::string::npos) end = script.size();
-    const std::string item = script.substr(begin, end - begin);
+  for (const std::string& item : ScriptItems(keys)) {
     ScriptedKey key;
     if (ParseScriptedKey(item, key)) host.Keys.Add(key);  // the others were said before the run
-    begin = end + 1;
   }
   // The run is replayed from its seed and input log whenever the viewer seeks.
   ReplaySession& session = PageSession(seeded, seed);

@@ -1,0 +1,50 @@
+// The numbers and sizes both programs' command lines take.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/common/option_text.h"
+
+TEST(OptionText, ANumberIsDecimalDigitsUpTo32Bits) {
+  struct Case {
+    const char* Text;
+    bool Taken;
+    uint32_t Value;
+  };
+  const Case cases[] = {
+      {"0", true, 0},           {"7", true, 7},          {"0042", true, 42},
+      {"4294967295", true, 4294967295u},                 {"4294967296", false, 0},
+      {"99999999999", false, 0}, {"", false, 0},          {"-1", false, 0},
+      {"+1", false, 0},         {" 1", false, 0},        {"1 ", false, 0},
+      {"1e3", false, 0},        {"0x10", false, 0},      {"1.5", false, 0},
+  };
+  for (const Case& c : cases) {
+    uint32_t value = 12345;
+    EXPECT_EQ(ParseUint32(c.Text, value), c.Taken) << "'" << c.Text << "'";
+    if (c.Taken) {
+      EXPECT_EQ(value, c.Value) << c.Text;
+    }
+  }
+}
+
+TEST(OptionText, ASizeIsTwoNumbersAroundAnXOrATimesSign) {
+  struct Case {
+    std::string Text;
+    bool Taken;
+    uint32_t Width, Height;
+  };
+  const Case cases[] = {
+      {"1280x960", true, 1280, 960}, {"320\u00d7240", true, 320, 240}, {"1x1", true, 1, 1},
+      {"1280X960", false, 0, 0},     {"1280*960", false, 0, 0},         {"x960", false, 0, 0},
+      {"1280x", false, 0, 0},        {"1280", false, 0, 0},             {"1280x960x2", false, 0, 0},
+      {"-1x5", false, 0, 0},         {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    uint32_t width = 0, height = 0;
+    EXPECT_EQ(ParseSizeText(c.Text, width, height), c.Taken) << "'" << c.Text << "'";
+    if (c.Taken) {
+      EXPECT_EQ(width, c.Width) << c.Text;
+      EXPECT_EQ(height, c.Height) << c.Text;
+    }
+  }
+}
