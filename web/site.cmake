@@ -25,7 +25,7 @@ endforeach()
 if(NOT EXISTS ${ICONS})
   message(FATAL_ERROR "site.cmake: no icons in ${ICONS}")
 endif()
-file(COPY ${ICONS}/ DESTINATION ${SITE}/icons)
+file(COPY ${ICONS}/ DESTINATION ${SITE}/icons FILES_MATCHING PATTERN "*.png")
 # Kept offline: those the page and its manifest name.
 file(READ ${SITE}/index.html page)
 file(READ ${SITE}/manifest.webmanifest manifest)
