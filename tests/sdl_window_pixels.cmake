@@ -9,5 +9,8 @@ if(TARGET rovuruva_host_sdl AND X11_FOR_TESTS_FOUND)
                         rovuruva_host_headless PkgConfig::X11_FOR_TESTS GTest::gtest_main)
   target_compile_definitions(rovuruva_window_pixel_tests PRIVATE ROVURUVA_RUN_DIR="${ROVURUVA_RUN_DIR}")
   add_dependencies(rovuruva_window_pixel_tests resource_file)
-  gtest_discover_tests(rovuruva_window_pixel_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The accelerated path's OpenGL (on the CPU here) would keep a shader cache in the home
+  # folder: a test leaves nothing there.
+  gtest_discover_tests(rovuruva_window_pixel_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endif()
