@@ -15,6 +15,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 . "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 
 # 1. Options: --help names every option and key; each wrong value one line naming the
@@ -47,16 +48,6 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
 seed=4242
-# The viewer's own window (the server may still list the window of one that has just
-# ended), waited for up to 10 s; nothing when it never came.
-viewer_window() {
-  local found
-  for _ in $(seq 100); do
-    found=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-    [ -n "$found" ] && { echo "$found"; return; }
-    sleep 0.1
-  done
-}
 
 # The sound goes to a file (SDL's disk driver writes silence while the device is held).
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
@@ -74,18 +65,6 @@ fi
 hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>&1)
 grep -q "minimum size: 320 by 240" <<<"$hints" || fail "the window's minimum size is not 320x240: $hints"
 
-title() { xdotool getwindowname "$window"; }
-press() { xdotool key --window "$window" "$@"; }
-# Waits (up to 10 s) for the title to match.
-await() {
-  for _ in $(seq 200); do
-    title | grep -qE -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "the title never showed '$1': $(title)"
-  return 1
-}
-frame() { title | sed -n 's/.*paused at frame \([0-9]*\).*/\1/p'; }
 # Waits (up to 10 s) for the paused frame to be another than `1`.
 await_move() {
   for _ in $(seq 200); do

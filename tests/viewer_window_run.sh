@@ -18,6 +18,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 . "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 
@@ -51,26 +52,11 @@ start_viewer() {
   (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1 \
      exec "$bin" --seed $seed --card gus --window 640x480 "$@") >"$work/out" 2>&1 &
   viewer=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
+  window=$(viewer_window)
+  [ -n "$window" ] && return 0
   fail "no window: $(cat "$work/out")"
   return 1
 }
-title() { xdotool getwindowname "$window"; }
-press() { xdotool key --window "$window" "$@"; }
-await() {
-  for _ in $(seq 200); do
-    title | grep -qE -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "the title never showed '$1': $(title)"
-  return 1
-}
-frame() { title | sed -n 's/.*paused at frame \([0-9]*\).*/\1/p'; }
 # The window's F12 picture of what it shows now; echoes its frame.
 picture() {
   press F12

@@ -14,6 +14,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 . "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 start_x_server "$work" -screen 0 2600x2000x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
@@ -41,12 +42,7 @@ for size in 2560x1920 1280x960; do
   h=${size#*x}
   (cd "$intro" && exec "$bin" --no-config --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
   viewer=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(viewer_window)
   [ -n "$window" ] || { fail "$size: no window: $(cat "$work/out")"; continue; }
   sleep 6  # the logo on the panel, the first page coming
   xdotool key --window "$window" p

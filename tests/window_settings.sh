@@ -14,6 +14,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 . "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
 start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
@@ -24,12 +25,8 @@ conf=$XDG_CONFIG_HOME/rovuruva/rovuruva.conf
 start() {
   (cd "$intro" && exec "$bin" --seed 5 --card gus "$@") >"$work/out" 2>"$work/err" &
   viewer=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
+  window=$(viewer_window)
+  [ -n "$window" ] && return 0
   fail "no window for $*: $(cat "$work/err")"
   return 1
 }
@@ -38,17 +35,6 @@ finish() {
   kill -TERM "$viewer" 2>/dev/null
   wait "$viewer" 2>/dev/null
   viewer=""
-}
-title() { xdotool getwindowname "$window" 2>/dev/null; }
-press() { xdotool key --window "$window" "$@"; }
-# Waits (up to 10 s) for the title to match.
-await() {
-  for _ in $(seq 200); do
-    title | grep -qE -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "the title never showed '$1': $(title)"
-  return 1
 }
 
 # 1. No file yet: the defaults; two steps down and mute, then the end writes them.
