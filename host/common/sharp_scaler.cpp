@@ -256,8 +256,26 @@ void SharpScaler::CheckColours(const uint32_t* colours) {
   std::memcpy(lastColours_, colours, sizeof lastColours_);
 }
 
-// Four channels at once, two to a 32-bit word: with the shares of one output pixel adding up
-// to 256, each 16-bit half holds its channel's sum without spilling into the other.
+namespace {
+
+// One output pixel's `count` taps, four channels at once, two to a 32-bit word: with the
+// shares of one output pixel adding up to 256, each 16-bit half holds its channel's sum
+// without spilling into the other. Back in channel order, so that mixing down gives the
+// output's bytes as they lie.
+inline void NarrowPixel(const uint32_t* source, const uint16_t* w, int count, uint16_t* out) {
+  uint32_t even = 0, odd = 0;
+  for (int t = 0; t < count; ++t) {
+    even += (source[t] & 0x00FF00FFu) * w[t];
+    odd += ((source[t] >> 8) & 0x00FF00FFu) * w[t];
+  }
+  const uint64_t channels = (even & 0xFFFFu) | uint64_t{odd & 0xFFFFu} << 16 | uint64_t{even >> 16} << 32 |
+                            uint64_t{odd >> 16} << 48;
+  std::memcpy(out, &channels, sizeof channels);
+}
+
+}  // namespace
+
+// Every pixel with the padded number of taps, a constant the compiler unrolls.
 template <int Taps>
 void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
   // Locals, so that the stores below cannot make the compiler fetch the tables again.
@@ -269,19 +287,8 @@ void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colou
     const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
     if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) {
-      const uint32_t* source = colourRow + firsts[x];
-      const uint16_t* w = weights + static_cast<size_t>(x) * Taps;
-      uint32_t even = 0, odd = 0;
-      for (int t = 0; t < Taps; ++t) {
-        even += (source[t] & 0x00FF00FFu) * w[t];
-        odd += ((source[t] >> 8) & 0x00FF00FFu) * w[t];
-      }
-      // Back in channel order, so that mixing down gives the output's bytes as they lie.
-      const uint64_t channels = (even & 0xFFFFu) | uint64_t{odd & 0xFFFFu} << 16 |
-                                uint64_t{even >> 16} << 32 | uint64_t{odd >> 16} << 48;
-      std::memcpy(out + 4 * x, &channels, sizeof channels);
-    }
+    for (int x = 0; x < width; ++x)
+      NarrowPixel(colourRow + firsts[x], weights + static_cast<size_t>(x) * Taps, Taps, out + 4 * x);
   }
 }
 
@@ -294,18 +301,9 @@ void SharpScaler::NarrowPackedRowsAnyCount(const uint8_t* indices, const uint32_
     const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
     if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) {
-      const uint32_t* source = colourRow + across_.First[x];
-      const uint16_t* w = across_.Weights.data() + across_.Offset[x];
-      uint32_t even = 0, odd = 0;
-      for (int t = 0; t < across_.Count[x]; ++t) {
-        even += (source[t] & 0x00FF00FFu) * w[t];
-        odd += ((source[t] >> 8) & 0x00FF00FFu) * w[t];
-      }
-      const uint64_t channels = (even & 0xFFFFu) | uint64_t{odd & 0xFFFFu} << 16 |
-                                uint64_t{even >> 16} << 32 | uint64_t{odd >> 16} << 48;
-      std::memcpy(out + 4 * x, &channels, sizeof channels);
-    }
+    for (int x = 0; x < width; ++x)
+      NarrowPixel(colourRow + across_.First[x], across_.Weights.data() + across_.Offset[x], across_.Count[x],
+                  out + 4 * x);
   }
 }
 
