@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/pc.h"
 
@@ -33,6 +35,29 @@ struct SoundFormat {
   uint8_t BitsPerSample; // 8 (unsigned) or 16 (signed)
 };
 
+// One event of the program's trace (pc::Trace): its kind, the retrace waits returned before
+// it, and up to two named whole numbers. The kind and the names are the program's constant
+// text, so an event may be kept after the call that handed it over.
+struct TraceField {
+  std::string_view Name;
+  int32_t Value = 0;
+  bool operator==(const TraceField&) const = default;
+};
+struct TraceEvent {
+  uint32_t Retrace = 0;
+  std::string_view Kind;
+  TraceField Fields[2] = {};
+  uint8_t FieldCount = 0;
+
+  // The value of the field of that name, if the event has one.
+  std::optional<int32_t> Field(std::string_view name) const {
+    for (uint8_t i = 0; i < FieldCount; ++i)
+      if (Fields[i].Name == name) return Fields[i].Value;
+    return std::nullopt;
+  }
+  bool operator==(const TraceEvent&) const = default;  // the unused fields stay empty
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -48,6 +73,8 @@ class Host {
   // samples with PullSound.
   virtual bool SoundOutputStarted(const SoundFormat& format) { (void)format; return false; }
   virtual void SoundOutputStopped() {}
+  // The program traced an event (its trace costs nothing beyond this call).
+  virtual void Traced(const TraceEvent& event) { (void)event; }
 };
 
 // Host to machine. All of these are called on the presentation thread, except PullSound,
@@ -57,10 +84,6 @@ void RequestStop(int exitCode);          // ends the program at the next safe po
 uint64_t Now();                          // the machine's clock, in dots
 uint32_t RetraceCount();
 size_t PullSound(uint8_t* buffer, size_t frames);  // frames in the running SoundFormat
-
-// How a trace reaches its file: each event as one JSON object per line.
-using TraceSink = void (*)(const std::string& jsonLine);
-void SetTraceSink(TraceSink sink);
 
 // The host the running program is attached to (nullptr between runs).
 Host* CurrentHost();

@@ -1,5 +1,5 @@
 // The run-time library the intro was linked with: delays, the random generator, the heap,
-// the failure exit and Halt, and the trace a capture can ask for.
+// the failure exit and Halt, and the trace handed to the host.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +20,6 @@ std::vector<void*> LiveBlocks;  // what the program holds, given back at its end
 uint32_t HeapCeiling = HeapLimit;
 bool FixedSeed = false;
 uint32_t GivenSeed = 0;
-TraceSink CurrentTraceSink = nullptr;
 
 }  // namespace
 
@@ -90,32 +89,39 @@ void RunError(uint16_t code, CodePosition where) {
 
 void Halt(uint8_t exitCode) { throw ProgramEnd{exitCode}; }
 
-void SetTraceSink(TraceSink sink) { CurrentTraceSink = sink; }
-
 namespace {
 
-void EmitTrace(const char* event, const std::string& fields) {
-  if (!CurrentTraceSink) return;
-  std::string line = "{\"retrace\": " + std::to_string(RetraceCount()) + ", \"event\": \"" + event + "\"";
-  line += fields;
-  line += "}";
-  CurrentTraceSink(line);
-}
-
-std::string Field(const char* name, int32_t value) {
-  return std::string(", \"") + name + "\": " + std::to_string(value);
+// Hands the event, stamped with the retrace waits returned so far, to the attached host.
+void Emit(TraceEvent& event) {
+  Host* host = CurrentHost();
+  if (!host) return;
+  event.Retrace = RetraceCount();
+  host->Traced(event);
 }
 
 }  // namespace
 
-void Trace(const char* event) { EmitTrace(event, ""); }
+void Trace(const char* event) {
+  TraceEvent traced;
+  traced.Kind = event;
+  Emit(traced);
+}
 
 void Trace(const char* event, const char* field, int32_t value) {
-  if (CurrentTraceSink) EmitTrace(event, Field(field, value));
+  TraceEvent traced;
+  traced.Kind = event;
+  traced.Fields[0] = {field, value};
+  traced.FieldCount = 1;
+  Emit(traced);
 }
 
 void Trace(const char* event, const char* field1, int32_t value1, const char* field2, int32_t value2) {
-  if (CurrentTraceSink) EmitTrace(event, Field(field1, value1) + Field(field2, value2));
+  TraceEvent traced;
+  traced.Kind = event;
+  traced.Fields[0] = {field1, value1};
+  traced.Fields[1] = {field2, value2};
+  traced.FieldCount = 2;
+  Emit(traced);
 }
 
 }  // namespace pc

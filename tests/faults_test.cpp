@@ -258,6 +258,17 @@ struct MachineAtReport {
 class FaultHost : public CaptureHost {
  public:
   std::vector<MachineAtReport> Reports;
+  // A test may act once, at the first event of a kind.
+  std::string HookEvent;
+  std::function<void()> Hook;
+  void Traced(const pc::TraceEvent& event) override {
+    CaptureHost::Traced(event);
+    if (Hook && event.Kind == HookEvent) {
+      auto once = std::move(Hook);
+      Hook = nullptr;
+      once();
+    }
+  }
   void ConsoleLine(const std::string& text) override {
     if (text.rfind("Runtime error", 0) == 0) {
       pc::SoundFormat format;
@@ -271,22 +282,11 @@ class FaultHost : public CaptureHost {
   }
 };
 
-// A trace sink that also lets a test act at a named event.
-std::vector<std::string>* TraceLines = nullptr;
-std::string HookEvent;
-std::function<void()> Hook;
-void CollectAndHook(const std::string& line) {
-  TraceLines->push_back(line);
-  if (Hook && line.find("\"event\": \"" + HookEvent + "\"") != std::string::npos) {
-    auto once = std::move(Hook);
-    Hook = nullptr;
-    once();
-  }
-}
 
 struct InProcessRun {
   int ExitCode;
-  std::vector<std::string> Console, Trace;
+  std::vector<std::string> Console;
+  std::vector<pc::TraceEvent> Trace;
   std::vector<MachineAtReport> Reports;
   bool Sounded;
 };
@@ -299,13 +299,10 @@ InProcessRun RunIntro(const pc::MachineSettings& settings, const std::string& ev
   host.Keys.Add(esc);
   host.RecordSound = true;
   InProcessRun run;
-  TraceLines = &run.Trace;
-  HookEvent = event;
-  Hook = std::move(hook);
-  pc::SetTraceSink(CollectAndHook);
+  host.TraceLog = &run.Trace;
+  host.HookEvent = event;
+  host.Hook = std::move(hook);
   run.ExitCode = pc::RunProgram(IntroMain, host, settings);
-  pc::SetTraceSink(nullptr);
-  Hook = nullptr;
   run.Console = host.ConsoleLines();
   run.Reports = host.Reports;
   run.Sounded = host.Sound.Started();
@@ -337,7 +334,7 @@ TEST(HeapFault, NoRoomForTheVirtualSurfaceIsError203WithTheMachineHandedBack) {
         << run.Console[1];
     ExpectRestoredBeforeTheReport(run);
     // It ends before the file is ever opened.
-    for (const std::string& line : run.Trace) EXPECT_EQ(line.find("LocateResources"), std::string::npos);
+    for (const pc::TraceEvent& traced : run.Trace) EXPECT_NE(traced.Kind, "LocateResources");
   }
 }
 
@@ -385,10 +382,9 @@ TEST(ReplacedFile, BetweenTheHeaderAndTheLoadsTheRunReportsOrGoesOnSilent) {
     const InProcessRun run = RunIntro(settings, c.event, [&] { c.replace(dir + "/ROVURUVA.EXE"); });
     EXPECT_EQ(run.ExitCode, c.exitCode);
     std::vector<int> statuses;
-    for (const std::string& line : run.Trace) {
-      const size_t at = line.find("\"event\": \"MusicStatus\", \"status\": ");
-      if (at != std::string::npos) statuses.push_back(std::stoi(line.substr(at + 34)));
-      if (line.find("\"event\": \"SlideLogoOut\"") != std::string::npos) playedToTheEnd = true;
+    for (const pc::TraceEvent& traced : run.Trace) {
+      if (traced.Kind == "MusicStatus") statuses.push_back(traced.Field("status").value_or(-1));
+      if (traced.Kind == "SlideLogoOut") playedToTheEnd = true;
     }
     EXPECT_EQ(statuses, c.statuses);
     if (c.exitCode != 0) {

@@ -1,18 +1,8 @@
 #include "tests/machine_runner.h"
 
-#include <cstdlib>
-
 namespace {
 
-std::vector<std::string>* Lines = nullptr;
 const std::function<void()>* Body = nullptr;
-CaptureHost* Watching = nullptr;
-
-// The host sees the trace as the capture tool's does.
-void Collect(const std::string& line) {
-  Lines->push_back(line);
-  Watching->SeeTrace(line);
-}
 void RunBody() { (*Body)(); }
 
 }  // namespace
@@ -21,12 +11,11 @@ RunResult RunWithHost(const std::function<void()>& body, CaptureHost& host, pc::
   // The intro reads its own file from the folder it runs from.
   if (settings.Directory == ".") settings.Directory = ROVURUVA_RUN_DIR;
   RunResult result;
-  Lines = &result.Trace;
   Body = &body;
-  Watching = &host;
-  pc::SetTraceSink(Collect);
+  std::vector<pc::TraceEvent>* const kept = host.TraceLog;
+  host.TraceLog = &result.Trace;
   result.ExitCode = pc::RunProgram(RunBody, host, settings);
-  pc::SetTraceSink(nullptr);
+  host.TraceLog = kept;
   result.Console = host.ConsoleLines();
   return result;
 }
@@ -37,11 +26,10 @@ RunResult RunOnMachine(const std::function<void()>& body, pc::MachineSettings se
 }
 
 int EventRetrace(const RunResult& run, const std::string& event, int occurrence) {
-  const std::string key = "\"event\": \"" + event + "\"";
-  for (const std::string& line : run.Trace) {
-    if (line.find(key) == std::string::npos) continue;
+  for (const pc::TraceEvent& traced : run.Trace) {
+    if (traced.Kind != event) continue;
     if (occurrence-- > 0) continue;
-    return std::atoi(line.c_str() + line.find(':') + 1);
+    return static_cast<int>(traced.Retrace);
   }
   return -1;
 }

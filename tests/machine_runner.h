@@ -10,7 +10,7 @@
 
 struct RunResult {
   int ExitCode = 0;
-  std::vector<std::string> Trace;    // JSON lines
+  std::vector<pc::TraceEvent> Trace;
   std::vector<std::string> Console;
 };
 

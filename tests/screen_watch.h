@@ -66,7 +66,9 @@ class ScreenWatch : public CaptureHost {
     Sights.push_back(std::move(sight));
   }
 
-  void Event(const std::string& name) {
+  void Traced(const pc::TraceEvent& event) override {
+    CaptureHost::Traced(event);
+    const std::string name(event.Kind);
     if (KeepFrom.count(name)) keeping_ = true;
     if (KeepUntil.count(name)) keeping_ = false;
     Mark mark;
@@ -96,20 +98,6 @@ class ScreenWatch : public CaptureHost {
   bool keeping_ = false;
 };
 
-namespace screen_watch_detail {
-inline ScreenWatch*& Current() {
-  static ScreenWatch* watch = nullptr;
-  return watch;
-}
-inline void Sink(const std::string& line) {
-  const std::string key = "\"event\": \"";
-  const size_t at = line.find(key);
-  if (at == std::string::npos || !Current()) return;
-  const size_t from = at + key.size();
-  Current()->Event(line.substr(from, line.find('"', from) - from));
-}
-}  // namespace screen_watch_detail
-
 // The whole intro under the watch, seeded so that the swarm takes known shapes; Esc after
 // `escAt` retraces (0: never), the run cut after `stopAfter` retraces (0: to its end).
 inline int WatchIntro(ScreenWatch& watch, uint32_t seed, uint32_t escAt, uint32_t stopAfter = 0) {
@@ -119,10 +107,5 @@ inline int WatchIntro(ScreenWatch& watch, uint32_t seed, uint32_t escAt, uint32_
   settings.Seed = seed;
   if (escAt != 0) watch.Keys.Add(ScriptedKey{0x01, escAt});
   watch.StopAfter = stopAfter;
-  screen_watch_detail::Current() = &watch;
-  pc::SetTraceSink(screen_watch_detail::Sink);
-  const int exitCode = pc::RunProgram(IntroMain, watch, settings);
-  pc::SetTraceSink(nullptr);
-  screen_watch_detail::Current() = nullptr;
-  return exitCode;
+  return pc::RunProgram(IntroMain, watch, settings);
 }

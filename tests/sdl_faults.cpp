@@ -25,18 +25,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Actions keyed by the trace event at which they happen, run on the presentation thread.
-std::map<std::string, std::function<void()>>* Actions = nullptr;
-
-void OnTrace(const std::string& line) {
-  for (auto& [event, action] : *Actions) {
-    if (action && line.find("\"event\": \"" + event + "\"") != std::string::npos) {
-      auto once = std::move(action);
-      action = nullptr;
-      once();
+// The window as the machine's outside, with actions keyed by the trace event at which they
+// happen (each once, on the presentation thread): everything else goes to the window.
+class ActingWindow : public pc::Host {
+ public:
+  ActingWindow(pc::Host& window, std::map<std::string, std::function<void()>>& actions)
+      : window_(window), actions_(actions) {}
+  void ClockAdvanced(uint64_t now) override { window_.ClockAdvanced(now); }
+  void RetraceReturned(uint32_t count) override { window_.RetraceReturned(count); }
+  void ConsoleLine(const std::string& text) override { window_.ConsoleLine(text); }
+  bool SoundOutputStarted(const pc::SoundFormat& format) override { return window_.SoundOutputStarted(format); }
+  void SoundOutputStopped() override { window_.SoundOutputStopped(); }
+  void Traced(const pc::TraceEvent& event) override {
+    window_.Traced(event);
+    for (auto& [kind, action] : actions_) {
+      if (action && event.Kind == kind) {
+        auto once = std::move(action);
+        action = nullptr;
+        once();
+      }
     }
   }
-}
+
+ private:
+  pc::Host& window_;
+  std::map<std::string, std::function<void()>>& actions_;
+};
 
 // "At once" as a test can hold it on any machine, loaded or instrumented: well before the
 // stage the run was in could have ended by itself. How fast it really ends is measured by
@@ -62,15 +76,12 @@ WindowRun RunInWindow(std::map<std::string, std::function<void()>> actions,
   std::unique_ptr<SdlHost> window = SdlHost::Open(why);
   EXPECT_TRUE(window) << why;
   if (!window) return run;
-  Actions = &actions;
-  pc::SetTraceSink(OnTrace);
+  ActingWindow acting(*window, actions);
   pc::MachineSettings settings;
   settings.Directory = ROVURUVA_RUN_DIR;
   window->RestartClock();
-  run.ExitCode = pc::RunProgram(IntroMain, *window, settings);
+  run.ExitCode = pc::RunProgram(IntroMain, acting, settings);
   run.Ended = Clock::now();
-  pc::SetTraceSink(nullptr);
-  Actions = nullptr;
   run.SignalExitCode = window->SignalExitCode();
   run.WindowClosed = window->WindowClosed();
   run.TextMode = pc::VideoMode() == pc::TextMode;

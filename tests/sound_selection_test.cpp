@@ -125,10 +125,8 @@ TEST(MusicLifecycle, EachCardLoadsItsDriverAndPlaysTheModuleInItsFormat) {
     const int32_t expectedOffset = static_cast<int32_t>(base) +
                                    (c.ultrasnd ? UltrasoundDriverOffset : BlasterDriverOffset);
     bool traced = false;
-    for (const std::string& line : run.Trace)
-      if (line.find("\"LoadDriverImage\", \"offset\": " + std::to_string(expectedOffset)) !=
-          std::string::npos)
-        traced = true;
+    for (const pc::TraceEvent& event : run.Trace)
+      if (event.Kind == "LoadDriverImage" && event.Field("offset") == expectedOffset) traced = true;
     EXPECT_TRUE(traced) << c.rate;
   }
 }
@@ -151,11 +149,9 @@ TEST(MusicLifecycle, TheModuleLoaderHearsWhetherExpandedMemoryIsThere) {
         },
         settings);
     EXPECT_EQ(present, manager);
-    const std::string expected = std::string("\"ems\": ") + (manager ? "1" : "0");
     bool seen = false;
-    for (const std::string& line : run.Trace)
-      if (line.find("ReadMusicModule") != std::string::npos && line.find(expected) != std::string::npos)
-        seen = true;
+    for (const pc::TraceEvent& event : run.Trace)
+      if (event.Kind == "ReadMusicModule" && event.Field("ems") == (manager ? 1 : 0)) seen = true;
     EXPECT_TRUE(seen) << "manager " << manager;
   }
 }

@@ -6,59 +6,40 @@
 #include "host/headless/trace_watch.h"
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
+#include "tests/trace_events.h"
 
 namespace {
-
-std::string Line(int retrace, const std::string& event, const std::string& fields = "") {
-  return "{\"retrace\": " + std::to_string(retrace) + ", \"event\": \"" + event + "\"" + fields + "}";
-}
-
-TEST(TraceWatch, ReadsTheLinesTheMachineWrites) {
-  TraceEvent e;
-  ASSERT_TRUE(ParseTraceLine(Line(8458, "SwarmRests", ", \"page\": 30, \"hold\": 0"), e));
-  EXPECT_EQ(e.Retrace, 8458u);
-  EXPECT_EQ(e.Name, "SwarmRests");
-  EXPECT_EQ(e.Field1, "page");
-  EXPECT_EQ(e.Value1, 30);
-  EXPECT_EQ(e.Field2, "hold");
-  EXPECT_EQ(e.Value2, 0);
-  ASSERT_TRUE(ParseTraceLine(Line(3, "Exit", ", \"code\": -2"), e));
-  EXPECT_EQ(e.Value1, -2);
-  for (const std::string& bad : {std::string("{}"), Line(1, "Exit") + " ", std::string("{\"retrace\": x}"),
-                                  Line(1, "Exit", ", \"code\": ")})
-    EXPECT_FALSE(ParseTraceLine(bad, e)) << bad;
-}
 
 TEST(TraceWatch, TellsWhatHappenedToTheMusic) {
   const struct {
     const char* Name;
-    std::vector<std::string> Lines;
+    std::vector<pc::TraceEvent> Events;
     const char* Why;
     bool ModuleRefused;
   } cases[] = {
-      {"no card", {Line(0, "DetectSoundCard", ", \"enabled\": 0, \"driver\": 0")}, "no sound card named", false},
+      {"no card", {Event(0, "DetectSoundCard", {{"enabled", 0}, {"driver", 0}})}, "no sound card named", false},
       {"driver refused",
-       {Line(0, "DetectSoundCard", ", \"enabled\": 1, \"driver\": 0"), Line(0, "LoadSoundDriver", ", \"driver\": 0"),
-        Line(0, "MusicStatus", ", \"status\": 10")},
+       {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
+        Event(0, "MusicStatus", {{"status", 10}})},
        "the sound driver was refused (status 10)", false},
       {"module refused",
-       {Line(0, "DetectSoundCard", ", \"enabled\": 1, \"driver\": 0"), Line(0, "LoadSoundDriver", ", \"driver\": 0"),
-        Line(0, "MusicStatus", ", \"status\": 0"), Line(64, "LoadMusicModule"), Line(64, "MusicStatus", ", \"status\": 4")},
+       {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
+        Event(0, "MusicStatus", {{"status", 0}}), Event(64, "LoadMusicModule"), Event(64, "MusicStatus", {{"status", 4}})},
        "the music module was refused (status 4)", true},
       {"ended early",
-       {Line(0, "DetectSoundCard", ", \"enabled\": 1, \"driver\": 0"), Line(0, "LoadSoundDriver", ", \"driver\": 0"),
-        Line(0, "MusicStatus", ", \"status\": 0")},
+       {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
+        Event(0, "MusicStatus", {{"status", 0}})},
        "the run ended before the music started", false},
       {"played",
-       {Line(0, "DetectSoundCard", ", \"enabled\": 1, \"driver\": 0"), Line(0, "LoadSoundDriver", ", \"driver\": 0"),
-        Line(0, "MusicStatus", ", \"status\": 0"), Line(64, "LoadMusicModule"), Line(64, "MusicStatus", ", \"status\": 0"),
-        Line(64, "StartMusicPlayback")},
+       {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
+        Event(0, "MusicStatus", {{"status", 0}}), Event(64, "LoadMusicModule"), Event(64, "MusicStatus", {{"status", 0}}),
+        Event(64, "StartMusicPlayback")},
        "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TraceWatch watch;
-    for (const std::string& line : c.Lines) watch.See(line);
+    for (const pc::TraceEvent& event : c.Events) watch.See(event);
     if (*c.Why) EXPECT_NE(watch.WhyNoMusic().find(c.Why), std::string::npos) << watch.WhyNoMusic();
     else EXPECT_EQ(watch.WhyNoMusic(), "");
     EXPECT_EQ(watch.ModuleRefused(), c.ModuleRefused);
@@ -67,10 +48,10 @@ TEST(TraceWatch, TellsWhatHappenedToTheMusic) {
 
 TEST(TraceWatch, OnlyASwarmThatRestsUntilEscRestsForGood) {
   TraceWatch watch;
-  watch.See(Line(958, "SwarmRests", ", \"page\": 4, \"hold\": 160"));
-  watch.See(Line(2981, "SwarmRests", ", \"page\": 11, \"hold\": 255"));
+  watch.See(Event(958, "SwarmRests", {{"page", 4}, {"hold", 160}}));
+  watch.See(Event(2981, "SwarmRests", {{"page", 11}, {"hold", 255}}));
   EXPECT_FALSE(watch.RestsForGood());
-  watch.See(Line(8458, "SwarmRests", ", \"page\": 30, \"hold\": 0"));
+  watch.See(Event(8458, "SwarmRests", {{"page", 30}, {"hold", 0}}));
   ASSERT_TRUE(watch.RestsForGood());
   EXPECT_EQ(watch.RestedAt(), 8458u);
 }

@@ -377,27 +377,29 @@ void PrintTo(const SoundAlignment& a, std::ostream* out) { *out << a.Name; }
 
 class VideoSound : public ::testing::TestWithParam<SoundAlignment> {};
 
-// The frame the machine was in when the music began.
-uint64_t MusicStartDots = 0;
-void WatchMusicStart(const std::string& line) {
-  if (line.find("\"event\": \"StartMusicPlayback\"") != std::string::npos) MusicStartDots = pc::Now();
-}
+// Notes the machine's clock when the music began.
+class MusicStartWatch : public CaptureHost {
+ public:
+  uint64_t MusicStartDots = 0;
+  void Traced(const pc::TraceEvent& event) override {
+    CaptureHost::Traced(event);
+    if (event.Kind == "StartMusicPlayback") MusicStartDots = pc::Now();
+  }
+};
 
 TEST_P(VideoSound, TheFirstAudibleSampleFallsInTheFrameTheMusicStarts) {
   const SoundAlignment& a = GetParam();
   ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
       << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
   music_fixtures::CardEnvironment card(a.Ultrasound, a.Blaster);
-  CaptureHost host;
+  MusicStartWatch host;
   host.Keys.Add(ScriptedKey{0x01, 0});
   pc::MachineSettings settings;
   settings.Directory = ROVURUVA_RUN_DIR;
   settings.Seeded = true;
   settings.Seed = Seed;
-  MusicStartDots = 0;
-  pc::SetTraceSink(WatchMusicStart);
   pc::RunProgram(IntroMain, host, settings);
-  pc::SetTraceSink(nullptr);
+  const uint64_t MusicStartDots = host.MusicStartDots;
   ASSERT_GT(MusicStartDots, 0u) << "the music never started";
   const int64_t musicFrame = static_cast<int64_t>(MusicStartDots / pc::DotsPerFrame);
 
@@ -454,16 +456,14 @@ TEST(VideoSound60, TheFirstAudibleSampleFallsWithinAFrameOfItsPicture) {
   ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
       << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
   music_fixtures::CardEnvironment card("240,3,3,5,5", nullptr);
-  CaptureHost host;
+  MusicStartWatch host;
   host.Keys.Add(ScriptedKey{0x01, 0});
   pc::MachineSettings settings;
   settings.Directory = ROVURUVA_RUN_DIR;
   settings.Seeded = true;
   settings.Seed = Seed;
-  MusicStartDots = 0;
-  pc::SetTraceSink(WatchMusicStart);
   pc::RunProgram(IntroMain, host, settings);
-  pc::SetTraceSink(nullptr);
+  const uint64_t MusicStartDots = host.MusicStartDots;
   ASSERT_GT(MusicStartDots, 0u) << "the music never started";
   const uint64_t musicFrame = MusicStartDots / pc::DotsPerFrame;
   const FrameRate sixty{60, 1};

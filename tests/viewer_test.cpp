@@ -17,6 +17,7 @@
 #include "control/startup.h"
 #include "host/common/pc_keys.h"
 #include "host/common/run_file.h"
+#include "host/common/trace_json.h"
 #include "host/common/viewer.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"
@@ -91,6 +92,14 @@ class WatchingHost : public HeadlessViewerHost {
   std::map<uint32_t, uint64_t> Frames;
   std::vector<LoggedKey> LogSeen;  // the log the frames were watched with (it only grows in a run)
   std::vector<std::pair<uint32_t, uint8_t>> Presses;  // for the straight runs: Press at retrace
+
+  // Set: the trace events of each run the viewer makes (each run begins its own, the runs
+  // brought forward for a seek included).
+  std::vector<std::vector<pc::TraceEvent>>* TracedRuns = nullptr;
+  void Traced(const pc::TraceEvent& event) override {
+    HeadlessViewerHost::Traced(event);
+    if (TracedRuns && !TracedRuns->empty()) TracedRuns->back().push_back(event);
+  }
 
  protected:
   void AtRetrace(uint32_t count) override {
@@ -410,12 +419,6 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
   EXPECT_EQ(screen.Pictures[0].Frame, aims[paused] + 2) << "the picture is not of the frame paused on";
 }
 
-// The trace lines of each run a viewer makes, the runs brought forward for a seek included.
-std::vector<std::vector<std::string>>* TracedRuns = nullptr;
-void TraceIntoRuns(const std::string& line) {
-  if (TracedRuns && !TracedRuns->empty()) TracedRuns->back().push_back(line);
-}
-
 // The lines of a file.
 std::vector<std::string> FileLines(const std::string& path) {
   std::ifstream in(path);
@@ -461,7 +464,7 @@ TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
       press(10, ViewerAction::FromStart),
       press(400, ViewerAction::SaveRun),                             // the keys taken back
   };
-  std::vector<std::vector<std::string>> traces;
+  std::vector<std::vector<pc::TraceEvent>> traces;
   std::vector<size_t> saveRun;  // which run each save was made in
   host.Pressed = [&](size_t i) {
     if (host.Script[i].Action == ViewerAction::SaveRun) saveRun.push_back(traces.size() - 1);
@@ -476,11 +479,9 @@ TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
   loop.begin = [&] { traces.emplace_back(); };
   loop.linger = [&] { return host.Linger(); };
   host.StopAt = 0;
-  TracedRuns = &traces;
-  pc::SetTraceSink(TraceIntoRuns);
+  host.TracedRuns = &traces;
   RunViewer(viewer, host, IntroMain, RunSettings(), loop);
-  pc::SetTraceSink(nullptr);
-  TracedRuns = nullptr;
+  host.TracedRuns = nullptr;
   ASSERT_TRUE(host.ScriptDone());
   ASSERT_EQ(screen.Runs.size(), 3u);
   ASSERT_EQ(saveRun.size(), 3u);
@@ -509,7 +510,9 @@ TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
     EXPECT_EQ(RunCapture(IntroMain, line.Options), 0);
     return FileLines(tracePath);
   };
-  const std::vector<std::string> shown = traces[saveRun[0]];
+  // The run shown, as the tool writes its events.
+  std::vector<std::string> shown;
+  for (const pc::TraceEvent& event : traces[saveRun[0]]) shown.push_back(TraceJson(event));
   const std::vector<std::string> recorded = capture(saved.Text, "saved");
   ASSERT_GT(shown.size(), 40u);
   EXPECT_EQ(recorded, shown);

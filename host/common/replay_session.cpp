@@ -1,8 +1,6 @@
 #include "host/common/replay_session.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 
 #include "host/common/sound_clock.h"
 #include "pc/sound_engine.h"
@@ -12,33 +10,30 @@ namespace {
 constexpr uint32_t PageGrace = 35;  // half a second into a page still counts as its start
 constexpr size_t PageCount = 30;
 
-std::vector<uint32_t>* FoundPages = nullptr;
-
 // A page's fade-in takes its first step after the retrace that follows the event, so that
 // step is first seen in the frame after that: the page's text appearing.
 constexpr uint32_t FadeInSeenAfter = 2;
 
-void CollectPage(const std::string& line) {
-  if (line.find("\"event\": \"FadeInPage\"") == std::string::npos) return;
-  FoundPages->push_back(static_cast<uint32_t>(std::atol(line.c_str() + line.find(':') + 1)) + FadeInSeenAfter);
-}
-
-// Nothing attached: no waiting, no keys, no sound pulled. It ends the run as the last page
-// fades in.
+// Nothing attached: no waiting, no keys, no sound pulled. It keeps each page's start and ends
+// the run as the last page fades in.
 class PageFinder : public pc::Host {
  public:
-  explicit PageFinder(void (*between)()) : between_(between) {}
+  PageFinder(std::vector<uint32_t>& found, void (*between)()) : found_(found), between_(between) {}
+  void Traced(const pc::TraceEvent& event) override {
+    if (event.Kind == "FadeInPage") found_.push_back(event.Retrace + FadeInSeenAfter);
+  }
   void ClockAdvanced(uint64_t now) override {
     (void)now;
     if (between_) between_();
   }
   void RetraceReturned(uint32_t count) override {
     (void)count;
-    if (FoundPages->size() >= PageCount) pc::RequestStop(0);
+    if (found_.size() >= PageCount) pc::RequestStop(0);
     else if (between_) between_();
   }
 
  private:
+  std::vector<uint32_t>& found_;
   void (*between_)();
 };
 
@@ -122,12 +117,8 @@ void ReplaySession::SoundOutputStopped(uint64_t now) {
 void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings,
                               void (*between)()) {
   pages_.clear();
-  FoundPages = &pages_;
-  pc::SetTraceSink(CollectPage);
-  PageFinder finder(between);
+  PageFinder finder(pages_, between);
   pc::RunProgram(program, finder, Settings(settings));
-  pc::SetTraceSink(nullptr);
-  FoundPages = nullptr;
 }
 
 uint32_t ReplaySession::PreviousPage(uint32_t retrace) const {

@@ -9,34 +9,6 @@
 #include "host/common/readable_lines.h"
 #include "pc/pc.h"
 
-namespace {
-
-// The value of a string field of one of our trace lines, or "".
-std::string StringField(const std::string& line, const char* name) {
-  const std::string key = std::string("\"") + name + "\": \"";
-  const size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  const size_t from = at + key.size();
-  const size_t to = line.find('"', from);
-  return to == std::string::npos ? "" : line.substr(from, to - from);
-}
-
-// The value of a whole-number field, or -1.
-int IntField(const std::string& line, const char* name) {
-  const std::string key = std::string("\"") + name + "\": ";
-  const size_t at = line.find(key);
-  if (at == std::string::npos) return -1;
-  int value = 0;
-  bool any = false;
-  for (size_t i = at + key.size(); i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = value * 10 + (line[i] - '0');
-    any = true;
-  }
-  return any ? value : -1;
-}
-
-}  // namespace
-
 const SubtitleCue* SubtitleTimeline::Open(uint64_t firstFrame, std::string text) {
   cues_.push_back({firstFrame, UINT64_MAX, std::move(text)});  // until it is no longer legible
   open_ = true;
@@ -50,15 +22,14 @@ void SubtitleTimeline::Close(uint64_t endFrame) {
   cue.EndFrame = endFrame > cue.FirstFrame ? endFrame : cue.FirstFrame + 1;
 }
 
-const SubtitleCue* SubtitleTimeline::Event(const std::string& traceLine, uint64_t dots) {
+const SubtitleCue* SubtitleTimeline::Event(const pc::TraceEvent& event, uint64_t dots) {
   Watch(dots);
-  const std::string event = StringField(traceLine, "event");
-  if (event == "Page") {
-    page_ = IntField(traceLine, "page");
-  } else if (event == "FadeInPage") {
+  if (event.Kind == "Page") {
+    page_ = event.Field("page").value_or(-1);
+  } else if (event.Kind == "FadeInPage") {
     Close(seen_);
     if (page_ >= 1 && page_ <= PageCaptionCount) wanted_ = page_;
-  } else if (event == "TextFadeIn") {
+  } else if (event.Kind == "TextFadeIn") {
     // The credits screen is in text memory and fades in from black.
     Close(seen_);
     wanted_ = 0;

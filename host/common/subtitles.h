@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/host.h"
+
 struct SubtitleCue {
   uint64_t FirstFrame;  // the first machine frame that shows it (frames counted from 0)
   uint64_t EndFrame;    // the first frame that no longer does (UINT64_MAX while it shows)
@@ -19,9 +21,9 @@ struct SubtitleCue {
 
 class SubtitleTimeline {
  public:
-  // A trace line ({"retrace": R, "event": "NAME", ...}) emitted at machine time `dots`. Returns
-  // the cue that became readable with it, if one did.
-  const SubtitleCue* Event(const std::string& traceLine, uint64_t dots);
+  // A trace event emitted at machine time `dots`. Returns the cue that became readable with
+  // it, if one did.
+  const SubtitleCue* Event(const pc::TraceEvent& event, uint64_t dots);
   // The machine's clock has moved to `now`: the frames whose boundaries it crossed since the
   // last call show the screen as it stands (pc::Display()). Call it from ClockAdvanced.
   void Watch(uint64_t now);

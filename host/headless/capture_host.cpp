@@ -2,6 +2,7 @@
 
 #include "host/common/dac_colours.h"
 #include "host/common/text_raster.h"
+#include "host/common/trace_json.h"
 #include "host/headless/stop_signals.h"
 #include "tools/common/indexed_png.h"
 
@@ -24,9 +25,14 @@ bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
   return toolkit::WriteIndexedPng(path, image, reason);
 }
 
-void CaptureHost::SeeTrace(const std::string& line) {
-  Watch.See(line);
-  if (Subtitles) Subtitles->Event(line, pc::Now());
+void CaptureHost::Traced(const pc::TraceEvent& event) {
+  Watch.See(event);
+  if (Subtitles) Subtitles->Event(event, pc::Now());
+  if (TraceLog) TraceLog->push_back(event);
+  if (TraceFile && TraceFailure.empty()) {
+    const std::string line = TraceJson(event) + "\n";
+    if (!TraceFile->Write(line.data(), line.size(), TraceFailure)) pc::RequestStop(1);
+  }
 }
 
 void CaptureHost::AtRetrace(uint32_t count) {

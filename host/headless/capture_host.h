@@ -11,6 +11,7 @@
 #include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
+#include "host/headless/output_file.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/trace_watch.h"
 #include "host/headless/video_recorder.h"
@@ -35,9 +36,14 @@ class CaptureHost : public HeadlessHost {
   std::vector<uint32_t> NoteRetraces;     // retraces whose moment RetraceAt keeps
   std::map<uint32_t, uint64_t> RetraceAt; // retrace -> machine time its wait returned
 
-  // A trace line of the running program; whoever receives the trace hands it on here.
-  void SeeTrace(const std::string& line);
+  // Set: every trace event written there as a line of JSON (the --trace file); a failure to
+  // write stops the run, and TraceFailure says why.
+  OutputFile* TraceFile = nullptr;
+  std::string TraceFailure;
+  // Set: every trace event of the run kept there, in order.
+  std::vector<pc::TraceEvent>* TraceLog = nullptr;
 
+  void Traced(const pc::TraceEvent& event) override;
   void ClockAdvanced(uint64_t now) override;
   void RetraceReturned(uint32_t count) override;
   bool SoundOutputStarted(const pc::SoundFormat& format) override;

@@ -25,30 +25,10 @@ void Say(const std::string& line) {
   std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str());
 }
 
-// Where the trace goes during a run: the host that watches it, and the file when one was
-// asked for. The machine's sink is a plain function, so the receivers sit here.
-struct TraceReceivers {
-  CaptureHost* Host = nullptr;
-  OutputFile* File = nullptr;
-  std::string Failure;
-};
-TraceReceivers Receivers;
-
-void ReceiveTrace(const std::string& line) {
-  if (Receivers.Host) Receivers.Host->SeeTrace(line);
-  if (Receivers.File && Receivers.Failure.empty()) {
-    const std::string text = line + "\n";
-    if (!Receivers.File->Write(text.data(), text.size(), Receivers.Failure)) pc::RequestStop(1);
-  }
-}
-
 int RunTraced(void (*program)(), CaptureHost& host, OutputFile* traceFile, const pc::MachineSettings& settings) {
-  Receivers = TraceReceivers{&host, traceFile, ""};
-  pc::SetTraceSink(ReceiveTrace);
+  host.TraceFile = traceFile;
   const int code = pc::RunProgram(program, host, settings);
-  pc::SetTraceSink(nullptr);
-  Receivers.Host = nullptr;
-  Receivers.File = nullptr;
+  host.TraceFile = nullptr;
   return code;
 }
 
@@ -315,7 +295,7 @@ int Capture::Finish(int exitCode) {
   for (const std::string& line : host_.ConsoleLines())
     std::fprintf(toStandardOutput_ ? stderr : stdout, "%s\n", line.c_str());
   std::fflush(stdout);
-  if (!Receivers.Failure.empty()) Fail(Receivers.Failure);
+  if (!host_.TraceFailure.empty()) Fail(host_.TraceFailure);
   else if (trace_.IsOpen() && !trace_.Commit(reason)) Fail(reason);
 
   if (text_.IsOpen()) {

@@ -6,20 +6,11 @@
 #include <cstdint>
 #include <string>
 
-struct TraceEvent {
-  uint32_t Retrace = 0;
-  std::string Name;
-  std::string Field1, Field2;  // "" when absent
-  int32_t Value1 = 0, Value2 = 0;
-};
-
-// Reads one line as the machine writes it; false when it is not such a line.
-bool ParseTraceLine(const std::string& line, TraceEvent& event);
+#include "pc/host.h"
 
 class TraceWatch {
  public:
-  void See(const std::string& line);
-  void See(const TraceEvent& event);
+  void See(const pc::TraceEvent& event);
 
   // A swarm has arrived at its resting place on a page whose swarm rests until Esc.
   bool RestsForGood() const { return restsForGood_; }

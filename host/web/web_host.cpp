@@ -236,6 +236,8 @@ void WebHost::Present(uint32_t retrace) {
   announcedFrom_ = cue ? cue->FirstFrame : UINT64_MAX;
 }
 
+void WebHost::Traced(const pc::TraceEvent& event) { Captions.Event(event, pc::Now()); }
+
 void WebHost::NewCaptions() {
   Captions = SubtitleTimeline();
   announcedFrom_ = UINT64_MAX;

@@ -31,6 +31,8 @@ class WebHost : public pc::Host, public ViewerScreen {
   void ConsoleLine(const std::string& text) override;
   bool SoundOutputStarted(const pc::SoundFormat& format) override;
   void SoundOutputStopped() override;
+  // The run's events go to its captions.
+  void Traced(const pc::TraceEvent& event) override;
 
   // After the program has ended: the last screen stays, its cursor blinking at the
   // retrace's pace, for as long as the page is open or until the viewer seeks.

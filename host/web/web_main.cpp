@@ -88,19 +88,14 @@ void GiveTheBrowserItsTurn() {
   since = emscripten_get_now();
 }
 
-// The trace goes to the run's captions.
-void Caption(const std::string& line);
-
 class PageRuns : public ViewerRuns {
  public:
   explicit PageRuns(WebHost& host) : host_(host) {}
   void BeginRun() override {
     host_.BeginRun();
     host_.NewCaptions();
-    pc::SetTraceSink(Caption);
   }
   void Ended(int exitCode) override {
-    pc::SetTraceSink(nullptr);
     host_.AnnounceCredits();
     PageEnded(exitCode);
   }
@@ -113,10 +108,6 @@ class PageRuns : public ViewerRuns {
  private:
   WebHost& host_;
 };
-
-void Caption(const std::string& line) {
-  if (Host) Host->Captions.Event(line, pc::Now());
-}
 
 }  // namespace
 

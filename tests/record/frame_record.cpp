@@ -26,42 +26,13 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// {"retrace": 340, "event": "Page", "page": 1} -> "Page@340 page=1".
-std::string CompactEvent(const std::string& json) {
-  std::vector<std::pair<std::string, std::string>> fields;
-  size_t at = 0;
-  while ((at = json.find('"', at)) != std::string::npos) {
-    const size_t keyEnd = json.find('"', at + 1);
-    if (keyEnd == std::string::npos) break;
-    const std::string key = json.substr(at + 1, keyEnd - at - 1);
-    size_t value = json.find(':', keyEnd);
-    if (value == std::string::npos) break;
-    value = json.find_first_not_of(' ', value + 1);
-    if (value == std::string::npos) break;
-    size_t valueEnd;
-    std::string text;
-    if (json[value] == '"') {
-      valueEnd = json.find('"', value + 1);
-      if (valueEnd == std::string::npos) break;
-      text = json.substr(value + 1, valueEnd - value - 1);
-      ++valueEnd;
-    } else {
-      valueEnd = json.find_first_of(",}", value);
-      if (valueEnd == std::string::npos) break;
-      text = json.substr(value, valueEnd - value);
-    }
-    fields.emplace_back(key, text);
-    at = valueEnd;
-  }
-  if (fields.size() < 2 || fields[0].first != "retrace" || fields[1].first != "event") return json;
-  std::string out = fields[1].second + "@" + fields[0].second;
-  for (size_t i = 2; i < fields.size(); ++i) out += " " + fields[i].first + "=" + fields[i].second;
+// An event as the record writes it: "Page@340 page=1 firstLine=0".
+std::string CompactEvent(const pc::TraceEvent& event) {
+  std::string out = std::string(event.Kind) + "@" + std::to_string(event.Retrace);
+  for (uint8_t i = 0; i < event.FieldCount; ++i)
+    out += " " + std::string(event.Fields[i].Name) + "=" + std::to_string(event.Fields[i].Value);
   return out;
 }
-
-// The events of the run under way, each with the frame it began in.
-std::vector<std::pair<uint64_t, std::string>>* Events = nullptr;
-void CollectEvent(const std::string& line) { Events->emplace_back(pc::Now() / pc::DotsPerFrame, line); }
 
 // Takes one digest per frame boundary the clock crosses, from the display as it then stands.
 class RecordingHost : public CaptureHost {
@@ -72,6 +43,12 @@ class RecordingHost : public CaptureHost {
   void ClockAdvanced(uint64_t now) override {
     CaptureHost::ClockAdvanced(now);
     for (const uint64_t boundary = now / pc::DotsPerFrame; taken_ < boundary; ++taken_) Take();
+  }
+  // The events of the run, each with the frame it began in.
+  std::vector<std::pair<uint64_t, std::string>> Events;
+  void Traced(const pc::TraceEvent& event) override {
+    CaptureHost::Traced(event);
+    Events.emplace_back(pc::Now() / pc::DotsPerFrame, CompactEvent(event));
   }
   // The screen as the program left it: one frame more.
   void Close() { Take(); }
@@ -246,19 +223,14 @@ RunRecord Record(const RunSetup& setup, const std::string& directory, const std:
   settings.Seeded = true;
   settings.Seed = setup.Seed;
   settings.ExpandedMemory = setup.ExpandedMemory;
-  std::vector<std::pair<uint64_t, std::string>> events;
-  Events = &events;
-  pc::SetTraceSink(CollectEvent);
   RunRecord record;
   record.Name = setup.Name;
   record.Setup = SetupLine(setup);
   record.ExitCode = pc::RunProgram(IntroMain, host, settings);
-  pc::SetTraceSink(nullptr);
-  Events = nullptr;
   host.Close();
   record.Frames = std::move(host.Frames);
-  for (auto& [frame, line] : events)
-    record.Frames[std::min<size_t>(frame, record.Frames.size() - 1)].Events.push_back(CompactEvent(line));
+  for (auto& [frame, line] : host.Events)
+    record.Frames[std::min<size_t>(frame, record.Frames.size() - 1)].Events.push_back(line);
   AddSound(host.Sound, samples, record.Frames, record.SoundFormat);
   return record;
 }
