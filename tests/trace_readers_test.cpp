@@ -103,7 +103,7 @@ bool SkippedFolder(const fs::path& folder) {
 
 TEST(TraceReaders, NoSourceParsesTheTraceText) {
   const fs::path source = ROVURUVA_SOURCE_DIR;
-  std::vector<std::string> faults;
+  std::vector<std::pair<std::string, std::string>> faults;  // path, fault at its line
   int files = 0;
   bool writerSeen = false;
   for (auto it = fs::recursive_directory_iterator(source); it != fs::recursive_directory_iterator(); ++it) {
@@ -119,13 +119,14 @@ TEST(TraceReaders, NoSourceParsesTheTraceText) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       const std::string fault = TraceFault(path, line);
-      if (!fault.empty()) faults.push_back(path + ":" + std::to_string(number) + ": " + fault);
+      if (!fault.empty()) faults.push_back({path, path + ":" + std::to_string(number) + ": " + fault});
       writerSeen = writerSeen || (path == "host/headless/capture_host.cpp" && IncludesWriter(line));
     }
   }
-  std::sort(faults.begin(), faults.end());
+  // By file, each file's lines in order.
+  std::stable_sort(faults.begin(), faults.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string report;
-  for (const std::string& fault : faults) report += fault + "\n";
+  for (const auto& fault : faults) report += fault.second + "\n";
   EXPECT_TRUE(faults.empty()) << report;
   // The walk read the tree at all, and the --trace file is still written through the writer.
   EXPECT_GT(files, 200);
