@@ -73,7 +73,7 @@ class Host {
   // samples with PullSound.
   virtual bool SoundOutputStarted(const SoundFormat& format) { (void)format; return false; }
   virtual void SoundOutputStopped() {}
-  // The program traced an event (its trace costs nothing beyond this call).
+  // The program traced an event; the machine's clock (Now) is the moment it happened.
   virtual void Traced(const TraceEvent& event) { (void)event; }
 };
 

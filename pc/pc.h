@@ -115,8 +115,8 @@ constexpr uint16_t InvalidPointer = 204;
 [[noreturn]] void Halt(uint8_t exitCode);
 
 // ---- Trace --------------------------------------------------------------------------------
-// A named event of the presentation, with up to two integer fields; free unless a capture
-// asked for a trace.
+// A named event of the presentation, with up to two integer fields, handed to the host as it
+// happens; the names are the program's constant text.
 
 void Trace(const char* event);
 void Trace(const char* event, const char* field, int32_t value);

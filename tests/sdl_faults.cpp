@@ -26,10 +26,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The window as the machine's outside, with actions keyed by the trace event at which they
-// happen (each once, on the presentation thread): everything else goes to the window.
+// happen (each once, on the presentation thread, given the window): everything else goes to
+// the window.
 class ActingWindow : public pc::Host {
  public:
-  ActingWindow(pc::Host& window, std::map<std::string, std::function<void()>>& actions)
+  ActingWindow(SdlHost& window, std::map<std::string, std::function<void(SdlHost&)>>& actions)
       : window_(window), actions_(actions) {}
   void ClockAdvanced(uint64_t now) override { window_.ClockAdvanced(now); }
   void RetraceReturned(uint32_t count) override { window_.RetraceReturned(count); }
@@ -42,14 +43,14 @@ class ActingWindow : public pc::Host {
       if (action && event.Kind == kind) {
         auto once = std::move(action);
         action = nullptr;
-        once();
+        once(window_);
       }
     }
   }
 
  private:
-  pc::Host& window_;
-  std::map<std::string, std::function<void()>>& actions_;
+  SdlHost& window_;
+  std::map<std::string, std::function<void(SdlHost&)>>& actions_;
 };
 
 // "At once" as a test can hold it on any machine, loaded or instrumented: well before the
@@ -66,7 +67,7 @@ struct WindowRun {
 };
 
 // Runs the intro with the Ultrasound named, in a window of SDL's dummy video driver.
-WindowRun RunInWindow(std::map<std::string, std::function<void()>> actions,
+WindowRun RunInWindow(std::map<std::string, std::function<void(SdlHost&)>> actions,
                       std::unique_ptr<SdlHost>* keep = nullptr) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("ULTRASND", "1", 1);
@@ -118,7 +119,7 @@ TEST(WindowEnds, ClosedOrSignalledAnywhereTheRunEndsAtOnceHandingTheMachineBack)
     std::thread later;
     const WindowRun run = RunInWindow(
         {{c.stage,
-          [&] {
+          [&](SdlHost&) {
             if (c.afterMs > 0) {
               later = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
@@ -164,12 +165,10 @@ TEST(WindowSound, WithoutAnAudioDeviceOrWhenItVanishesThePresentationRunsOnSilen
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     std::unique_ptr<SdlHost> window;
     bool openAtStart = false, openLater = true, playingLater = false;
-    SdlHost* host = nullptr;
     const WindowRun run = RunInWindow(
         {{"StartMusicPlayback",
-          [&] {
-            host = static_cast<SdlHost*>(pc::CurrentHost());
-            openAtStart = host->AudioOpen();
+          [&](SdlHost& running) {
+            openAtStart = running.AudioOpen();
             if (c.removed) {
               SDL_Event gone;
               SDL_zero(gone);
@@ -181,8 +180,8 @@ TEST(WindowSound, WithoutAnAudioDeviceOrWhenItVanishesThePresentationRunsOnSilen
           }},
          // Two seconds on: the logo falls, the machine still plays its song to nobody.
          {"DropLogo",
-          [&] {
-            openLater = host && host->AudioOpen();
+          [&](SdlHost& running) {
+            openLater = running.AudioOpen();
             playingLater = pc::MusicPlaying() && pc::SoundOutputRunning();
             pc::RequestStop(0);
           }}},
