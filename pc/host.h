@@ -57,6 +57,11 @@ void RequestStop(int exitCode);          // ends the program at the next safe po
 uint64_t Now();                          // the machine's clock, in dots
 uint32_t RetraceCount();
 size_t PullSound(uint8_t* buffer, size_t frames);  // frames in the running SoundFormat
+// What a seeking host needs: the output moved on by `frames` as if they had been pulled and
+// thrown away (the song's place advances only while it plays, as with PullSound). Free for
+// the part of the song on its tape; with the tape rendered ahead it returns once the tape has
+// reached the new place, without it the rest is rendered on the way.
+void SkipSound(uint64_t frames);
 
 // How a trace reaches its file: each event as one JSON object per line.
 using TraceSink = void (*)(const std::string& jsonLine);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "host/common/sound_clock.h"
-#include "pc/sound_engine.h"
 
 namespace {
 
