@@ -87,9 +87,8 @@ set(ROVURUVA_HOST_SDL_SOURCES
   ${host}/sdl/window_icon_windows.cpp
   ${host}/sdl/window_options.cpp)
 
-# The page's host: its logic (keys, sound stream), which the native build tests too, and the
-# page's program around it, built with emscripten only.
+# The page's host: its logic (keys, sound stream), which the native build tests too, and its
+# machine outside, built with emscripten only (the page's program is app/web_main.cpp).
 set(ROVURUVA_HOST_WEB_LOGIC_SOURCES ${host}/web/web_keys.cpp ${host}/web/web_sound.cpp)
-set(ROVURUVA_HOST_WEB_SOURCES ${ROVURUVA_HOST_WEB_LOGIC_SOURCES} ${host}/web/web_host.cpp
-  ${host}/web/web_main.cpp)
+set(ROVURUVA_HOST_WEB_SOURCES ${ROVURUVA_HOST_WEB_LOGIC_SOURCES} ${host}/web/web_host.cpp)
 unset(host)
