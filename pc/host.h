@@ -2,6 +2,7 @@
 // PC and how it feeds it. The intro's own code never includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,10 @@ struct SoundFormat {
   uint32_t Rate;
   uint8_t Channels;      // 1 or 2
   uint8_t BitsPerSample; // 8 (unsigned) or 16 (signed)
+
+  // The bytes of one sample frame (every channel's sample), and those silence is made of.
+  size_t FrameBytes() const { return size_t{Channels} * (BitsPerSample / 8u); }
+  uint8_t SilenceByte() const { return BitsPerSample == 8 ? uint8_t{0x80} : uint8_t{0}; }
 };
 
 class Host {

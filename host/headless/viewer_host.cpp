@@ -83,7 +83,7 @@ void HeadlessViewerHost::Pull(uint64_t now) {
     pulled_ = due;
     return;
   }
-  const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
+  const size_t frameBytes = format_.FrameBytes();
   size_t count = static_cast<size_t>(due - pulled_);
   if (PullPiece > 0) count -= count % PullPiece;
   if (count == 0) return;

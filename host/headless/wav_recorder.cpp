@@ -7,12 +7,6 @@ namespace {
 constexpr size_t ChunkFrames = 4096;  // frames pulled and written at a time
 constexpr pc::SoundFormat SilentTrack{44100, 2, 16};
 
-size_t FrameBytes(const pc::SoundFormat& format) {
-  return static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
-}
-
-uint8_t SilenceByte(const pc::SoundFormat& format) { return format.BitsPerSample == 8 ? 0x80 : 0; }
-
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -22,7 +16,7 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 std::vector<uint8_t> WavHeader(const pc::SoundFormat& format, uint64_t dataBytes) {
   // Past 4 GiB the sizes stay at their largest, as readers of long recordings expect.
   const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(dataBytes, 0xFFFFFFFFull - 36));
-  const uint32_t frameBytes = static_cast<uint32_t>(FrameBytes(format));
+  const uint32_t frameBytes = static_cast<uint32_t>(format.FrameBytes());
   std::vector<uint8_t> header = {'R', 'I', 'F', 'F'};
   Put(header, 36 + data, 4);
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -54,8 +48,8 @@ bool WavRecorder::Put(const uint8_t* bytes, size_t count) {
 }
 
 bool WavRecorder::PutSilence(uint64_t frames) {
-  const size_t frameBytes = FrameBytes(format_);
-  buffer_.assign(ChunkFrames * frameBytes, SilenceByte(format_));
+  const size_t frameBytes = format_.FrameBytes();
+  buffer_.assign(ChunkFrames * frameBytes, format_.SilenceByte());
   while (frames > 0) {
     const uint64_t now = std::min<uint64_t>(frames, ChunkFrames);
     if (!Put(buffer_.data(), static_cast<size_t>(now) * frameBytes)) return false;
@@ -87,10 +81,10 @@ void WavRecorder::Start(const pc::SoundFormat& format, uint64_t now) {
 void WavRecorder::Advance(uint64_t now) {
   if (!running_ || now < startedAt_) return;
   const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-  const size_t frameBytes = FrameBytes(format_);
+  const size_t frameBytes = format_.FrameBytes();
   while (frames_ < due) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(due - frames_, ChunkFrames));
-    buffer_.assign(count * frameBytes, SilenceByte(format_));
+    buffer_.assign(count * frameBytes, format_.SilenceByte());
     pc::PullSound(buffer_.data(), count);
     if (keep_) keep_->insert(keep_->end(), buffer_.begin(), buffer_.end());
     frames_ += count;

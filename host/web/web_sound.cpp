@@ -39,8 +39,7 @@ size_t SoundStream::Advance(uint64_t now) {
   const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
   if (due <= frames_) return 0;
   const auto count = static_cast<size_t>(due - frames_);
-  const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
-  raw_.assign(count * frameBytes, format_.BitsPerSample == 8 ? 0x80 : 0);
+  raw_.assign(count * format_.FrameBytes(), format_.SilenceByte());
   pc::PullSound(raw_.data(), count);
   checksum_ = FnvAdd(checksum_, raw_.data(), raw_.size());
   chunk_.resize(count * format_.Channels);
