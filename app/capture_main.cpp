@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "host/common/stop_requests.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"
-#include "host/headless/stop_signals.h"
 
 int main(int argc, char** argv) {
   const CommandLine line = ReadCaptureCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
-  CatchStopSignals();
+  CatchStopRequests(EarlyStop::Hold);
+  TreatWriteSignalsAsErrors();
   try {
     return RunCapture(IntroMain, line.Options);
   } catch (const std::bad_alloc&) {

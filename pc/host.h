@@ -2,6 +2,7 @@
 // PC and how it feeds it. The intro's own code never includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct SoundFormat {
   uint32_t Rate;
   uint8_t Channels;      // 1 or 2
   uint8_t BitsPerSample; // 8 (unsigned) or 16 (signed)
+
+  // The bytes of one sample frame (every channel's sample), and those silence is made of.
+  size_t FrameBytes() const { return size_t{Channels} * (BitsPerSample / 8u); }
+  uint8_t SilenceByte() const { return BitsPerSample == 8 ? uint8_t{0x80} : uint8_t{0}; }
 };
 
 // One event of the program's trace (pc::Trace): its kind, the retrace waits returned before
@@ -84,6 +89,11 @@ void RequestStop(int exitCode);          // ends the program at the next safe po
 uint64_t Now();                          // the machine's clock, in dots
 uint32_t RetraceCount();
 size_t PullSound(uint8_t* buffer, size_t frames);  // frames in the running SoundFormat
+// What a seeking host needs: the output moved on by `frames` as if they had been pulled and
+// thrown away (the song's place advances only while it plays, as with PullSound). Free for
+// the part of the song on its tape; with the tape rendered ahead it returns once the tape has
+// reached the new place, without it the rest is rendered on the way.
+void SkipSound(uint64_t frames);
 
 // The host the running program is attached to (nullptr between runs).
 Host* CurrentHost();

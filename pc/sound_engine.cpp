@@ -100,13 +100,10 @@ void ApplyCardToModule(openmpt::module& module, bool interpolates) {
   module.ctl_set_integer("dither", 0);
 }
 
-size_t FrameBytes(const SoundFormat& format) {
-  return static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
-}
-size_t FrameBytes() { return FrameBytes(Card); }
+size_t FrameBytes() { return Card.FrameBytes(); }
 
 void Silence(const SoundFormat& format, uint8_t* buffer, size_t frames) {
-  std::memset(buffer, format.BitsPerSample == 8 ? 0x80 : 0, frames * FrameBytes(format));
+  std::memset(buffer, format.SilenceByte(), frames * format.FrameBytes());
 }
 void Silence(uint8_t* buffer, size_t frames) { Silence(Card, buffer, frames); }
 
@@ -139,7 +136,7 @@ void Render(openmpt::module& module, const SoundFormat& format, uint8_t* buffer,
       }
     }
   }
-  if (done < frames) Silence(format, buffer + done * FrameBytes(format), frames - done);
+  if (done < frames) Silence(format, buffer + done * format.FrameBytes(), frames - done);
 }
 void Render(openmpt::module& module, uint8_t* buffer, size_t frames) { Render(module, Tape.Format, buffer, frames); }
 
@@ -167,7 +164,7 @@ void NewTapePlayer() {
 // wanted, until the tape is full or it is told to stop. It touches nothing of the engine's
 // but the tape; the blocks and orders below Frames are the readers'.
 void RenderAhead() {
-  const size_t frameBytes = FrameBytes(Tape.Format);
+  const size_t frameBytes = Tape.Format.FrameBytes();
   while (true) {
     const uint64_t at = Tape.Frames.load(std::memory_order_relaxed);
     if (at >= Tape.Limit) return;

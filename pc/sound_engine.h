@@ -18,12 +18,6 @@ bool MusicPlaying();
 // The order the song is playing (-1 without a module).
 int MusicOrder();
 
-// What a seeking host needs: the output moved on by `frames` as if they had been pulled and
-// thrown away (the song's place advances only while it plays, as with PullSound). Free for
-// the part of the song on its tape; with the tape rendered ahead it returns once the tape has
-// reached the new place, without it the rest is rendered on the way.
-void SkipSound(uint64_t frames);
-
 // The card's own description behind a driver image's entry table.
 constexpr uint32_t CardDescriptionAt = 444;
 

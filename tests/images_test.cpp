@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "tools/common/indexed_png.h"
+#include "formats/png_file.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ TEST(ImageTables, MatchTheirSources) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Source);
-    toolkit::IndexedImage image;
+    formats::IndexedImage image;
     std::string reason;
-    ASSERT_TRUE(toolkit::ReadIndexedPng(std::string(ROVURUVA_SOURCE_DIR) + c.Source, image, reason)) << reason;
+    ASSERT_TRUE(formats::ReadIndexedPng(std::string(ROVURUVA_SOURCE_DIR) + c.Source, image, reason)) << reason;
     ASSERT_EQ(image.Width, c.Width);
     ASSERT_EQ(image.Height, c.Height);
     ASSERT_EQ(image.Palette.size(), 768u);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/png_file.h"
 #include "host/sdl/window_icon.h"
-#include "tools/common/indexed_png.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ Picture IconFile(int size) {
   const std::string path = std::string(ROVURUVA_BUILD_DIR) + "/icons/hicolor/" + side + "x" + side + "/apps/rovuruva.png";
   Picture picture;
   std::string reason;
-  EXPECT_TRUE(toolkit::ReadRgbaPng(path, picture.Width, picture.Height, picture.Rgba, reason)) << path << ": " << reason;
+  EXPECT_TRUE(formats::ReadRgbaPng(path, picture.Width, picture.Height, picture.Rgba, reason)) << path << ": " << reason;
   return picture;
 }
 

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/include_lines.h"
+
 namespace {
+
+using include_lines::IncludeTarget;
+using include_lines::StandardHeader;
 
 namespace fs = std::filesystem;
 
@@ -27,23 +32,6 @@ const std::map<std::string, std::set<std::string>>& Reachable() {
       {"assets", {"assets"}},
   };
   return reachable;
-}
-
-bool StandardHeader(const std::string& name) {
-  static const std::set<std::string> standard = {
-      "algorithm", "any", "array", "atomic", "bit", "bitset", "cassert", "cctype", "cerrno",
-      "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath",
-      "compare", "complex", "concepts", "condition_variable", "csetjmp", "csignal", "cstdarg",
-      "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar",
-      "cwctype", "deque", "exception", "execution", "expected", "filesystem", "format",
-      "forward_list", "fstream", "functional", "initializer_list", "iomanip", "ios", "iosfwd",
-      "iostream", "istream", "iterator", "limits", "list", "locale", "map", "memory",
-      "memory_resource", "mutex", "new", "numbers", "numeric", "optional", "ostream", "queue",
-      "random", "ranges", "ratio", "regex", "scoped_allocator", "set", "shared_mutex", "span",
-      "sstream", "stack", "stdexcept", "streambuf", "string", "string_view", "system_error",
-      "thread", "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map",
-      "unordered_set", "utility", "valarray", "variant", "vector", "version"};
-  return standard.count(name) != 0;
 }
 
 // Why a file in `folder` may not include `target` (written as in the source: <name> or
@@ -64,19 +52,6 @@ std::string IncludeFault(const std::string& folder, const std::string& target) {
   if (Reachable().count(targetFolder) == 0) return "outside the intro";
   if (reachable.count(targetFolder) == 0) return targetFolder + "/ lies above " + folder + "/";
   return "";
-}
-
-// The target of a preprocessor include line, as written, or "" for any other line.
-std::string IncludeTarget(const std::string& line) {
-  size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || line[at] != '#') return "";
-  at = line.find_first_not_of(" \t", at + 1);
-  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
-  at = line.find_first_not_of(" \t", at + 7);
-  if (at == std::string::npos) return "";
-  const char close = line[at] == '<' ? '>' : '"';
-  const size_t end = line.find(close, at + 1);
-  return end == std::string::npos ? line.substr(at) : line.substr(at, end - at + 1);
 }
 
 struct FaultCase {

@@ -48,3 +48,27 @@ TEST(OptionText, ASizeIsTwoNumbersAroundAnXOrATimesSign) {
     }
   }
 }
+
+TEST(OptionText, AValueFollowsALongOptionsFirstEqualsSign) {
+  struct Case {
+    const char* Argument;
+    bool Split;
+    const char* Option;
+    const char* Value;
+  };
+  const Case cases[] = {
+      {"--scale=3", true, "--scale", "3"},
+      {"--shot=25:a=b.png", true, "--shot", "25:a=b.png"},
+      {"--trace=", true, "--trace", ""},
+      {"--mute", false, "--mute", ""},
+      {"-s=3", false, "-s=3", ""},
+      {"file=name.png", false, "file=name.png", ""},
+      {"=3", false, "=3", ""},
+  };
+  for (const Case& c : cases) {
+    std::string option = c.Argument, value = "untouched";
+    EXPECT_EQ(SplitOptionValue(option, value), c.Split) << c.Argument;
+    EXPECT_EQ(option, c.Option) << c.Argument;
+    EXPECT_EQ(value, c.Split ? c.Value : "untouched") << c.Argument;
+  }
+}

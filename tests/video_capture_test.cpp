@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "formats/png_file.h"
 #include "host/common/dac_colours.h"
 #include "host/common/sharp_scaler.h"
 #include "host/headless/frame_rate.h"
@@ -23,7 +24,6 @@
 #include "host/headless/wav_recorder.h"
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
-#include "tools/common/indexed_png.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ std::vector<uint8_t> DecodedFrame(const std::string& file, int n) {
 
 // A shot as the video should show it: through its palette and the shared sharp scaler.
 std::vector<uint8_t> ScaledShot(const std::string& path) {
-  toolkit::IndexedImage image;
+  formats::IndexedImage image;
   std::string reason;
-  if (!toolkit::ReadIndexedPng(path, image, reason)) return {};
+  if (!formats::ReadIndexedPng(path, image, reason)) return {};
   uint32_t colours[256] = {};
   for (size_t i = 0; i < image.Palette.size() / 3; ++i)
     colours[i] = PackColour(image.Palette[3 * i], image.Palette[3 * i + 1], image.Palette[3 * i + 2]);
@@ -342,9 +342,9 @@ TEST(AnimatedPicture, APageAsAGifKeepsTheScreensColours) {
   // Every colour of every frame is one the DAC showed in the hold (the page's colours at their
   // full strength) or on its way there: none made up by mixing neighbours. The hold's frame
   // holds exactly the shot's colours.
-  toolkit::IndexedImage image;
+  formats::IndexedImage image;
   std::string reason;
-  ASSERT_TRUE(toolkit::ReadIndexedPng(shot, image, reason)) << reason;
+  ASSERT_TRUE(formats::ReadIndexedPng(shot, image, reason)) << reason;
   std::set<uint32_t> shotColours;
   for (uint8_t index : image.Pixels)
     shotColours.insert(uint32_t{image.Palette[3 * index]} << 16 | uint32_t{image.Palette[3 * index + 1]} << 8 |

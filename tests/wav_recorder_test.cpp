@@ -1,8 +1,8 @@
 // The capture's recorder: frames due by the machine's clock, and the file in the card's format.
 #include <gtest/gtest.h>
 
+#include "host/common/output_file.h"
 #include "host/headless/wav_recorder.h"
-#include "host/headless/output_file.h"
 #include "tests/music_fixtures.h"
 
 namespace {

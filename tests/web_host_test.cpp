@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/key_script.h"
+#include "host/common/key_script.h"
 #include "host/headless/wav_recorder.h"
 #include "host/web/web_keys.h"
 #include "host/web/web_sound.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/png_file.h"
 #include "tests/music_fixtures.h"
-#include "tools/common/indexed_png.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(WholeFile, AFinishedPictureIsThereUnderItsNameAndNothingElse) {
   const std::string path = scratch.Path() + "/picture.png";
   const std::vector<uint8_t> rgb = Noise(40, 30);
   std::string reason;
-  ASSERT_TRUE(WriteWholeFile(path, [&](const std::string& w) { return toolkit::WriteRgbPng(w, 40, 30, rgb, reason); },
+  ASSERT_TRUE(WriteWholeFile(path, [&](const std::string& w) { return formats::WriteRgbPng(w, 40, 30, rgb, reason); },
                              reason))
       << reason;
   EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"picture.png"});
@@ -59,7 +59,7 @@ TEST(WholeFile, AWriteThatFailsLeavesNoFileAndTheOldOneAsItWas) {
       const std::vector<uint8_t> rgb = Noise(200, 150);
       std::string reason;
       const bool written = WriteWholeFile(
-          path, [&](const std::string& w) { return toolkit::WriteRgbPng(w, 200, 150, rgb, reason); }, reason);
+          path, [&](const std::string& w) { return formats::WriteRgbPng(w, 200, 150, rgb, reason); }, reason);
       _exit(written ? 0 : reason.empty() ? 2 : 1);
     }
     int status = 0;

@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+bool SplitOptionValue(std::string& option, std::string& value) {
+  const size_t equals = option.find('=');
+  if (option.rfind("--", 0) != 0 || equals == std::string::npos) return false;
+  value = option.substr(equals + 1);
+  option.resize(equals);
+  return true;
+}
+
 bool ParseUint32(const std::string& text, uint32_t& value) {
   if (text.empty() || text.size() > 10) return false;
   uint64_t parsed = 0;

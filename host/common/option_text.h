@@ -1,9 +1,13 @@
-// The words and numbers both programs' command lines take, read one way: a decimal number,
-// and a size written WxH or W×H.
+// The words and numbers both programs' command lines take, read one way: an option's value
+// given with '=', a decimal number, and a size written WxH or W×H.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// "--name=value" (as well as "--name value"): `option` cut to "--name", `value` set, true.
+// Anything else, a single-dash option among them, is left whole (false).
+bool SplitOptionValue(std::string& option, std::string& value);
 
 // Decimal digits only (no sign, no spaces), at most 4294967295.
 bool ParseUint32(const std::string& text, uint32_t& value);

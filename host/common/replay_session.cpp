@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/common/sound_clock.h"
-#include "pc/sound_engine.h"
 
 namespace {
 
@@ -66,15 +65,14 @@ void ReplaySession::BeginRun() {
   fastForward_ = target_ > 0;
   position_ = 0;
   nextLogged_ = 0;
-  soundRunning_ = false;
-  soundFrames_ = 0;
+  sound_ = SoundClock{};
 }
 
 void ReplaySession::SkipSoundTo(uint64_t now) {
-  if (!soundRunning_ || now < soundStartedAt_) return;
-  const uint64_t due = FramesDue(now - soundStartedAt_, sound_.Rate);
-  if (due > soundFrames_) pc::SkipSound(due - soundFrames_);
-  soundFrames_ = std::max(soundFrames_, due);
+  const uint64_t owed = sound_.Owed(now);
+  if (owed == 0) return;
+  pc::SkipSound(owed);
+  sound_.Taken += owed;
 }
 
 void ReplaySession::ClockAdvanced(uint64_t now) {
@@ -103,15 +101,12 @@ bool ReplaySession::RetraceReturned(uint32_t count) {
 }
 
 void ReplaySession::SoundOutputStarted(const pc::SoundFormat& format, uint64_t now) {
-  soundRunning_ = true;
-  sound_ = format;
-  soundStartedAt_ = now;
-  soundFrames_ = 0;
+  sound_.Start(format, now);
 }
 
 void ReplaySession::SoundOutputStopped(uint64_t now) {
   if (fastForward_) SkipSoundTo(now);
-  soundRunning_ = false;
+  sound_.Running = false;
 }
 
 void ReplaySession::FindPages(void (*program)(), const pc::MachineSettings& settings,

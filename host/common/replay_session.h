@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/sound_clock.h"
 #include "pc/host.h"
 
 struct LoggedKey {
@@ -94,8 +95,5 @@ class ReplaySession {
   bool fastForward_ = false;
   size_t nextLogged_ = 0;
   // The output while fast-forwarding.
-  bool soundRunning_ = false;
-  pc::SoundFormat sound_{};
-  uint64_t soundStartedAt_ = 0;
-  uint64_t soundFrames_ = 0;
+  SoundClock sound_;
 };

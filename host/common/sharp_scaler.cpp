@@ -275,36 +275,41 @@ inline void NarrowPixel(const uint32_t* source, const uint16_t* w, int count, ui
 
 }  // namespace
 
-// Every pixel with the padded number of taps, a constant the compiler unrolls.
-template <int Taps>
-void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
+// Every source row whose colours changed narrowed across, output pixel x of a row by
+// `narrowPixel(colourRow, x, out)`.
+template <typename NarrowPixelOf>
+void SharpScaler::NarrowChangedRows(const uint8_t* indices, const uint32_t* colours, NarrowPixelOf narrowPixel) {
   // Locals, so that the stores below cannot make the compiler fetch the tables again.
   const int width = outputWidth_, sourceHeight = sourceHeight_;
-  const uint16_t* firsts = paddedFirst_.data();
-  const uint16_t* weights = paddedWeights_.data();
   uint16_t* narrowed = narrowed_.data();
   for (int y = 0; y < sourceHeight; ++y) {
     const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
     if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x)
-      NarrowPixel(colourRow + firsts[x], weights + static_cast<size_t>(x) * Taps, Taps, out + 4 * x);
+    for (int x = 0; x < width; ++x) narrowPixel(colourRow, x, out + 4 * x);
   }
+}
+
+// Every pixel with the padded number of taps, a constant the compiler unrolls.
+template <int Taps>
+void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
+  const uint16_t* firsts = paddedFirst_.data();
+  const uint16_t* weights = paddedWeights_.data();
+  NarrowChangedRows(indices, colours, [firsts, weights](const uint32_t* colourRow, int x, uint16_t* out) {
+    NarrowPixel(colourRow + firsts[x], weights + static_cast<size_t>(x) * Taps, Taps, out);
+  });
 }
 
 // The same with each pixel's own number of taps: for shrinks below an eighth (a tiny window)
 // and for rows narrower than the padded taps.
 void SharpScaler::NarrowPackedRowsAnyCount(const uint8_t* indices, const uint32_t* colours) {
-  const int width = outputWidth_, sourceHeight = sourceHeight_;
-  uint16_t* narrowed = narrowed_.data();
-  for (int y = 0; y < sourceHeight; ++y) {
-    const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
-    if (!colourRow) continue;
-    uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x)
-      NarrowPixel(colourRow + across_.First[x], across_.Weights.data() + across_.Offset[x], across_.Count[x],
-                  out + 4 * x);
-  }
+  const uint16_t* firsts = across_.First.data();
+  const uint16_t* weights = across_.Weights.data();
+  const auto* offsets = across_.Offset.data();
+  const auto* counts = across_.Count.data();
+  NarrowChangedRows(indices, colours, [=](const uint32_t* colourRow, int x, uint16_t* out) {
+    NarrowPixel(colourRow + firsts[x], weights + offsets[x], counts[x], out);
+  });
 }
 
 void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) {

@@ -70,6 +70,8 @@ class SharpScaler {
   template <int Channels>
   void Narrow(const uint8_t* indices, const uint32_t* colours);
   void NarrowPacked(const uint8_t* indices, const uint32_t* colours);
+  template <typename NarrowPixelOf>
+  void NarrowChangedRows(const uint8_t* indices, const uint32_t* colours, NarrowPixelOf narrowPixel);
   template <int Taps>
   void NarrowPackedRows(const uint8_t* indices, const uint32_t* colours);
   void NarrowPackedRowsAnyCount(const uint8_t* indices, const uint32_t* colours);

@@ -1,29 +1,8 @@
 #include "host/headless/capture_host.h"
 
-#include "host/common/dac_colours.h"
-#include "host/common/text_raster.h"
+#include "host/common/screen_shot.h"
+#include "host/common/stop_requests.h"
 #include "host/common/trace_json.h"
-#include "host/headless/stop_signals.h"
-#include "tools/common/indexed_png.h"
-
-bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
-  const pc::DisplayView view = pc::Display();
-  toolkit::IndexedImage image;
-  if (view.Mode == pc::GraphicsMode) {
-    image.Width = 320;
-    image.Height = 200;
-    image.Pixels.assign(view.Graphics, view.Graphics + pc::GraphicsBytes);
-  } else {
-    image.Width = TextRasterWidth;
-    image.Height = TextRasterHeight;
-    image.Pixels.resize(static_cast<size_t>(TextRasterWidth) * TextRasterHeight);
-    RasterizeText(view, (retrace / 16) % 2 == 0, image.Pixels.data());
-  }
-  image.Palette.resize(256 * 3);
-  for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) image.Palette[3 * i + c] = WidenDacComponent(view.Dac[i][c]);
-  return toolkit::WriteIndexedPng(path, image, reason);
-}
 
 void CaptureHost::Traced(const pc::TraceEvent& event) {
   Watch.See(event);
@@ -60,7 +39,7 @@ void CaptureHost::AtRetrace(uint32_t count) {
 // first retrace" happens there.
 void CaptureHost::ClockAdvanced(uint64_t now) {
   HeadlessHost::ClockAdvanced(now);
-  if (const int signal = CaughtSignal()) pc::RequestStop(SignalExitCode(signal));
+  if (const int stopCode = PendingStopExitCode()) pc::RequestStop(stopCode);
   if (RecordSound) Sound.Advance(now);
   if (Video) Video->Advance(now);
   if (Subtitles) Subtitles->Watch(now);

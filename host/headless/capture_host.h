@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_script.h"
+#include "host/common/output_file.h"
 #include "host/common/replay_session.h"
 #include "host/common/subtitles.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/key_script.h"
-#include "host/headless/output_file.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/trace_watch.h"
 #include "host/headless/video_recorder.h"
@@ -55,7 +55,3 @@ class CaptureHost : public HeadlessHost {
   bool escGiven_ = false;
   size_t nextReplayed_ = 0;
 };
-
-// Writes the displayed picture as an 8-bit indexed PNG whose palette is the DAC in force:
-// 320x200 in the graphics mode, the 720x400 raster in text mode. False with a reason if not.
-bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason);

@@ -301,14 +301,7 @@ CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string option = arguments[i];
     std::string value;
-    bool valueGiven = false;
-    // --name=value as well as --name value.
-    const size_t equals = option.find('=');
-    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = option.substr(equals + 1);
-      option = option.substr(0, equals);
-      valueGiven = true;
-    }
+    const bool valueGiven = SplitOptionValue(option, value);
     if (option == "-h" || option == "--help" || option == "--version") {
       if (valueGiven) return refuse(option + " takes no value");
       line.What = option == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;

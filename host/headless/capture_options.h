@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_script.h"
 #include "host/common/option_text.h"
 #include "host/common/run_file.h"
 #include "host/headless/clip_range.h"
-#include "host/headless/key_script.h"
 #include "host/headless/video_recorder.h"
 
 // What ends a run that no key script or retrace count ends.

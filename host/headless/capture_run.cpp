@@ -8,13 +8,14 @@
 
 #include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
+#include "host/common/output_file.h"
+#include "host/common/output_guard.h"
+#include "host/common/screen_shot.h"
+#include "host/common/stale_files.h"
+#include "host/common/stop_requests.h"
 #include "host/common/subtitles.h"
 #include "host/headless/capture_host.h"
-#include "host/headless/output_file.h"
-#include "host/headless/output_guard.h"
 #include "host/headless/progress_line.h"
-#include "host/headless/stale_files.h"
-#include "host/headless/stop_signals.h"
 #include "host/headless/temp_folder.h"
 #include "host/headless/video_check.h"
 
@@ -42,8 +43,8 @@ void Script(CaptureHost& host, const CaptureOptions& o) {
 // The retraces a run will take, when the options fix them.
 uint32_t KnownLength(const CaptureOptions& o) { return o.StopAfter; }
 
-std::string Interrupted(int signal) {
-  const char* name = signal == 2 ? "SIGINT" : signal == 15 ? "SIGTERM" : signal == 1 ? "SIGHUP" : "a signal";
+std::string Interrupted(int exitCode) {
+  const char* name = exitCode == 130 ? "SIGINT" : exitCode == 143 ? "SIGTERM" : exitCode == 129 ? "SIGHUP" : "a signal";
   return std::string("stopped by ") + name + "; the unfinished files are removed";
 }
 
@@ -153,7 +154,7 @@ bool Capture::RecordSoundTrack() {
   for (const ClipMoment* moment : {&o_.ClipFrom, &o_.ClipTo})
     if (moment->Given && moment->IsRetrace) run.NoteRetraces.push_back(moment->Retrace);
   RunTraced(program_, run, nullptr, settings_);
-  if (CaughtSignal()) return false;
+  if (PendingStopExitCode() != 0) return false;
   soundRunEnd_ = pc::Now();
   if (!PlaceClip(run)) return false;
   progress.Finish(pc::RetraceCount(), 0, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
@@ -245,7 +246,7 @@ int Capture::Run() {
   }
   if (!video.Path.empty()) {
     if (!RecordSoundTrack()) {
-      if (CaughtSignal()) return Finish(0);
+      if (PendingStopExitCode() != 0) return Finish(0);
       if (!clipRefusal_.empty()) return (Say(clipRefusal_), 2);
       return 1;
     }
@@ -273,7 +274,7 @@ int Capture::Finish(int exitCode) {
     host_.Video = nullptr;
     const bool sameRun = pc::Now() == soundRunEnd_;
     if (!recorder_.Finish(reason)) {
-      if (!CaughtSignal()) Fail("cannot write " + o_.Video.Path + ": " + reason);
+      if (PendingStopExitCode() == 0) Fail("cannot write " + o_.Video.Path + ": " + reason);
     } else if (!sameRun || recorder_.Frames() != VideoFrames()) {
       Fail("the picture's run differed from the sound's (" + std::to_string(recorder_.Frames()) + " frames, " +
            std::to_string(VideoFrames()) + " expected); " + o_.Video.Path + " not written");
@@ -283,10 +284,10 @@ int Capture::Finish(int exitCode) {
       videoWhole = true;
     }
   }
-  if (const int signal = CaughtSignal()) {
+  if (const int stopCode = PendingStopExitCode()) {
     recorder_.Abandon();
-    Say(Interrupted(signal));
-    return SignalExitCode(signal);  // the outputs' destructors remove what was begun
+    Say(Interrupted(stopCode));
+    return stopCode;  // the outputs' destructors remove what was begun
   }
   if (videoWhole && !video_.Commit(reason)) Fail(reason);
   // A run-time error of the intro (or a stop of ours) has its own report; the outputs it kept

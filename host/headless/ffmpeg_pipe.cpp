@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/headless/stop_signals.h"
+#include "host/common/stop_requests.h"
 
 std::chrono::milliseconds FfmpegPipe::StallLimit() {
   const char* shorter = std::getenv("ROVURUVA_FFMPEG_STALL_MS");
@@ -28,7 +28,7 @@ bool FfmpegPipe::Write(const uint8_t* data, size_t bytes, std::string& reason) {
   const auto limit = StallLimit();
   auto lastProgress = std::chrono::steady_clock::now();
   while (bytes > 0) {
-    if (CaughtSignal() != 0) {
+    if (PendingStopExitCode() != 0) {
       reason = "interrupted";
       return false;
     }
@@ -69,7 +69,7 @@ bool FfmpegPipe::Reap(int& status, std::chrono::milliseconds limit, std::string&
   for (;;) {
     const Wait wait = WaitForChild(status, reason);
     if (wait != Wait::Running) return wait == Wait::Ended;
-    if (CaughtSignal() != 0) {
+    if (PendingStopExitCode() != 0) {
       reason = "interrupted";
       Kill();
       return false;

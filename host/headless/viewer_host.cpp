@@ -60,36 +60,32 @@ void HeadlessViewerHost::ConsoleLine(const std::string& text) {
 
 bool HeadlessViewerHost::SoundOutputStarted(const pc::SoundFormat& format) {
   viewer_.SoundOutputStarted(format);
-  format_ = format;
-  running_ = true;
-  startedAt_ = pc::Now();
-  pulled_ = 0;
+  sound_.Start(format, pc::Now());
   return true;
 }
 
 void HeadlessViewerHost::SoundOutputStopped() {
   Pull(pc::Now());
   viewer_.SoundOutputStopped();
-  running_ = false;
+  sound_.Running = false;
 }
 
 // While the viewer brings the run forward the session skips the frames itself; they only
 // count here.
 void HeadlessViewerHost::Pull(uint64_t now) {
-  if (!running_) return;
-  const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-  if (due <= pulled_) return;
+  const uint64_t owed = sound_.Owed(now);
+  if (owed == 0) return;
   if (viewer_.FastForwarding()) {
-    pulled_ = due;
+    sound_.Taken += owed;
     return;
   }
-  const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
-  size_t count = static_cast<size_t>(due - pulled_);
+  const size_t frameBytes = sound_.Format.FrameBytes();
+  size_t count = static_cast<size_t>(owed);
   if (PullPiece > 0) count -= count % PullPiece;
   if (count == 0) return;
   uint8_t* into;
   if (KeepSamples) {
-    if (Samples.empty()) FirstFrame = pulled_;
+    if (Samples.empty()) FirstFrame = sound_.Taken;
     const size_t at = Samples.size();
     Samples.resize(at + count * frameBytes);
     into = Samples.data() + at;
@@ -98,5 +94,5 @@ void HeadlessViewerHost::Pull(uint64_t now) {
     into = scratch_.data();
   }
   pc::PullSound(into, count);
-  pulled_ += count;
+  sound_.Taken += count;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/common/sound_clock.h"
 #include "host/common/viewer.h"
 #include "host/headless/headless_host.h"
 
@@ -31,7 +32,7 @@ class HeadlessViewerHost : public HeadlessHost {
 
   std::vector<uint8_t> Samples;  // the card's bytes from output frame FirstFrame on
   uint64_t FirstFrame = 0;
-  uint64_t Pulled() const { return pulled_; }  // output frames due so far, skipped or pulled
+  uint64_t Pulled() const { return sound_.Taken; }  // output frames due so far, skipped or pulled
   uint32_t ShownFrom = 0;                      // where the viewer reached its target
 
   // The script, played in order; `Pressing(i)` is called right before press i is made,
@@ -64,8 +65,6 @@ class HeadlessViewerHost : public HeadlessHost {
   bool dueSet_ = false;
   bool watchedAny_ = false;
   uint32_t watchedAt_ = 0;  // the retrace count of the last frame watched
-  pc::SoundFormat format_{};
-  bool running_ = false;
-  uint64_t startedAt_ = 0, pulled_ = 0;
+  SoundClock sound_;
   std::vector<uint8_t> scratch_;
 };

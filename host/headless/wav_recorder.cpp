@@ -7,12 +7,6 @@ namespace {
 constexpr size_t ChunkFrames = 4096;  // frames pulled and written at a time
 constexpr pc::SoundFormat SilentTrack{44100, 2, 16};
 
-size_t FrameBytes(const pc::SoundFormat& format) {
-  return static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
-}
-
-uint8_t SilenceByte(const pc::SoundFormat& format) { return format.BitsPerSample == 8 ? 0x80 : 0; }
-
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -22,7 +16,7 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 std::vector<uint8_t> WavHeader(const pc::SoundFormat& format, uint64_t dataBytes) {
   // Past 4 GiB the sizes stay at their largest, as readers of long recordings expect.
   const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(dataBytes, 0xFFFFFFFFull - 36));
-  const uint32_t frameBytes = static_cast<uint32_t>(FrameBytes(format));
+  const uint32_t frameBytes = static_cast<uint32_t>(format.FrameBytes());
   std::vector<uint8_t> header = {'R', 'I', 'F', 'F'};
   Put(header, 36 + data, 4);
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -54,8 +48,8 @@ bool WavRecorder::Put(const uint8_t* bytes, size_t count) {
 }
 
 bool WavRecorder::PutSilence(uint64_t frames) {
-  const size_t frameBytes = FrameBytes(format_);
-  buffer_.assign(ChunkFrames * frameBytes, SilenceByte(format_));
+  const size_t frameBytes = clock_.Format.FrameBytes();
+  buffer_.assign(ChunkFrames * frameBytes, clock_.Format.SilenceByte());
   while (frames > 0) {
     const uint64_t now = std::min<uint64_t>(frames, ChunkFrames);
     if (!Put(buffer_.data(), static_cast<size_t>(now) * frameBytes)) return false;
@@ -65,7 +59,7 @@ bool WavRecorder::PutSilence(uint64_t frames) {
 }
 
 bool WavRecorder::PutHeader() {
-  std::vector<uint8_t> header = WavHeader(format_, 0);
+  std::vector<uint8_t> header = WavHeader(clock_.Format, 0);
   // A stream (a pipe, a terminal) cannot be gone back over for the sizes: they are given as
   // 0xFFFFFFFF, "up to the end of the stream", as readers of piped WAV take them.
   if (file_ && !file_->Seekable())
@@ -75,49 +69,45 @@ bool WavRecorder::PutHeader() {
 }
 
 void WavRecorder::Start(const pc::SoundFormat& format, uint64_t now) {
-  format_ = format;
+  clock_.Start(format, now);
   started_ = true;
-  running_ = true;
-  startedAt_ = now;
-  frames_ = 0;
   written_ = 0;
-  if (PutHeader() && wholeRun_) PutSilence(FramesDue(now, format_.Rate));
+  if (PutHeader() && wholeRun_) PutSilence(FramesDue(now, clock_.Format.Rate));
 }
 
 void WavRecorder::Advance(uint64_t now) {
-  if (!running_ || now < startedAt_) return;
-  const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-  const size_t frameBytes = FrameBytes(format_);
-  while (frames_ < due) {
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(due - frames_, ChunkFrames));
-    buffer_.assign(count * frameBytes, SilenceByte(format_));
+  const size_t frameBytes = clock_.Format.FrameBytes();
+  for (uint64_t owed = clock_.Owed(now); owed > 0;) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(owed, ChunkFrames));
+    owed -= count;
+    buffer_.assign(count * frameBytes, clock_.Format.SilenceByte());
     pc::PullSound(buffer_.data(), count);
     if (keep_) keep_->insert(keep_->end(), buffer_.begin(), buffer_.end());
-    frames_ += count;
+    clock_.Taken += count;
     Put(buffer_.data(), buffer_.size());
   }
 }
 
 void WavRecorder::Stop(uint64_t now) {
   Advance(now);
-  running_ = false;
+  clock_.Running = false;
 }
 
 bool WavRecorder::Finish(uint64_t endDots, std::string& reason) {
-  running_ = false;
+  clock_.Running = false;
   if (wholeRun_) {
     if (!started_) {
-      format_ = SilentTrack;
+      clock_.Format = SilentTrack;
       written_ = 0;
-      if (PutHeader()) PutSilence(FramesDue(endDots, format_.Rate));
+      if (PutHeader()) PutSilence(FramesDue(endDots, clock_.Format.Rate));
     } else {
-      const uint64_t before = FramesDue(startedAt_, format_.Rate);
-      const uint64_t total = FramesDue(endDots, format_.Rate);
-      if (total > before + frames_) PutSilence(total - before - frames_);
+      const uint64_t before = FramesDue(clock_.StartedAt, clock_.Format.Rate);
+      const uint64_t total = FramesDue(endDots, clock_.Format.Rate);
+      if (total > before + clock_.Taken) PutSilence(total - before - clock_.Taken);
     }
   }
   if (file_ && file_->Seekable() && failure_.empty() && (started_ || wholeRun_)) {
-    const std::vector<uint8_t> header = WavHeader(format_, written_ - 44);
+    const std::vector<uint8_t> header = WavHeader(clock_.Format, written_ - 44);
     file_->WriteAt(0, header.data(), header.size(), failure_);
   }
   if (!failure_.empty()) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/output_file.h"
 #include "host/common/sound_clock.h"
-#include "host/headless/output_file.h"
 #include "pc/host.h"
 
 class WavRecorder {
@@ -33,9 +33,9 @@ class WavRecorder {
   bool Finish(uint64_t endDots, std::string& reason);
 
   bool Started() const { return started_; }
-  uint64_t Frames() const { return frames_; }
-  const pc::SoundFormat& Format() const { return format_; }
-  uint64_t StartedAt() const { return startedAt_; }
+  uint64_t Frames() const { return clock_.Taken; }
+  const pc::SoundFormat& Format() const { return clock_.Format; }
+  uint64_t StartedAt() const { return clock_.StartedAt; }
   // The first write that failed, naming the file ("" while all went well).
   const std::string& Failure() const { return failure_; }
 
@@ -47,11 +47,8 @@ class WavRecorder {
   OutputFile* file_ = nullptr;
   std::vector<uint8_t>* keep_ = nullptr;
   bool wholeRun_ = false;
-  pc::SoundFormat format_{};
+  SoundClock clock_;
   bool started_ = false;
-  bool running_ = false;
-  uint64_t startedAt_ = 0;
-  uint64_t frames_ = 0;
   uint64_t written_ = 0;  // data bytes in the file
   std::vector<uint8_t> buffer_;
   std::string failure_;

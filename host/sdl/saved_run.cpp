@@ -4,8 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "host/common/output_file.h"
 #include "host/common/run_file.h"
-#include "host/headless/output_file.h"
 
 namespace fs = std::filesystem;
 

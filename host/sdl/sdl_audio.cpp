@@ -58,8 +58,8 @@ bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {
   while (wanted.samples * 100u < format.Rate) wanted.samples = static_cast<Uint16>(wanted.samples * 2);
   wanted.callback = FillAudio;
   wanted.userdata = nullptr;
-  FrameBytes = static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
-  SilenceByte = format.BitsPerSample == 8 ? 0x80 : 0;
+  FrameBytes = format.FrameBytes();
+  SilenceByte = format.SilenceByte();
   DeviceFormat = wanted.format;
   Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (Device == 0) return false;

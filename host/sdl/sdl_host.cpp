@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "host/common/pc_keys.h"
+#include "host/common/stop_requests.h"
 #include "host/sdl/sdl_audio.h"
-#include "host/sdl/stop_requests.h"
 #include "host/sdl/video_start.h"
-#include "host/sdl/window_icon.h"
 #include "host/sdl/wall_sleep.h"
+#include "host/sdl/window_icon.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   SDL_LogSetOutputFunction(SdlMessage, nullptr);
   // Ours from the very start: a Ctrl+C while the display is still being opened is kept and
   // ends the run at its first safe point, with the exit code it should have.
-  CatchStopRequests();
+  CatchStopRequests(EarlyStop::EndAtOnce);
   if (StartVideo() != 0) {
     ReleaseStopRequests();
     why = std::string("cannot start the video: ") + SDL_GetError();

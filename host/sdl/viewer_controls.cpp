@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "formats/png_file.h"
+#include "host/common/screen_shot.h"
 #include "host/common/text_font.h"
 #include "host/common/whole_file.h"
-#include "host/headless/capture_host.h"
-#include "host/sdl/sdl_audio.h"
 #include "host/sdl/pictures_folder.h"
 #include "host/sdl/saved_run.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/viewer_keys.h"
-#include "tools/common/indexed_png.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
       out[2] = static_cast<uint8_t>(pixel);
     }
   const std::string windowPath = folder + "/" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
-  auto writeWindow = [&](const std::string& working) { return toolkit::WriteRgbPng(working, width, height, rgb, reason); };
+  auto writeWindow = [&](const std::string& working) { return formats::WriteRgbPng(working, width, height, rgb, reason); };
   if (!WriteWholeFile(windowPath, writeWindow, reason)) {
     status = "no picture: " + windowPath + ": " + reason;
     return false;

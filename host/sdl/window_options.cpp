@@ -29,13 +29,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
-    bool hasValue = false;
-    const size_t equals = name.find('=');
-    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-      hasValue = true;
-    }
+    const bool hasValue = SplitOptionValue(name, value);
     if (name == "-h") name = "--help";
     const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute" ||
                       name == "--no-config";

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_script.h"
 #include "host/common/picture_scaler.h"
 #include "host/common/subtitles.h"
 #include "host/common/text_raster.h"
 #include "host/common/viewer.h"
-#include "host/headless/key_script.h"
 #include "host/web/web_sound.h"
 #include "pc/host.h"
 

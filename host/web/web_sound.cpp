@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/headless/wav_recorder.h"
+#include "host/common/sound_clock.h"
 
 void CardSamplesToFloat(const uint8_t* raw, size_t frames, const pc::SoundFormat& format, float* out) {
   const size_t samples = frames * format.Channels;
@@ -25,38 +25,32 @@ uint32_t FnvAdd(uint32_t hash, const uint8_t* bytes, size_t count) {
 }
 
 void SoundStream::Start(const pc::SoundFormat& format, uint64_t now) {
-  format_ = format;
-  running_ = true;
-  startedAt_ = now;
-  frames_ = 0;
+  clock_.Start(format, now);
   checksum_ = FnvStart;
   chunk_.clear();
 }
 
 size_t SoundStream::Advance(uint64_t now) {
   chunk_.clear();
-  if (!running_ || now < startedAt_) return 0;
-  const uint64_t due = FramesDue(now - startedAt_, format_.Rate);
-  if (due <= frames_) return 0;
-  const auto count = static_cast<size_t>(due - frames_);
-  const size_t frameBytes = static_cast<size_t>(format_.Channels) * (format_.BitsPerSample / 8);
-  raw_.assign(count * frameBytes, format_.BitsPerSample == 8 ? 0x80 : 0);
+  const auto count = static_cast<size_t>(clock_.Owed(now));
+  if (count == 0) return 0;
+  const pc::SoundFormat& format = clock_.Format;
+  raw_.assign(count * format.FrameBytes(), format.SilenceByte());
   pc::PullSound(raw_.data(), count);
   checksum_ = FnvAdd(checksum_, raw_.data(), raw_.size());
-  chunk_.resize(count * format_.Channels);
-  CardSamplesToFloat(raw_.data(), count, format_, chunk_.data());
-  frames_ = due;
+  chunk_.resize(count * format.Channels);
+  CardSamplesToFloat(raw_.data(), count, format, chunk_.data());
+  clock_.Taken += count;
   return count;
 }
 
 void SoundStream::Skip(uint64_t now) {
   chunk_.clear();
-  if (!running_ || now < startedAt_) return;
-  frames_ = std::max(frames_, FramesDue(now - startedAt_, format_.Rate));
+  clock_.Taken += clock_.Owed(now);
 }
 
 size_t SoundStream::Stop(uint64_t now) {
   const size_t last = Advance(now);
-  running_ = false;
+  clock_.Running = false;
   return last;
 }

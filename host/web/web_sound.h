@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/common/sound_clock.h"
 #include "pc/host.h"
 
 // The card's samples (8-bit unsigned or 16-bit signed, interleaved) as floats in [-1, 1).
@@ -29,17 +30,14 @@ class SoundStream {
   // The output stops at `now`: returns the last frames due, as Advance.
   size_t Stop(uint64_t now);
 
-  bool Running() const { return running_; }
-  const pc::SoundFormat& Format() const { return format_; }
+  bool Running() const { return clock_.Running; }
+  const pc::SoundFormat& Format() const { return clock_.Format; }
   const std::vector<float>& Chunk() const { return chunk_; }  // Channels floats a frame
-  uint64_t Frames() const { return frames_; }
+  uint64_t Frames() const { return clock_.Taken; }
   uint32_t Checksum() const { return checksum_; }
 
  private:
-  pc::SoundFormat format_{};
-  bool running_ = false;
-  uint64_t startedAt_ = 0;
-  uint64_t frames_ = 0;
+  SoundClock clock_;
   uint32_t checksum_ = FnvStart;
   std::vector<uint8_t> raw_;
   std::vector<float> chunk_;

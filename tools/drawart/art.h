@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/common/indexed_png.h"
+#include "formats/png_file.h"
 #include "tools/common/scene_palette.h"
 
 namespace drawart {
@@ -51,7 +51,7 @@ struct Knots {
 // distance weighted like the eye (green counts most).
 int NearestColour(const toolkit::ScenePalette& palette, int first, int last, double r, double g, double b);
 
-toolkit::IndexedImage DrawStrip();
-toolkit::IndexedImage DrawPicture(const toolkit::ScenePalette& palette);
+formats::IndexedImage DrawStrip();
+formats::IndexedImage DrawPicture(const toolkit::ScenePalette& palette);
 
 }  // namespace drawart

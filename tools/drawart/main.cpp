@@ -19,13 +19,13 @@
 
 namespace {
 
-void Write(const std::string& path, const toolkit::IndexedImage& image) {
+void Write(const std::string& path, const formats::IndexedImage& image) {
   std::string reason;
-  if (!toolkit::WriteIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
+  if (!formats::WriteIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
 }
 
 // A truecolour PNG, for the fixture that must be turned away for not being indexed.
-void WriteTrueColour(const std::string& path, const toolkit::IndexedImage& image) {
+void WriteTrueColour(const std::string& path, const formats::IndexedImage& image) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) toolkit::Fail(path, "cannot create the file");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -47,24 +47,24 @@ void WriteTrueColour(const std::string& path, const toolkit::IndexedImage& image
   png_destroy_write_struct(&png, &info);
 }
 
-toolkit::IndexedImage WithPixel(toolkit::IndexedImage image, int x, int y, int colour) {
+formats::IndexedImage WithPixel(formats::IndexedImage image, int x, int y, int colour) {
   image.Pixels[static_cast<size_t>(y) * image.Width + x] = static_cast<uint8_t>(colour);
   return image;
 }
 
-toolkit::IndexedImage WithoutLastRow(toolkit::IndexedImage image) {
+formats::IndexedImage WithoutLastRow(formats::IndexedImage image) {
   image.Height -= 1;
   image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
   return image;
 }
 
-void WriteFixtures(const std::string& folder, const toolkit::IndexedImage& strip,
-                   const toolkit::IndexedImage& picture) {
+void WriteFixtures(const std::string& folder, const formats::IndexedImage& strip,
+                   const formats::IndexedImage& picture) {
   Write(folder + "/strip_short.png", WithoutLastRow(strip));
   WriteTrueColour(folder + "/strip_truecolour.png", strip);
   Write(folder + "/strip_foreign_colour.png", WithPixel(strip, 5, 12, 20));
   Write(folder + "/strip_seam_colour.png", WithPixel(strip, images::StripColumns - 1, 40, 175));
-  toolkit::IndexedImage noMark = strip;
+  formats::IndexedImage noMark = strip;
   for (int y = 0; y < images::StripRows; ++y) {
     noMark = WithPixel(noMark, images::StripColumns - 1, y, images::Panel);
   }
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   toolkit::ScenePalette palette = toolkit::ReadScenePalette(argv[1]);
-  toolkit::IndexedImage strip = drawart::DrawStrip();
-  toolkit::IndexedImage picture = drawart::DrawPicture(palette);
+  formats::IndexedImage strip = drawart::DrawStrip();
+  formats::IndexedImage picture = drawart::DrawPicture(palette);
   strip.Palette = picture.Palette = toolkit::WidePalette(palette);
   // Never write a source that the image compiler would refuse.
   if (auto broken = images::CheckStrip(strip)) {

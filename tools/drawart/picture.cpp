@@ -146,7 +146,7 @@ double Smooth(double low, double high, double x) {
 
 }  // namespace
 
-toolkit::IndexedImage DrawPicture(const toolkit::ScenePalette& palette) {
+formats::IndexedImage DrawPicture(const toolkit::ScenePalette& palette) {
   Scene scene{Lettering()};
   const double n = Samples * Samples;
   // Light from the upper left, a little in front of the glass.
@@ -157,7 +157,7 @@ toolkit::IndexedImage DrawPicture(const toolkit::ScenePalette& palette) {
   double hl = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
   for (double& c : half) c /= hl;
 
-  toolkit::IndexedImage picture;
+  formats::IndexedImage picture;
   picture.Width = Columns;
   picture.Height = Rows;
   picture.Pixels.assign(Columns * Rows, images::Grey);

@@ -41,7 +41,7 @@ double SegmentDistance(double px, double py, const Fibre& f) {
 
 }  // namespace
 
-toolkit::IndexedImage DrawStrip() {
+formats::IndexedImage DrawStrip() {
   Random random(0x4B414C4D4F1994ull);
 
   // The tear: a slow wander, sharp teeth of uneven length on top of it, and a fine jitter,
@@ -75,7 +75,7 @@ toolkit::IndexedImage DrawStrip() {
     fibres.push_back({x, y, x + length * std::cos(angle), y + length * std::sin(angle)});
   }
 
-  toolkit::IndexedImage strip;
+  formats::IndexedImage strip;
   strip.Width = Columns;
   strip.Height = Rows;
   strip.Pixels.resize(Columns * Rows);

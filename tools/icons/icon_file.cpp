@@ -1,6 +1,6 @@
 #include "tools/icons/icon_file.h"
 
-#include "tools/common/indexed_png.h"
+#include "formats/png_file.h"
 
 namespace icons {
 
@@ -50,7 +50,7 @@ std::vector<uint8_t> BitmapEntry(const IconImage& image) {
 std::vector<uint8_t> IconFileBytes(const std::vector<IconImage>& images) {
   std::vector<std::vector<uint8_t>> entries;
   for (const IconImage& image : images)
-    entries.push_back(image.Size >= 256 ? toolkit::EncodeRgbaPng(image.Size, image.Size, image.Rgba)
+    entries.push_back(image.Size >= 256 ? formats::EncodeRgbaPng(image.Size, image.Size, image.Rgba)
                                         : BitmapEntry(image));
   std::vector<uint8_t> out;
   Put16(out, 0);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/png_file.h"
 #include "tools/common/diagnostics.h"
-#include "tools/common/indexed_png.h"
 #include "tools/icons/icon_file.h"
 #include "tools/icons/icon_raster.h"
 #include "tools/icons/icon_source.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(dir, error);
       const std::string path = (dir / "rovuruva.png").string();
       std::string reason;
-      if (error || !toolkit::WriteRgbaPng(path, image.Size, image.Size, image.Rgba, reason))
+      if (error || !formats::WriteRgbaPng(path, image.Size, image.Size, image.Rgba, reason))
         toolkit::Fail(path, error ? error.message() : reason);
     }
   } else if (command == "ico") {

@@ -13,7 +13,7 @@ bool IsPictureColour(int colour) {
 
 namespace {
 
-std::optional<RuleBreak> CheckSize(const toolkit::IndexedImage& image, int columns, int rows) {
+std::optional<RuleBreak> CheckSize(const formats::IndexedImage& image, int columns, int rows) {
   if (image.Width == columns && image.Height == rows) return std::nullopt;
   return RuleBreak{-1, -1,
                    "the image is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
@@ -22,7 +22,7 @@ std::optional<RuleBreak> CheckSize(const toolkit::IndexedImage& image, int colum
 
 }  // namespace
 
-std::optional<RuleBreak> CheckStrip(const toolkit::IndexedImage& image) {
+std::optional<RuleBreak> CheckStrip(const formats::IndexedImage& image) {
   if (auto wrongSize = CheckSize(image, StripColumns, StripRows)) return wrongSize;
   bool seamMarkSeen = false;
   for (int y = 0; y < StripRows; ++y) {
@@ -47,7 +47,7 @@ std::optional<RuleBreak> CheckStrip(const toolkit::IndexedImage& image) {
   return std::nullopt;
 }
 
-std::optional<RuleBreak> CheckPicture(const toolkit::IndexedImage& image) {
+std::optional<RuleBreak> CheckPicture(const formats::IndexedImage& image) {
   if (auto wrongSize = CheckSize(image, PictureColumns, PictureRows)) return wrongSize;
   for (int y = 0; y < PictureRows; ++y) {
     for (int x = 0; x < PictureColumns; ++x) {

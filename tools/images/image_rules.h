@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/common/indexed_png.h"
+#include "formats/png_file.h"
 
 namespace images {
 
@@ -32,7 +32,7 @@ struct RuleBreak {
 };
 
 // The first break in row-major order, or none. Size is checked first.
-std::optional<RuleBreak> CheckStrip(const toolkit::IndexedImage& image);
-std::optional<RuleBreak> CheckPicture(const toolkit::IndexedImage& image);
+std::optional<RuleBreak> CheckStrip(const formats::IndexedImage& image);
+std::optional<RuleBreak> CheckPicture(const formats::IndexedImage& image);
 
 }  // namespace images

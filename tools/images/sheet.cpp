@@ -7,22 +7,22 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/png_file.h"
 #include "tools/common/diagnostics.h"
-#include "tools/common/indexed_png.h"
 #include "tools/common/scene_palette.h"
 #include "tools/images/image_rules.h"
 
 namespace {
 
-toolkit::IndexedImage Read(const std::string& path) {
-  toolkit::IndexedImage image;
+formats::IndexedImage Read(const std::string& path) {
+  formats::IndexedImage image;
   std::string reason;
-  if (!toolkit::ReadIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
+  if (!formats::ReadIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
   return image;
 }
 
-toolkit::IndexedImage Scaled(const toolkit::IndexedImage& image, int factor) {
-  toolkit::IndexedImage big;
+formats::IndexedImage Scaled(const formats::IndexedImage& image, int factor) {
+  formats::IndexedImage big;
   big.Width = image.Width * factor;
   big.Height = image.Height * factor;
   big.Palette = image.Palette;
@@ -36,9 +36,9 @@ toolkit::IndexedImage Scaled(const toolkit::IndexedImage& image, int factor) {
   return big;
 }
 
-void Write(const std::string& path, const toolkit::IndexedImage& image) {
+void Write(const std::string& path, const formats::IndexedImage& image) {
   std::string reason;
-  if (!toolkit::WriteIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
+  if (!formats::WriteIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<uint8_t> palette = toolkit::WidePalette(toolkit::ReadScenePalette(argv[1]));
-  toolkit::IndexedImage strip = Read(argv[2]);
-  toolkit::IndexedImage picture = Read(argv[3]);
+  formats::IndexedImage strip = Read(argv[2]);
+  formats::IndexedImage picture = Read(argv[3]);
   if (strip.Width != images::StripColumns || strip.Height != images::StripRows)
     toolkit::Fail(argv[2], "not 18 x 200");
   if (picture.Width != images::PictureColumns || picture.Height != images::PictureRows)
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[4];
 
   // The left part of the scene as the opening leaves it, up to a little of the panel.
-  toolkit::IndexedImage scene;
+  formats::IndexedImage scene;
   scene.Width = 180;
   scene.Height = 200;
   scene.Palette = palette;

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/png_file.h"
 #include "tools/common/diagnostics.h"
-#include "tools/common/indexed_png.h"
 #include "tools/pixmaps/sheets.h"
 #include "tools/pixmaps/sources.h"
 #include "tools/pixmaps/tables.h"
@@ -25,9 +25,9 @@ pixmaps::Font LoadFont(const std::string& pixels, const std::string& metrics) {
   return font;
 }
 
-void WritePng(const std::string& path, const toolkit::IndexedImage& image) {
+void WritePng(const std::string& path, const formats::IndexedImage& image) {
   std::string reason;
-  if (!toolkit::WriteIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
+  if (!formats::WriteIndexedPng(path, image, reason)) toolkit::Fail(path, reason);
 }
 
 int Usage() {

@@ -40,8 +40,8 @@ struct Canvas {
   }
 };
 
-toolkit::IndexedImage Scaled(const Canvas& canvas, const Palette& palette, int scale) {
-  toolkit::IndexedImage image;
+formats::IndexedImage Scaled(const Canvas& canvas, const Palette& palette, int scale) {
+  formats::IndexedImage image;
   image.Width = canvas.Width * scale;
   image.Height = canvas.Height * scale;
   image.Palette = SheetPalette(palette);
@@ -82,7 +82,7 @@ int LineWidth(const Font& font, const std::string& text) {
 
 }  // namespace
 
-toolkit::IndexedImage FontSheet(const Font& font, const Palette& palette, int scale) {
+formats::IndexedImage FontSheet(const Font& font, const Palette& palette, int scale) {
   const int perRow = 10, pitchX = 14, pitchY = 14;
   const int gridRows = (GlyphCount + perRow - 1) / perRow;
   const std::vector<std::string> samples = {
@@ -117,7 +117,7 @@ toolkit::IndexedImage FontSheet(const Font& font, const Palette& palette, int sc
   return Scaled(canvas, palette, scale);
 }
 
-toolkit::IndexedImage LogoSheet(const std::vector<LogoFrame>& frames, const Palette& palette,
+formats::IndexedImage LogoSheet(const std::vector<LogoFrame>& frames, const Palette& palette,
                                 int scale) {
   const int gap = 4;
   const int count = static_cast<int>(frames.size());

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/indexed_png.h"
+#include "formats/png_file.h"
 #include "tools/pixmaps/sources.h"
 
 namespace pixmaps {
 
-toolkit::IndexedImage FontSheet(const Font& font, const Palette& palette, int scale);
-toolkit::IndexedImage LogoSheet(const std::vector<LogoFrame>& frames, const Palette& palette,
+formats::IndexedImage FontSheet(const Font& font, const Palette& palette, int scale);
+formats::IndexedImage LogoSheet(const std::vector<LogoFrame>& frames, const Palette& palette,
                                 int scale);
 
 }  // namespace pixmaps

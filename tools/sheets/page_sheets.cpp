@@ -7,10 +7,11 @@
 #include "control/closing.h"
 #include "effects/font_renderer.h"
 #include "effects/presentation_state.h"
+#include "formats/png_file.h"
 #include "formats/vga_colours.h"
-#include "host/headless/capture_host.h"
+#include "host/common/screen_shot.h"
+#include "host/headless/headless_host.h"
 #include "pc/host.h"
-#include "tools/common/indexed_png.h"
 #include "video/surfaces.h"
 #include "video/video_mode.h"
 
@@ -23,7 +24,7 @@ void DrawSheets() {
   LoadScenePalette();
   FillPageTable();
   SetVideoMode(GraphicsVideoMode);
-  toolkit::IndexedImage sheet;
+  formats::IndexedImage sheet;
   constexpr int PanelWidth = 170, Columns = 6, Rows = 5;
   sheet.Width = PanelWidth * Columns;
   sheet.Height = 200 * Rows;
@@ -44,7 +45,7 @@ void DrawSheets() {
     PageFirstLine = static_cast<uint8_t>(PageFirstLine + PageTable[page].LineCount);
   }
   std::string reason;
-  if (!toolkit::WriteIndexedPng(Folder + "/pages.png", sheet, reason)) {
+  if (!formats::WriteIndexedPng(Folder + "/pages.png", sheet, reason)) {
     std::fprintf(stderr, "page_sheets: %s\n", reason.c_str());
     Ok = false;
   }

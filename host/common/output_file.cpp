@@ -1,4 +1,4 @@
-#include "host/headless/output_file.h"
+#include "host/common/output_file.h"
 
 #include <cerrno>
 #include <cstdio>

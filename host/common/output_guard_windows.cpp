@@ -1,4 +1,4 @@
-#include "host/headless/output_guard.h"
+#include "host/common/output_guard.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "host/headless/output_file.h"
+#include "host/common/output_file.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <random>
 
-#include "host/headless/stale_files.h"
+#include "host/common/stale_files.h"
 #include "pc/wide_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace toolkit {
+namespace formats {
 
 struct IndexedImage {
   int Width = 0;
@@ -35,4 +35,4 @@ bool WriteRgbaPng(const std::string& path, int width, int height, const std::vec
 bool ReadRgbaPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
                  std::string& reason);
 
-}  // namespace toolkit
+}  // namespace formats

@@ -1,4 +1,4 @@
-#include "host/headless/stale_files.h"
+#include "host/common/stale_files.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/sdl/stop_requests.h"
+#include "host/common/stop_requests.h"
 
 #include <windows.h>
 
@@ -10,31 +10,31 @@ namespace {
 std::atomic<int> pendingCode{0};
 std::atomic<bool> exitAtOnce{false};
 std::atomic<bool> catching{false};
-// Set once the window has shut down after a request: the console's closing waits for it.
-HANDLE shutDown = nullptr;
+// Set when the program gives the requests back: a closing console waits for it.
+HANDLE released = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (!catching) return FALSE;
   // Ctrl+C and Ctrl+Break interrupt, as SIGINT does; closing the console hangs up, as SIGHUP
   // does; logging off and shutting down terminate, as SIGTERM does.
   const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  int expected = 0;
-  pendingCode.compare_exchange_strong(expected, interrupt ? 130 : event == CTRL_CLOSE_EVENT ? 129 : 143);
+  int none = 0;
+  pendingCode.compare_exchange_strong(none, interrupt ? 130 : event == CTRL_CLOSE_EVENT ? 129 : 143);
   if (exitAtOnce) ExitProcess(static_cast<UINT>(pendingCode.load()));
   // After these three the system ends the process as soon as the handler returns: give the
-  // window its moment to close the sound device and the window first.
-  if (!interrupt && shutDown) WaitForSingleObject(shutDown, 4000);
+  // program its moment to reach a safe point and clean up first.
+  if (!interrupt && released) WaitForSingleObject(released, 4000);
   return TRUE;
 }
 
 }  // namespace
 
-void CatchStopRequests() {
+void CatchStopRequests(EarlyStop early) {
   pendingCode = 0;
-  exitAtOnce = true;
+  exitAtOnce = early == EarlyStop::EndAtOnce;
   catching = true;
-  if (!shutDown) shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (shutDown) ResetEvent(shutDown);
+  if (!released) released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (released) ResetEvent(released);
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
@@ -44,7 +44,9 @@ void ReleaseStopRequests() {
   exitAtOnce = false;
   catching = false;
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-  if (shutDown) SetEvent(shutDown);
+  if (released) SetEvent(released);
 }
 
 int PendingStopExitCode() { return pendingCode.load(); }
+
+void TreatWriteSignalsAsErrors() {}

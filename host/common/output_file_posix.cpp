@@ -1,4 +1,4 @@
-#include "host/headless/output_file.h"
+#include "host/common/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/headless/output_guard.h"
-#include "host/headless/stale_files.h"
+#include "host/common/output_guard.h"
+#include "host/common/stale_files.h"
 
 namespace {
 

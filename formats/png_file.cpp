@@ -1,4 +1,4 @@
-#include "tools/common/indexed_png.h"
+#include "formats/png_file.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace toolkit {
+namespace formats {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool ReadRgbaPng(const std::string& path, int& width, int& height, std::vector<u
   return true;
 }
 
-}  // namespace toolkit
+}  // namespace formats

@@ -1,4 +1,4 @@
-#include "host/headless/key_script.h"
+#include "host/common/key_script.h"
 
 #include <cctype>
 #include <cstdint>
