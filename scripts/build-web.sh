@@ -62,9 +62,13 @@ if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags format
   echo "$openmpt_flags formats=$openmpt_formats" > "$openmpt_prefix/built-with"
 fi
 
-# The core and the web host, with emscripten.
-emcmake cmake -S web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DROVURUVA_NATIVE_BUILD="$root/build" -DROVURUVA_OPENMPT_PREFIX="$openmpt_prefix" >/dev/null
+# The project for the browser: the web preset, with emscripten's toolchain file as emcmake
+# gives it; the tables made with the native build's tools.
+if ! emcmake cmake --preset web >"$deps/configure.log" 2>&1; then
+  cat "$deps/configure.log" >&2
+  echo "build-web: cannot configure $out/wasm (the log above is in $deps/configure.log)" >&2
+  exit 1
+fi
 ninja -C "$out/wasm"
 
 site=$out/site

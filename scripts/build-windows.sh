@@ -25,9 +25,13 @@ debian_install build-windows g++-mingw-w64-x86-64-posix make dpkg-dev zip || exi
 scripts/setup.sh
 scripts/build.sh
 
-export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-gcc-ar-posix RANLIB=$host-gcc-ranlib-posix
-export RC=$host-windres WINDRES=$host-windres STRIP=$host-strip
-export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+# The libraries build with mingw's compilers, named in their own environment only (the
+# programs' build below takes them from windows/mingw-w64.cmake).
+with_mingw() {
+  CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-gcc-ar-posix RANLIB=$host-gcc-ranlib-posix \
+    RC=$host-windres WINDRES=$host-windres STRIP=$host-strip \
+    PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= "$@"
+}
 flags="-O2"
 
 # build_dependency NAME BINARY-PACKAGE: fetches the source of the library the native build uses
@@ -36,7 +40,7 @@ flags="-O2"
 build_dependency() {
   local name=$1 version stamp
   version=$(debian_version "$2")
-  stamp="$version $flags $CXX $(declare -f "build_$name" | cksum | cut -d' ' -f1)"
+  stamp="$version $flags $host-g++-posix $(declare -f "build_$name" | cksum | cut -d' ' -f1)"
   if [ "$(cat "$deps/stamps/$name" 2>/dev/null)" = "$stamp" ]; then return; fi
   echo "build-windows: building $name $version for Windows"
   local started=$SECONDS
@@ -44,7 +48,7 @@ build_dependency() {
     echo "build-windows: cannot fetch Debian's source of $name" >&2
     exit 1
   }
-  if ! (cd "$deps/src/$name" && "build_$name") >"$deps/$name.log" 2>&1; then
+  if ! (cd "$deps/src/$name" && with_mingw "build_$name") >"$deps/$name.log" 2>&1; then
     echo "build-windows: $name did not build; see $deps/$name.log" >&2
     exit 1
   fi
@@ -94,11 +98,15 @@ build_dependency libopenmpt libopenmpt-dev
 rm -rf "$deps/apt"
 
 
-# The two programs, from scratch when a library changed (ninja does not watch them).
+# The two programs (the windows preset: the root project with windows/mingw-w64.cmake, the
+# tables made with the native build's tools), from scratch when a library changed (ninja does
+# not watch them).
 [ -z "${rebuilt:-}" ] || rm -rf "$out/app"
-cmake -S windows -B "$out/app" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/windows/mingw-w64.cmake" -DROVURUVA_WINDOWS_DEPS="$prefix" \
-  -DROVURUVA_NATIVE_BUILD="$root/build" >/dev/null
+if ! cmake --preset windows >"$deps/configure.log" 2>&1; then
+  cat "$deps/configure.log" >&2
+  echo "build-windows: cannot configure $out/app (the log above is in $deps/configure.log)" >&2
+  exit 1
+fi
 if ! ninja -C "$out/app" >"$out/app/build.log" 2>&1; then
   cat "$out/app/build.log" >&2
   echo "build-windows: the programs did not build (the log above is in $out/app/build.log)" >&2
@@ -106,14 +114,14 @@ if ! ninja -C "$out/app" >"$out/app/build.log" 2>&1; then
 fi
 
 # The folder people unpack, and its zip.
-version=$(sed -n 's/^project(rovuruva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/app/CMakeCache.txt")
 name=rovuruva-$version-win64
 dist=$out/dist
 rm -rf "$dist"
 mkdir -p "$dist/$name/data"
-cp "$out/app/rovuruva-window.exe" "$out/app/rovuruva-capture.exe" "$dist/$name/"
+cp "$out/app/intro/rovuruva-window.exe" "$out/app/intro/rovuruva-capture.exe" "$dist/$name/"
 # The intro's DOS program does not run on Windows: it waits in data\, where the programs look.
-cp build/intro/ROVURUVA.EXE "$dist/$name/data/"
+cp "$out/app/intro/ROVURUVA.EXE" "$dist/$name/data/"
 # Text files with Windows line ends, so that Notepad of any age shows them as lines.
 sed "s/@VERSION@/$version/g; s/\$/\r/" windows/README.txt > "$dist/$name/README.txt"
 sed 's/$/\r/' windows/play.cmd > "$dist/$name/play.cmd"

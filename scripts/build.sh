@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/: everything, or only the targets named (ninja's names;
+# Configures (the default preset of CMakePresets.json) and builds into build/: everything, or only the targets named (ninja's names;
 # ./run names what running needs). Arguments starting with -D are CMake options. ./run and
 # ./test both come here with the same settings, so one reuses what the other built.
 # The whole log is kept in build/build.log; on a terminal one line shows the steps done so
@@ -41,7 +41,7 @@ if [ ! -f build/build.ninja ] || [ ${#options[@]} -gt 0 ]; then
   echo "build: configuring build/"
 fi
 : >"$log"
-if ! cmake -S . -B build -G Ninja -DROVURUVA_WERROR=ON ${options[@]+"${options[@]}"} >>"$log" 2>&1 ||
+if ! cmake --preset default ${options[@]+"${options[@]}"} >>"$log" 2>&1 ||
    ! ninja -C build ${targets[@]+"${targets[@]}"} 2>&1 | show_progress; then
   cat "$log" >&2
   echo "build: failed (the log above is in $log)" >&2

@@ -12,8 +12,7 @@ targets=(uncrunch resources driver module settings)
 source scripts/lib/debian.sh
 debian_install ci-fuzz clang libclang-rt-14-dev || exit 1
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVURUVA_FUZZ=ON -DROVURUVA_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 ninja -C build-fuzz "${targets[@]/%/_fuzz}"
 
 mkdir -p build-fuzz/findings

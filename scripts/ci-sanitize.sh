@@ -10,8 +10,8 @@ if command -v clang++ >/dev/null; then
 else
   compilers=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 fi
-cmake -S . -B build-asan -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DROVURUVA_SANITIZE=ON -DROVURUVA_TESTS=ON -DROVURUVA_BENCH=OFF >/dev/null
+# The asan preset, with clang where there is one.
+cmake --preset asan "${compilers[@]}" >/dev/null
 ninja -C build-asan
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1

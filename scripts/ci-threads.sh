@@ -5,9 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVURUVA_SANITIZE_THREAD=ON -DROVURUVA_TESTS=ON \
-  -DROVURUVA_BENCH=OFF >/dev/null
+cmake --preset tsan >/dev/null
 ninja -C build-tsan >build-tsan/build.log 2>&1 || { cat build-tsan/build.log >&2; echo "ci-threads: build failed" >&2; exit 1; }
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

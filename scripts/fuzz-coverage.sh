@@ -14,9 +14,7 @@ declare -A own=(
   [module]="music/music_engine.cpp pc/sound_engine.cpp"
 )
 
-cmake -S . -B build-fuzzcov -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVURUVA_FUZZ=ON -DROVURUVA_FUZZ_COVERAGE=ON \
-  -DROVURUVA_BENCH=OFF >/dev/null
+cmake --preset fuzz-coverage >/dev/null
 ninja -C build-fuzzcov "${targets[@]/%/_fuzz}" >/dev/null
 
 for target in "${targets[@]}"; do

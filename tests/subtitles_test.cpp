@@ -88,12 +88,25 @@ SubtitledRun RunWithSubtitles(const std::string& keys) {
 }
 
 // The page's line as the intro's own table holds it, with the font's stand-ins written back.
-std::string AsTheFontWritesIt(std::string caption) {
+std::string AsTheFontWritesIt(const std::string& caption) {
   const std::string smile = "\xE2\x98\xBA";
-  for (size_t at; (at = caption.find(smile)) != std::string::npos;) caption.replace(at, smile.size(), ";");
-  for (size_t at; (at = caption.find('"')) != std::string::npos;) caption.replace(at, 1, "``");
-  for (size_t at; (at = caption.find('\'')) != std::string::npos;) caption.replace(at, 1, "`");
-  return caption;
+  std::string written;
+  for (size_t at = 0; at < caption.size();) {
+    if (caption.compare(at, smile.size(), smile) == 0) {
+      written += ';';
+      at += smile.size();
+      continue;
+    }
+    const char c = caption[at++];
+    if (c == '"') {
+      written += "``";
+    } else if (c == '\'') {
+      written += '`';
+    } else {
+      written += c;
+    }
+  }
+  return written;
 }
 
 std::string PageAsTable(int page) {
