@@ -64,6 +64,8 @@ fi
 
 # The project for the browser: the web preset, with emscripten's toolchain file as emcmake
 # gives it; the tables made with the native build's tools.
+source scripts/lib/build_folder.sh
+forget_other_source "$out/wasm"
 if ! emcmake cmake --preset web >"$deps/configure.log" 2>&1; then
   cat "$deps/configure.log" >&2
   echo "build-web: cannot configure $out/wasm (the log above is in $deps/configure.log)" >&2

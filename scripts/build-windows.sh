@@ -102,6 +102,8 @@ rm -rf "$deps/apt"
 # tables made with the native build's tools), from scratch when a library changed (ninja does
 # not watch them).
 [ -z "${rebuilt:-}" ] || rm -rf "$out/app"
+source scripts/lib/build_folder.sh
+forget_other_source "$out/app"
 if ! cmake --preset windows >"$deps/configure.log" 2>&1; then
   cat "$deps/configure.log" >&2
   echo "build-windows: cannot configure $out/app (the log above is in $deps/configure.log)" >&2
