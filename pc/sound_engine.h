@@ -24,6 +24,11 @@ int MusicOrder();
 // reached the new place, without it the rest is rendered on the way.
 void SkipSound(uint64_t frames);
 
+// Has the module player build what it builds once a process, its resampling tables (tens of
+// milliseconds in a browser), so that the first module's load does not: for a host that can
+// call it at a quiet moment before the run. What is played is the same either way.
+void PrepareMusicPlayer();
+
 // The card's own description behind a driver image's entry table.
 constexpr uint32_t CardDescriptionAt = 444;
 

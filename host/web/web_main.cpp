@@ -15,6 +15,7 @@
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "pc/host.h"
+#include "pc/sound_engine.h"
 
 EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); });
 
@@ -213,6 +214,10 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_use_pages(int seeded, uint32_t seed, const ui
   PageSession(seeded, seed).UsePages(std::vector<uint32_t>(starts, starts + count));
   PagesFound = true;
 }
+
+// The music player's tables built while the page waits for its click, not in the frame where
+// the music starts.
+EMSCRIPTEN_KEEPALIVE void rovuruva_prepare_music() { pc::PrepareMusicPlayer(); }
 
 // The items of `keys` (comma-separated KEY@N) that are not scripted keys, comma-separated:
 // the page says them before the run, which leaves them out.
