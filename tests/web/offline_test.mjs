@@ -21,7 +21,7 @@ const { chromium } = require('playwright-core');
 // The WebAssembly's budget gzipped, in bytes: 253 KiB, its weight when the page's first
 // visit was set as a goal. It grew to 268.3 KiB with the one viewer, the monitor's look, the
 // captions' legibility and saved runs, and is back under it since the music library leaves
-// out what the intro's module never uses (248.0 KiB measured). It may shrink, never grow past
+// out what the intro's module never uses (248.4 KiB measured). It may shrink, never grow past
 // this unnoticed.
 const WasmGzipped = 253 * 1024;
 
