@@ -205,6 +205,10 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_use_pages(int seeded, uint32_t seed, const ui
   PagesFound = true;
 }
 
+// The music player's tables built while the page waits for its click, not in the frame where
+// the music starts.
+EMSCRIPTEN_KEEPALIVE void rovuruva_prepare_music() { pc::PrepareMusicPlayer(); }
+
 // The items of `keys` (comma-separated KEY@N) that are not scripted keys, comma-separated:
 // the page says them before the run, which leaves them out.
 EMSCRIPTEN_KEEPALIVE const char* rovuruva_rejected_keys(const char* keys) {

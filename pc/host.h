@@ -94,6 +94,10 @@ size_t PullSound(uint8_t* buffer, size_t frames);  // frames in the running Soun
 // the part of the song on its tape; with the tape rendered ahead it returns once the tape has
 // reached the new place, without it the rest is rendered on the way.
 void SkipSound(uint64_t frames);
+// Has the module player build what it builds once a process, its resampling tables (tens of
+// milliseconds in a browser), so that the first module's load does not: for a host that can
+// call it at a quiet moment before the run. What is played is the same either way.
+void PrepareMusicPlayer();
 
 // The host the running program is attached to (nullptr between runs).
 Host* CurrentHost();

@@ -40,7 +40,7 @@ std::mutex Lock;
 bool CardReady = false;
 SoundFormat Card{};
 bool CardInterpolates = false;
-std::unique_ptr<openmpt::module> Module;
+bool ModuleLoaded = false;
 bool OutputRunning = false;
 bool Playing = false;
 thread_local std::vector<int16_t> MonoBuffer;
@@ -154,8 +154,11 @@ uint64_t TapeKey(const std::vector<uint8_t>& bytes) {
   return hash;
 }
 
-void NewTapePlayer() {
-  Tape.Player = std::make_unique<openmpt::module>(Tape.ModuleBytes.data(), Tape.ModuleBytes.size());
+// The tape's player from the song's start: `fresh` when given (a player just made from the
+// tape's module and not yet used), else a new one.
+void NewTapePlayer(std::unique_ptr<openmpt::module> fresh = nullptr) {
+  Tape.Player = fresh ? std::move(fresh)
+                      : std::make_unique<openmpt::module>(Tape.ModuleBytes.data(), Tape.ModuleBytes.size());
   Tape.PlayerAt = 0;
   ApplyCardToModule(*Tape.Player, Tape.Interpolates);
 }
@@ -230,8 +233,8 @@ uint64_t AwaitTape(uint64_t frame) {
 
 // The loaded module's tape: the one kept from an earlier run when module, card and the
 // machine's wish for a tape are the same, a new blank one otherwise (of no length when the
-// run keeps none).
-void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
+// run keeps none). A new tape's player is `loaded` when given (made from these bytes, unused).
+void ChooseTape(const uint8_t* module, uint32_t moduleBytes, std::unique_ptr<openmpt::module> loaded = nullptr) {
   std::vector<uint8_t> bytes(module, module + moduleBytes);
   const uint64_t key = TapeKey(bytes);
   const uint64_t limit = Settings().SongTape ? TapeBytes / FrameBytes() : 0;
@@ -247,13 +250,19 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes) {
   Tape.Frames = 0;
   Tape.Orders.clear();
   Tape.Limit = limit;
-  NewTapePlayer();  // here, not on the renderer: the song's first piece comes at once
+  NewTapePlayer(std::move(loaded));  // here, not on the renderer: the song's first piece comes at once
   if (Tape.Ahead) {
     Tape.Blocks.resize((limit + BlockFrames - 1) / BlockFrames);
     Tape.Orders.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Wanted = std::min(limit, AheadAtOnceSeconds * Card.Rate);
     Renderer = std::thread(RenderAhead);
   }
+}
+
+// The bytes are those of the tape's module (one this process has loaded before).
+bool TapeModuleIs(const uint8_t* module, uint32_t moduleBytes) {
+  return !Tape.ModuleBytes.empty() && Tape.ModuleBytes.size() == moduleBytes &&
+         std::equal(Tape.ModuleBytes.begin(), Tape.ModuleBytes.end(), module);
 }
 
 uint64_t TapeFrames() { return Tape.Frames.load(std::memory_order_acquire); }
@@ -372,7 +381,7 @@ uint8_t SoundDriverInitialise(const uint8_t* image, uint32_t imageBytes, uint8_t
   CardInterpolates = card[10] != 0;
   CardReady = true;
   // A module loaded before: its song as this card plays it.
-  if (Module) {
+  if (ModuleLoaded) {
     const std::vector<uint8_t> bytes = Tape.ModuleBytes;
     ChooseTape(bytes.data(), static_cast<uint32_t>(bytes.size()));
   }
@@ -386,7 +395,7 @@ void SoundDriverShutDown() {
     wasRunning = OutputRunning;
     OutputRunning = false;
     Playing = false;
-    Module.reset();
+    ModuleLoaded = false;
     CardReady = false;
   }
   NotifyStopped(wasRunning);
@@ -395,26 +404,30 @@ void SoundDriverShutDown() {
 uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes, uint16_t& useEms) {
   // The module lives in conventional memory; this card has no use for expanded memory.
   useEms = 0;
+  // The player reads it, or has read it before in this process (only this thread changes the
+  // tape's module). A player made here goes on to play the song should it need a new tape.
   std::unique_ptr<openmpt::module> loaded;
-  try {
-    loaded = std::make_unique<openmpt::module>(module, moduleBytes);
-  } catch (const std::exception&) {
-    return 2;  // not a module this engine can play
+  if (!TapeModuleIs(module, moduleBytes)) {
+    try {
+      loaded = std::make_unique<openmpt::module>(module, moduleBytes);
+    } catch (const std::exception&) {
+      return 2;  // not a module this engine can play
+    }
   }
   // Cut short, its blocks outside it, or a pattern the player would drop.
   if (!formats::FindModuleFault(module, moduleBytes).What.empty()) return 4;
   std::lock_guard<std::mutex> guard(Lock);
   if (!CardReady) return 3;
-  Module = std::move(loaded);
+  ModuleLoaded = true;
   Playing = false;
-  ChooseTape(module, moduleBytes);
+  ChooseTape(module, moduleBytes, std::move(loaded));
   return 0;
 }
 
 void SoundDriverUnloadModule() {
   std::lock_guard<std::mutex> guard(Lock);
   Playing = false;
-  Module.reset();
+  ModuleLoaded = false;
 }
 
 uint16_t SoundDriverStartOutput(uint8_t channels, uint8_t flags) {
@@ -444,7 +457,7 @@ void SoundDriverStopOutput() {
 
 void SoundDriverStartMusic() {
   std::lock_guard<std::mutex> guard(Lock);
-  if (Module) Playing = true;
+  if (ModuleLoaded) Playing = true;
 }
 
 void SoundDriverStopMusic() {
@@ -454,10 +467,20 @@ void SoundDriverStopMusic() {
 
 void ShutDownSound() { SoundDriverShutDown(); }
 
+void PrepareMusicPlayer() {
+  // The library builds its resampling tables for the process with its first player, before
+  // that player reads anything: a player given nothing to read builds them and gives up.
+  static const uint8_t nothing = 0;
+  try {
+    openmpt::module none(&nothing, std::size_t{0});
+  } catch (const std::exception&) {
+  }
+}
+
 size_t PullSound(uint8_t* buffer, size_t frames) {
   std::lock_guard<std::mutex> guard(Lock);
   if (!CardReady) return 0;
-  if (Playing && OutputRunning && Module) {
+  if (Playing && OutputRunning && ModuleLoaded) {
     PlaySong(buffer, frames);
   } else {
     Silence(buffer, frames);
@@ -470,7 +493,7 @@ void SkipSound(uint64_t frames) {
   bool ahead = false;
   {
     std::lock_guard<std::mutex> guard(Lock);
-    if (!(CardReady && Playing && OutputRunning && Module)) return;
+    if (!(CardReady && Playing && OutputRunning && ModuleLoaded)) return;
     PlaySong(nullptr, frames);
     place = SongAt;
     ahead = Tape.Ahead;
@@ -500,7 +523,7 @@ bool MusicPlaying() {
 
 int MusicOrder() {
   std::lock_guard<std::mutex> guard(Lock);
-  if (!Module) return -1;
+  if (!ModuleLoaded) return -1;
   // Rendered ahead, the tape is awaited as far as the place (the renderer is done with its
   // player once the tape is full); its orders are those of the pieces on it.
   const uint64_t have = Tape.Ahead ? AwaitTape(SongAt) : TapeFrames();

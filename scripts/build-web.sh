@@ -30,12 +30,45 @@ scripts/build.sh
 openmpt_prefix=$deps/openmpt
 # The core ends a run by throwing, and the library throws on a module it cannot read: both need
 # exceptions caught in the browser too. Built for size and for the link-time optimiser, without
-# the reverb (the core never turns it on; the effect plugins cannot be left out of this
-# version's build), and with the GDM loader alone in the library's table of module formats:
+# the reverb (the core never turns it on; this version does not build with all plugins left
+# out, NO_PLUGINS), and with the GDM loader alone in the library's table of module formats:
 # the page only ever plays the intro's own module, so the other 40-odd loaders are dead weight.
+# For the same reason the library is trimmed of what no GDM file ever reaches (see
+# trim_openmpt below): the built-in effect plugins, the packed containers, and the Amiga
+# resampler's tables.
 openmpt_flags="-Oz -flto -fexceptions -DNO_REVERB"
 openmpt_formats=GDM
-if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags formats=$openmpt_formats" ]; then
+openmpt_trim="plugins containers amiga-tables"
+openmpt_built="$openmpt_flags formats=$openmpt_formats trim=$openmpt_trim"
+
+# trim_openmpt SRC: edits the library's source in three places, each checked to be where it
+# was (a new version that moved them stops the build rather than leaving the code in):
+# - the built-in plugins' table keeps its rows without a way to make them (a null maker,
+#   which the library takes as "not available"): a plugin comes only from a module's own
+#   plugin slots, which a GDM file does not have, and about 35 KB of effects go;
+# - a module is no longer looked for inside packed containers (XPK, PP20, MMCMP, UMX): the
+#   intro's module is a plain GDM file;
+# - the Amiga resampler's step tables are not computed when the first module loads (some
+#   60 ms of the page's thread, in the task that starts the music): they are read only when
+#   the Amiga emulation is on, which is off unless asked for by a setting the engine never
+#   gives. Every table the song is played with is computed as before.
+trim_openmpt() {
+  local src=$1 before
+  before=$(grep -cE '^\s*\{ [A-Za-z:]+::Create[A-Za-z]*,' "$src/soundlib/plugins/PluginManager.cpp")
+  sed -i -E 's/^(\s*\{ )[A-Za-z:]+::Create[A-Za-z]*,/\1nullptr,/' "$src/soundlib/plugins/PluginManager.cpp"
+  [ "$before" -gt 0 ] && [ "$(grep -cE '^\s*\{ nullptr,' "$src/soundlib/plugins/PluginManager.cpp")" = "$before" ] ||
+    return 1
+  before=$(grep -cE 'Unpack(XPK|PP20|MMCMP|UMX)\(containerItems|ProbeFileHeader(MMCMP|PP20|XPK|UMX)\(file' "$src/soundlib/Sndfile.cpp")
+  [ "$before" = 8 ] || return 1
+  sed -i -E '/^\s*(if\(packedContainerType == ModContainerType::None && Unpack(XPK|PP20|MMCMP|UMX)\(containerItems|MPT_DO_PROBE\(result, ProbeFileHeader(MMCMP|PP20|XPK|UMX)\(file)/d' \
+    "$src/soundlib/Sndfile.cpp"
+  ! grep -qE 'Unpack(XPK|PP20|MMCMP|UMX)\(containerItems|ProbeFileHeader(MMCMP|PP20|XPK|UMX)\(file' "$src/soundlib/Sndfile.cpp" ||
+    return 1
+  [ "$(grep -cE '^\s*blepTables\.InitTables\(\);\s*$' "$src/soundlib/Tables.cpp")" = 1 ] || return 1
+  sed -i -E '/^\s*blepTables\.InitTables\(\);\s*$/d' "$src/soundlib/Tables.cpp"
+}
+
+if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_built" ]; then
   rm -rf "$openmpt_prefix"
   mkdir -p "$deps"
   debian_source libopenmpt "$(debian_version libopenmpt-dev)" "$deps/apt" "$deps/src/tree" || {
@@ -50,6 +83,10 @@ if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags format
     echo "build-web: the module format table of libopenmpt is not where it was" >&2
     exit 1
   }
+  trim_openmpt "$src" || {
+    echo "build-web: libopenmpt's plugin table, container probes or Amiga tables are not where they were" >&2
+    exit 1
+  }
   (cd "$src" &&
      CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" LDFLAGS="-flto" \
      emconfigure ./configure --prefix="$openmpt_prefix" "${openmpt_configure_options[@]}" \
@@ -59,7 +96,7 @@ if [ "$(cat "$openmpt_prefix/built-with" 2>/dev/null)" != "$openmpt_flags format
     echo "build-web: libopenmpt did not build; see $deps/openmpt-*.log" >&2
     exit 1
   }
-  echo "$openmpt_flags formats=$openmpt_formats" > "$openmpt_prefix/built-with"
+  echo "$openmpt_built" > "$openmpt_prefix/built-with"
 fi
 
 # The project for the browser: the web preset, with emscripten's toolchain file as emcmake

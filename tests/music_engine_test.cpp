@@ -282,4 +282,43 @@ TEST(SoundOutput, TheSongStartsAgainFromItsFirstOrderWhenItEnds) {
   EXPECT_EQ(after, 0);
 }
 
+// The song loaded again in the same process (the engine knows those bytes and makes no
+// player to try them), and after the player's once-a-process tables were asked for ahead,
+// plays as it did the first time; asking for the tables leaves no card nor module behind.
+TEST(SoundOutput, TheSongPlaysTheSameLoadedAgainAndAfterThePlayerIsPrepared) {
+  CardEnvironment environment("0,1,1,11,5", nullptr);
+  Folder folder;
+  std::filesystem::copy_file(BuiltExe(), folder.Path + "/ROVURUVA.EXE");
+  std::vector<std::vector<uint8_t>> heard(3);
+  pc::SoundFormat format{};
+  bool cardAfterPreparing = true;
+  int orderAfterPreparing = 0;
+  RunOnMachine(
+      [&] {
+        for (size_t time = 0; time < heard.size(); ++time) {
+          ResetMusicState();
+          if (time == 2) {
+            pc::PrepareMusicPlayer();
+            bool interpolates;
+            cardAfterPreparing = pc::CurrentCard(format, interpolates);
+            orderAfterPreparing = pc::MusicOrder();
+          }
+          LoadCardAndSong();
+          bool interpolates;
+          pc::CurrentCard(format, interpolates);
+          StartMusic();
+          const size_t frames = format.Rate;  // a second: the drums and the first notes
+          heard[time].resize(frames * format.Channels * format.BitsPerSample / 8u);
+          pc::PullSound(heard[time].data(), frames);
+          pc::ShutDownSound();
+        }
+      },
+      folder.Settings());
+  EXPECT_FALSE(cardAfterPreparing);
+  EXPECT_EQ(orderAfterPreparing, -1);
+  EXPECT_GT(Loudness(heard[0], format.BitsPerSample), 16);
+  EXPECT_TRUE(heard[1] == heard[0]) << "loaded again";
+  EXPECT_TRUE(heard[2] == heard[0]) << "after the player was prepared";
+}
+
 }  // namespace

@@ -270,6 +270,9 @@
                             [options.seeded ? 1 : 0, options.seed, options.card], { async: true });
       })
       .then(() => {
+        // The music player's tables, built now in a task of their own rather than where the
+        // music starts.
+        Module._rovuruva_prepare_music();
         // The keys the machine will not take, said now rather than once the run has begun.
         const rejected = Module.ccall('rovuruva_rejected_keys', 'string', ['string'], [options.press]);
         for (const key of rejected ? rejected.split(',') : [])

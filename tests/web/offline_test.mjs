@@ -18,10 +18,12 @@ const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/
 const require = createRequire(join(modules, 'noop.js'));
 const { chromium } = require('playwright-core');
 
-// The WebAssembly's budget gzipped, in bytes: 254 KiB before the page kept itself offline,
-// 270 KiB since it carries the one viewer, the monitor's look, the captions' legibility and
-// saved runs (268.3 KiB measured). It may shrink, never grow past this unnoticed.
-const WasmGzipped = 270 * 1024;
+// The WebAssembly's budget gzipped, in bytes: 253 KiB, its weight when the page's first
+// visit was set as a goal. It grew to 268.3 KiB with the one viewer, the monitor's look, the
+// captions' legibility and saved runs, and is back under it since the music library leaves
+// out what the intro's module never uses (248.4 KiB measured). It may shrink, never grow past
+// this unnoticed.
+const WasmGzipped = 253 * 1024;
 
 // Each test ends within this, whatever happens in the browser.
 const TestMs = 180000;
