@@ -2,7 +2,7 @@
 # server of the test's own (Xvfb). Its own binary: it links SDL and Xlib.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(X11_FOR_TESTS IMPORTED_TARGET x11)
-if(TARGET rovuruva_host_sdl AND X11_FOR_TESTS_FOUND)
+if(X11_FOR_TESTS_FOUND)
   add_executable(rovuruva_window_pixel_tests ${CMAKE_CURRENT_SOURCE_DIR}/sdl_window_pixels.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/machine_runner.cpp)
   target_link_libraries(rovuruva_window_pixel_tests PRIVATE rovuruva_intro rovuruva_host_sdl
