@@ -24,7 +24,12 @@ export async function startChromium(chromium, extraArgs = []) {
                 '--remote-debugging-port=0', ...extraArgs, 'about:blank'];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   // A process group of its own, so that its helpers end with it.
-  const child = spawn(whichChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  // Its home and its settings and cache folders inside the profile too: chromium keeps crash
+  // reports, dconf and the sound server's cookie there whatever the profile, and a browser
+  // started by a benchmark outside CI's scratch home must not leave them in the user's.
+  const env = { ...process.env, HOME: profile, XDG_CONFIG_HOME: join(profile, 'config'),
+                XDG_CACHE_HOME: join(profile, 'cache') };
+  const child = spawn(whichChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env });
   const endpoint = await new Promise((done, fail) => {
     let seen = '';
     const timer = setTimeout(() => fail(new Error(`chromium gave no DevTools address: ${seen.slice(-500)}`)), 30000);
