@@ -1,7 +1,7 @@
 // What the browser tests share: the browser to drive, and a canvas against a capture's PNG.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -25,10 +25,12 @@ export async function startChromium(chromium, extraArgs = []) {
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   // A process group of its own, so that its helpers end with it.
   // Its home and its settings and cache folders inside the profile too: chromium keeps crash
-  // reports, dconf and the sound server's cookie there whatever the profile, and a browser
+  // reports, dconf and the sound server's cookie and socket there whatever the profile, and a browser
   // started by a benchmark outside CI's scratch home must not leave them in the user's.
+  const runtime = join(profile, 'runtime');
+  mkdirSync(runtime, { mode: 0o700 });
   const env = { ...process.env, HOME: profile, XDG_CONFIG_HOME: join(profile, 'config'),
-                XDG_CACHE_HOME: join(profile, 'cache') };
+                XDG_CACHE_HOME: join(profile, 'cache'), XDG_RUNTIME_DIR: runtime };
   const child = spawn(whichChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env });
   const endpoint = await new Promise((done, fail) => {
     let seen = '';
