@@ -90,7 +90,7 @@ const std::vector<OptionSpec>& CaptureOptionTable() {
       {"--to", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
       {"--run", OptionKind::Valued, "a run file"},
       {"--scaler", OptionKind::Valued, ScalingWords()},
-      {"--seed", OptionKind::Valued, "a number"},
+      {"--seed", OptionKind::Valued, "a number from 0 to 4294967295"},
   };
   return table;
 }
@@ -153,7 +153,7 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
   } else if (option == "--scaler") {
     if (!ParseScaling(value, o.Video.Scaler)) return ValueRefusal(spec, value);
   } else if (option == "--seed") {
-    if (!ParseUint32(value, o.Seed)) return ValueRefusal(option, "a number from 0 to 4294967295", value);
+    if (!ParseUint32(value, o.Seed)) return ValueRefusal(spec, value);
     o.Seeded = true;
   } else if (option == "--trace") {
     o.Trace = value;
