@@ -10,8 +10,6 @@
 namespace {
 
 const std::vector<OptionSpec> Table = {
-    {"--help", OptionKind::Answer, "", "-h"},
-    {"--version", OptionKind::Answer, ""},
     {"--mute", OptionKind::Flag, ""},
     {"--card", OptionKind::Valued, "gus, sb or none"},
     {"--seed", OptionKind::Valued, "a number"},
@@ -58,7 +56,7 @@ TEST(CommandLineWalk, HandsEachOptionOverWithItsValueEitherWay) {
     SCOPED_TRACE(Joined(c.Arguments));
     const Walked walked = Walk(c.Arguments);
     EXPECT_EQ(walked.Walk.Refusal, "");
-    EXPECT_EQ(walked.Walk.Answer, nullptr);
+    EXPECT_EQ(walked.Walk.Asked, Answer::None);
     EXPECT_EQ(walked.Taken, c.Taken);
   }
 }
@@ -92,7 +90,7 @@ TEST(CommandLineWalk, EachWayToRefuseHasOneLine) {
     SCOPED_TRACE(Joined(c.Arguments));
     const Walked walked = Walk(c.Arguments);
     EXPECT_EQ(walked.Walk.Refusal, c.Refusal);
-    EXPECT_EQ(walked.Walk.Answer, nullptr);
+    EXPECT_EQ(walked.Walk.Asked, Answer::None);
     EXPECT_EQ(walked.Taken, c.TakenBefore);
   }
 }
@@ -100,29 +98,30 @@ TEST(CommandLineWalk, EachWayToRefuseHasOneLine) {
 TEST(CommandLineWalk, HelpAndVersionAnswerAtOnceWhateverFollows) {
   struct Case {
     std::vector<std::string> Arguments;
-    const char* Answer;
+    Answer Asked;
     const char* TakenBefore;
   };
   const Case cases[] = {
-      {{"--help"}, "--help", ""},
-      {{"-h"}, "--help", ""},
-      {{"--version"}, "--version", ""},
-      {{"--help", "--frobnicate", "stray"}, "--help", ""},
-      {{"--version", "--help"}, "--version", ""},
-      {{"--mute", "-h", "--card"}, "--help", "--mute=;"},
+      {{"--help"}, Answer::Help, ""},
+      {{"-h"}, Answer::Help, ""},
+      {{"--version"}, Answer::Version, ""},
+      {{"--help", "--frobnicate", "stray"}, Answer::Help, ""},
+      {{"--version", "--help"}, Answer::Version, ""},
+      {{"--mute", "-h", "--card"}, Answer::Help, "--mute=;"},
+      // Every program's, not in its table.
+      {{"--seed", "7", "--version"}, Answer::Version, "--seed=7;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.Arguments));
     const Walked walked = Walk(c.Arguments);
     EXPECT_EQ(walked.Walk.Refusal, "");
-    ASSERT_NE(walked.Walk.Answer, nullptr);
-    EXPECT_STREQ(walked.Walk.Answer->Name, c.Answer);
+    EXPECT_EQ(walked.Walk.Asked, c.Asked);
     EXPECT_EQ(walked.Taken, c.TakenBefore);
   }
   // What is refused before the answer still refuses.
   const Walked refused = Walk({"--seed", "bad", "--help"});
   EXPECT_EQ(refused.Walk.Refusal, "--seed takes a number, not 'bad'");
-  EXPECT_EQ(refused.Walk.Answer, nullptr);
+  EXPECT_EQ(refused.Walk.Asked, Answer::None);
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 
 namespace {
 
+// Every program's own two answers, as flags.
+const OptionSpec AnswerOptions[] = {{"--help", OptionKind::Flag, ""}, {"--version", OptionKind::Flag, ""}};
+
 const OptionSpec* Find(std::span<const OptionSpec> options, const std::string& name) {
+  if (name == "-h" || name == "--help") return &AnswerOptions[0];
+  if (name == "--version") return &AnswerOptions[1];
   for (const OptionSpec& option : options)
-    if (name == option.Name || (option.Short != nullptr && name == option.Short)) return &option;
+    if (name == option.Name) return &option;
   return nullptr;
 }
 
@@ -22,11 +27,12 @@ CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::
     if (option == nullptr) {
       walk.Refusal = !name.empty() && name[0] == '-' ? "unknown option " + name + " (see --help)"
                                                      : "unexpected argument '" + name + "' (options begin with --)";
-    } else if (option->Kind != OptionKind::Valued) {
+    } else if (option->Kind == OptionKind::Flag) {
       if (valueGiven) walk.Refusal = name + " takes no value";
-      else if (option->Kind == OptionKind::Answer) walk.Answer = option;
+      else if (option == &AnswerOptions[0]) walk.Asked = Answer::Help;
+      else if (option == &AnswerOptions[1]) walk.Asked = Answer::Version;
       else walk.Refusal = take(*option, "");
-      if (walk.Answer != nullptr) break;
+      if (walk.Asked != Answer::None) break;
     } else {
       if (!valueGiven && i + 1 >= arguments.size()) {
         walk.Refusal = name + " needs a value: " + option->Takes;

@@ -68,8 +68,6 @@ constexpr ChoiceWord<UntilRule> UntilWords[] = {{"end", UntilRule::End}, {"never
 // The capture tool's options and what each value is, as the refusals say it.
 const std::vector<OptionSpec>& CaptureOptionTable() {
   static const std::vector<OptionSpec> table = {
-      {"--help", OptionKind::Answer, "", "-h"},
-      {"--version", OptionKind::Answer, ""},
       {"--lossless", OptionKind::Flag, ""},
       {"--quiet", OptionKind::Flag, ""},
       {"--blend", OptionKind::Flag, ""},
@@ -295,9 +293,8 @@ CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
   const CommandLineWalk walk = WalkCommandLine(
       arguments, CaptureOptionTable(),
       [&o](const OptionSpec& spec, const std::string& value) { return TakeCaptureOption(spec, value, o); });
-  if (walk.Answer != nullptr) {
-    line.What = std::string(walk.Answer->Name) == "--version" ? CommandLine::Action::Version
-                                                               : CommandLine::Action::Help;
+  if (walk.Asked != Answer::None) {
+    line.What = walk.Asked == Answer::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
     return line;
   }
   const std::string error = walk.Refusal.empty() ? CheckTogether(o) : walk.Refusal;

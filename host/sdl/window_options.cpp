@@ -18,8 +18,6 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 // The window's options and what each value is, as the refusals say it.
 const std::vector<OptionSpec>& WindowOptionTable() {
   static const std::vector<OptionSpec> table = {
-      {"--help", OptionKind::Answer, "", "-h"},
-      {"--version", OptionKind::Answer, ""},
       {"--fullscreen", OptionKind::Flag, ""},
       {"--mute", OptionKind::Flag, ""},
       {"--no-config", OptionKind::Flag, ""},
@@ -67,11 +65,8 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
   const CommandLineWalk walk = WalkCommandLine(
       args, WindowOptionTable(),
       [&options](const OptionSpec& spec, const std::string& value) { return TakeWindowOption(spec, value, options); });
-  if (walk.Answer != nullptr) {
-    const std::string answer = walk.Answer->Name;
-    options.Help = answer == "--help";
-    options.Version = answer == "--version";
-  }
+  options.Help = walk.Asked == Answer::Help;
+  options.Version = walk.Asked == Answer::Version;
   error = walk.Refusal;
   return error.empty();
 }
