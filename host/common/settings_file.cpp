@@ -52,11 +52,10 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
     if (!ParseScaling(value, scaling)) return ValueRefusal("scaler", ScalingWords(), value);
     s.Scaler = scaling;
   } else if (key == "window") {
-    uint32_t w = 0, h = 0;
-    if (!ParseSizeText(value, w, h) || w < 320 || w > 16384 || h < 240 || h > 16384)
-      return ValueRefusal("window", "WIDTHxHEIGHT, 320x240 at least", value);
-    s.Width = static_cast<int>(w);
-    s.Height = static_cast<int>(h);
+    int w = 0, h = 0;
+    if (!ParseWindowSize(value, w, h)) return ValueRefusal("window", WindowSizeWords, value);
+    s.Width = w;
+    s.Height = h;
   } else {
     return "unknown setting '" + key + "'";
   }
@@ -64,6 +63,15 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
 }
 
 }  // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  uint32_t w = 0, h = 0;
+  if (!ParseSizeText(text, w, h) || w > 16384 || h > 16384) return false;
+  if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
 
 Settings ParseSettings(const std::string& text, const std::string& name, std::vector<std::string>& faults) {
   Settings s;

@@ -6,22 +6,13 @@
 
 namespace {
 
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  uint32_t w = 0, h = 0;
-  if (!ParseSizeText(text, w, h) || w > 16384 || h > 16384) return false;
-  if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
-
 // The window's options and what each value is, as the refusals say it.
 const std::vector<OptionSpec>& WindowOptionTable() {
   static const std::vector<OptionSpec> table = {
       {"--fullscreen", OptionKind::Flag, ""},
       {"--mute", OptionKind::Flag, ""},
       {"--no-config", OptionKind::Flag, ""},
-      {"--window", OptionKind::Valued, "WIDTHxHEIGHT, 320x240 at least"},
+      {"--window", OptionKind::Valued, WindowSizeWords},
       {"--card", OptionKind::Valued, CardChoiceWords()},
       {"--volume", OptionKind::Valued, "0 to 100"},
       {"--seed", OptionKind::Valued, "a number from 0 to 4294967295"},

@@ -28,8 +28,6 @@ struct WindowOptions {
   std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)
 };
 
-constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
-
 // Options as "--name value" or "--name=value", walked as the capture tool's are
 // (host/common/command_line.h): --help and --version answer at once. False with a one-line
 // reason naming the option when one is unknown, lacks its value or has a wrong one.
