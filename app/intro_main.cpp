@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   WindowOptions options;
   std::string error;
   if (!ParseWindowOptions(args, options, error)) {
-    std::fprintf(stderr, "rovuruva: %s (see --help)\n", error.c_str());
+    std::fprintf(stderr, "rovuruva: %s\n", error.c_str());
     return 2;
   }
   const std::string settingsPath = options.NoConfig || options.Help || options.Version ? "" : SettingsPath();

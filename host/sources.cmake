@@ -7,6 +7,7 @@ set(host ${CMAKE_CURRENT_LIST_DIR})
 # the key script, the run files, the output files and the stop requests.
 set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/card_choice.cpp
+  ${host}/common/command_line.cpp
   ${host}/common/crt_scaler.cpp
   ${host}/common/dac_colours.cpp
   ${host}/common/dos_folder.cpp

@@ -72,3 +72,52 @@ TEST(OptionText, AValueFollowsALongOptionsFirstEqualsSign) {
     EXPECT_EQ(value, c.Split ? c.Value : "untouched") << c.Argument;
   }
 }
+
+TEST(OptionText, ANumberWithinLimitsIsRefusedOutsideThemAndLeftUntouched) {
+  struct Case {
+    const char* Text;
+    uint32_t Least, Most;
+    bool Taken;
+  };
+  const Case cases[] = {
+      {"0", 0, 100, true},     {"100", 0, 100, true},  {"101", 0, 100, false},
+      {"1", 1, 30, true},      {"0", 1, 30, false},    {"30", 1, 30, true},
+      {"31", 1, 30, false},    {"030", 1, 30, true},   {"-1", 0, 100, false},
+      {"", 0, 100, false},     {"5%", 0, 100, false},  {"4294967295", 1, 4294967295u, true},
+      {"4294967296", 0, 4294967295u, false},
+  };
+  for (const Case& c : cases) {
+    uint32_t value = 12345;
+    EXPECT_EQ(ParseNumberWithin(c.Text, c.Least, c.Most, value), c.Taken) << "'" << c.Text << "'";
+    if (c.Taken) {
+      EXPECT_EQ(value, std::stoul(c.Text)) << c.Text;
+    } else {
+      EXPECT_EQ(value, 12345u) << c.Text;
+    }
+  }
+}
+
+enum class Fruit { Apple, Pear, Plum };
+constexpr ChoiceWord<Fruit> Fruits[] = {{"apple", Fruit::Apple}, {"pear", Fruit::Pear}, {"plum", Fruit::Plum}};
+constexpr ChoiceWord<Fruit> TwoFruits[] = {{"apple", Fruit::Apple}, {"pear", Fruit::Pear}};
+constexpr ChoiceWord<Fruit> OneFruit[] = {{"plum", Fruit::Plum}};
+
+TEST(OptionText, AWordComesOutOfItsListExactly) {
+  Fruit fruit = Fruit::Apple;
+  EXPECT_TRUE(ParseChoiceWord("plum", Fruits, fruit));
+  EXPECT_EQ(fruit, Fruit::Plum);
+  EXPECT_TRUE(ParseChoiceWord("pear", Fruits, fruit));
+  EXPECT_EQ(fruit, Fruit::Pear);
+  for (const char* other : {"Pear", "pear ", "", "pea", "pears", "apple,pear"}) {
+    fruit = Fruit::Plum;
+    EXPECT_FALSE(ParseChoiceWord(other, Fruits, fruit)) << "'" << other << "'";
+    EXPECT_EQ(fruit, Fruit::Plum) << other;
+  }
+}
+
+TEST(OptionText, ARefusalNamesTheWholeList) {
+  EXPECT_EQ(ChoiceWords(Fruits), "apple, pear or plum");
+  EXPECT_EQ(ChoiceWords(TwoFruits), "apple or pear");
+  EXPECT_EQ(ChoiceWords(OneFruit), "plum");
+  EXPECT_EQ(ValueRefusal("--fruit", ChoiceWords(Fruits), "fig"), "--fruit takes apple, pear or plum, not 'fig'");
+}

@@ -45,6 +45,9 @@ TEST(SettingsFile, EachLineSetsWhatItNames) {
   Settings spaced;
   spaced.Muted = false;
   spaced.Fullscreen = true;
+  Settings sized;
+  sized.Width = 800;
+  sized.Height = 600;
   const Case cases[] = {
       {"", Settings{}},
       {"# only a comment\n\n   \n", Settings{}},
@@ -54,6 +57,7 @@ TEST(SettingsFile, EachLineSetsWhatItNames) {
       {"volume = 100", loud},
       {"volume = 70\nvolume = 30\n", twice},  // the last line of a key counts
       {"  mute\t=  off  \n\tfullscreen = true\n", spaced},
+      {"window = 800\u00d7600", sized},  // as --window takes it, with a multiplication sign too
   };
   for (const Case& c : cases) {
     std::vector<std::string> faults;
@@ -76,6 +80,7 @@ TEST(SettingsFile, EachDamagedLineIsNamedOnceAndLeftOut) {
       {"scaler = smooth", "rovuruva.conf:1: scaler takes sharp, integer, nearest, crt or crt-mask, not 'smooth'"},
       {"window = 200x100", "rovuruva.conf:1: window takes WIDTHxHEIGHT, 320x240 at least, not '200x100'"},
       {"window = big", "rovuruva.conf:1: window takes WIDTHxHEIGHT, 320x240 at least, not 'big'"},
+      {"window = 16385x1000", "rovuruva.conf:1: window takes WIDTHxHEIGHT, 320x240 at least, not '16385x1000'"},
       {"colour = green", "rovuruva.conf:1: unknown setting 'colour'"},
       {"fullscreen", "rovuruva.conf:1: not a 'key = value' line"},
       {"\x7f\x45LF\x01\x02", "rovuruva.conf:1: not a 'key = value' line"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/capture_options.h"
 #include "host/sdl/viewer_keys.h"
 #include "host/sdl/window_options.h"
 
@@ -69,6 +70,12 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
       {{"--help"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Help); }},
       {{"-h"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Help); }},
       {{"--version"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Version); }},
+      // As the capture tool's: an answer at once, whatever follows.
+      {{"--help", "--frobnicate", "ROVURUVA.EXE"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Help); }},
+      {{"--version", "--window", "1x1"}, [](const WindowOptions& o) {
+         EXPECT_TRUE(o.Version);
+         EXPECT_FALSE(o.Help);
+       }},
       {{"--mute", "--volume", "20", "--fullscreen", "--card", "sb"}, [](const WindowOptions& o) {
          EXPECT_TRUE(o.Muted);
          EXPECT_EQ(o.Volume, 20);
@@ -107,6 +114,8 @@ TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
       {{"--renderer", "gl"}, "--renderer"},    {{"--renderer=Auto"}, "--renderer"},
       {{"--renderer"}, "--renderer"},          {{"-h=1"}, "-h"},
       {{"--frobnicate"}, "--frobnicate"},      {{"ROVURUVA.EXE"}, "ROVURUVA.EXE"},
+      {{"--save-run="}, "--save-run"},         {{"--save-run"}, "--save-run"},
+      {{"--window", "1x1", "--help"}, "--window"},
   };
   for (const Refused& c : cases) {
     std::string joined;
@@ -117,6 +126,27 @@ TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
     EXPECT_FALSE(ParseWindowOptions(c.args, options, error));
     EXPECT_NE(error.find(c.named), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "more than one line: " << error;
+  }
+}
+
+// The two programs read their command lines one way: the options both have, and every
+// argument neither takes, are refused in the same words.
+TEST(WindowOptions, RefusesInTheCaptureToolsWords) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate"}, {"-x"},           {"stray"},           {"--seed"},        {"--seed="},
+      {"--seed", "12a"}, {"--seed", "4294967296"}, {"--scaler", "smooth"}, {"--scaler"}, {"--help=1"},
+      {"--version=2"},  {"-h=1"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string joined;
+    for (const std::string& a : args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    WindowOptions options;
+    std::string window;
+    ASSERT_FALSE(ParseWindowOptions(args, options, window));
+    const CommandLine capture = ReadCaptureCommandLine(args);
+    ASSERT_EQ(capture.What, CommandLine::Action::Refused);
+    EXPECT_EQ(window, capture.Error);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 
+#include "host/common/option_text.h"
 #include "pc/pc.h"
 
 namespace {
+
+constexpr ChoiceWord<CardChoice> CardWords[] = {
+    {"gus", CardChoice::Ultrasound}, {"sb", CardChoice::Blaster}, {"none", CardChoice::None}};
 
 // One variable set or cleared in this process's environment (the intro reads it from there).
 void SetVariable(const char* name, const char* value) {
@@ -18,13 +22,9 @@ void SetVariable(const char* name, const char* value) {
 
 }  // namespace
 
-bool ParseCardChoice(const std::string& text, CardChoice& card) {
-  if (text == "gus") card = CardChoice::Ultrasound;
-  else if (text == "sb") card = CardChoice::Blaster;
-  else if (text == "none") card = CardChoice::None;
-  else return false;
-  return true;
-}
+bool ParseCardChoice(const std::string& text, CardChoice& card) { return ParseChoiceWord(text, CardWords, card); }
+
+std::string CardChoiceWords() { return ChoiceWords(CardWords); }
 
 void PutCardInEnvironment(CardChoice card) {
   if (card == CardChoice::FromEnvironment) return;

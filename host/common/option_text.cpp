@@ -32,3 +32,14 @@ bool ParseSizeText(const std::string& text, uint32_t& width, uint32_t& height) {
   if (at == std::string::npos) return false;
   return ParseUint32(text.substr(0, at), width) && ParseUint32(text.substr(at + skip), height);
 }
+
+bool ParseNumberWithin(const std::string& text, uint32_t least, uint32_t most, uint32_t& value) {
+  uint32_t parsed = 0;
+  if (!ParseUint32(text, parsed) || parsed < least || parsed > most) return false;
+  value = parsed;
+  return true;
+}
+
+std::string ValueRefusal(const std::string& option, const std::string& takes, const std::string& value) {
+  return option + " takes " + takes + ", not '" + value + "'";
+}

@@ -1,9 +1,12 @@
 // The words and numbers both programs' command lines take, read one way: an option's value
-// given with '=', a decimal number, and a size written WxH or W×H.
+// given with '=', a decimal number within limits, a size written WxH or W×H, a word out of
+// a list, and the line that refuses a value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // "--name=value" (as well as "--name value"): `option` cut to "--name", `value` set, true.
 // Anything else, a single-dash option among them, is left whole (false).
@@ -11,6 +14,37 @@ bool SplitOptionValue(std::string& option, std::string& value);
 
 // Decimal digits only (no sign, no spaces), at most 4294967295.
 bool ParseUint32(const std::string& text, uint32_t& value);
+// The same from `least` to `most`; `value` untouched when the text is not one.
+bool ParseNumberWithin(const std::string& text, uint32_t least, uint32_t most, uint32_t& value);
 
 // "WxH" or "W×H", each side a decimal number; the sides' limits are the caller's.
 bool ParseSizeText(const std::string& text, uint32_t& width, uint32_t& height);
+
+// "OPTION takes TAKES, not 'VALUE'": the one line refusing a value.
+std::string ValueRefusal(const std::string& option, const std::string& takes, const std::string& value);
+
+// One word of a choice and what it stands for.
+template <typename T>
+struct ChoiceWord {
+  const char* Word;
+  T What;
+};
+
+// The words as a refusal names them: "gus, sb or none".
+template <typename T, size_t N>
+std::string ChoiceWords(const ChoiceWord<T> (&words)[N]) {
+  std::string list;
+  for (size_t i = 0; i < N; ++i) list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + words[i].Word;
+  return list;
+}
+
+// The word `text` is, exactly (case counts); false, `what` untouched, for any other.
+template <typename T, size_t N>
+bool ParseChoiceWord(std::string_view text, const ChoiceWord<T> (&words)[N], T& what) {
+  for (const ChoiceWord<T>& word : words)
+    if (text == word.Word) {
+      what = word.What;
+      return true;
+    }
+  return false;
+}

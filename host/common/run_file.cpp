@@ -108,7 +108,7 @@ bool ReadRunFile(const std::string& text, RunRecord& record, std::string& reason
     } else if (words[0] == "card") {
       if (cardSeen) return refuse("a second card");
       if (words.size() != 2 || !ParseCardChoice(words[1], read.Card))
-        return refuse("the card is gus, sb or none");
+        return refuse("the card is " + CardChoiceWords());
       cardSeen = true;
     } else if (words[0] == "key") {
       if (!seedSeen || !cardSeen) return refuse("a key before the seed and the card");

@@ -1,30 +1,23 @@
 #include "host/common/scaler_choice.h"
 
+#include "host/common/option_text.h"
+
 namespace {
 
-struct ScalingWord {
-  Scaling What;
-  const char* Word;
-};
-constexpr ScalingWord Words[] = {{Scaling::Sharp, "sharp"},
-                                 {Scaling::Integer, "integer"},
-                                 {Scaling::Nearest, "nearest"},
-                                 {Scaling::Crt, "crt"},
-                                 {Scaling::CrtMask, "crt-mask"}};
+constexpr ChoiceWord<Scaling> Words[] = {{"sharp", Scaling::Sharp},
+                                         {"integer", Scaling::Integer},
+                                         {"nearest", Scaling::Nearest},
+                                         {"crt", Scaling::Crt},
+                                         {"crt-mask", Scaling::CrtMask}};
 
 }  // namespace
 
-bool ParseScaling(std::string_view text, Scaling& scaling) {
-  for (const ScalingWord& word : Words)
-    if (text == word.Word) {
-      scaling = word.What;
-      return true;
-    }
-  return false;
-}
+bool ParseScaling(std::string_view text, Scaling& scaling) { return ParseChoiceWord(text, Words, scaling); }
 
 const char* ScalingName(Scaling scaling) {
-  for (const ScalingWord& word : Words)
+  for (const ChoiceWord<Scaling>& word : Words)
     if (word.What == scaling) return word.Word;
   return "sharp";
 }
+
+std::string ScalingWords() { return ChoiceWords(Words); }

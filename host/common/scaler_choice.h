@@ -3,6 +3,7 @@
 // use for them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 enum class Scaling {
@@ -18,4 +19,4 @@ bool ParseScaling(std::string_view text, Scaling& scaling);
 // The word for `scaling`, as ParseScaling reads it.
 const char* ScalingName(Scaling scaling);
 // What the options take, for their refusals: "sharp, integer, nearest, crt or crt-mask".
-constexpr const char* ScalingWords = "sharp, integer, nearest, crt or crt-mask";
+std::string ScalingWords();

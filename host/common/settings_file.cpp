@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/common/option_text.h"
+
 namespace {
 
 const char* CardWord(CardChoice card) {
@@ -24,19 +26,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A decimal number without sign, at most `largest`.
-bool ReadNumber(const std::string& text, int largest, int& value) {
-  if (text.empty() || text.size() > 5) return false;
-  int parsed = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    parsed = parsed * 10 + (c - '0');
-  }
-  if (parsed > largest) return false;
-  value = parsed;
-  return true;
-}
-
 bool ReadYesNo(const std::string& text, bool& value) {
   if (text == "yes" || text == "true" || text == "on" || text == "1") value = true;
   else if (text == "no" || text == "false" || text == "off" || text == "0") value = false;
@@ -48,26 +37,23 @@ bool ReadYesNo(const std::string& text, bool& value) {
 std::string TakeSetting(const std::string& key, const std::string& value, Settings& s) {
   if (key == "card") {
     CardChoice card = CardChoice::None;
-    if (!ParseCardChoice(value, card)) return "card takes gus, sb or none, not '" + value + "'";
+    if (!ParseCardChoice(value, card)) return ValueRefusal("card", CardChoiceWords(), value);
     s.Card = card;
   } else if (key == "volume") {
-    int volume = 0;
-    if (!ReadNumber(value, 100, volume)) return "volume takes 0 to 100, not '" + value + "'";
-    s.Volume = volume;
+    uint32_t volume = 0;
+    if (!ParseNumberWithin(value, 0, 100, volume)) return ValueRefusal("volume", "0 to 100", value);
+    s.Volume = static_cast<int>(volume);
   } else if (key == "mute" || key == "fullscreen") {
     bool on = false;
     if (!ReadYesNo(value, on)) return key + " takes yes or no, not '" + value + "'";
     (key == "mute" ? s.Muted : s.Fullscreen) = on;
   } else if (key == "scaler") {
     Scaling scaling = Scaling::Sharp;
-    if (!ParseScaling(value, scaling)) return std::string("scaler takes ") + ScalingWords + ", not '" + value + "'";
+    if (!ParseScaling(value, scaling)) return ValueRefusal("scaler", ScalingWords(), value);
     s.Scaler = scaling;
   } else if (key == "window") {
-    const size_t x = value.find('x');
     int w = 0, h = 0;
-    if (x == std::string::npos || !ReadNumber(value.substr(0, x), 16384, w) ||
-        !ReadNumber(value.substr(x + 1), 16384, h) || w < 320 || h < 240)
-      return "window takes WIDTHxHEIGHT, 320x240 at least, not '" + value + "'";
+    if (!ParseWindowSize(value, w, h)) return ValueRefusal("window", WindowSizeWords, value);
     s.Width = w;
     s.Height = h;
   } else {
@@ -77,6 +63,15 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
 }
 
 }  // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  uint32_t w = 0, h = 0;
+  if (!ParseSizeText(text, w, h) || w > 16384 || h > 16384) return false;
+  if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
 
 Settings ParseSettings(const std::string& text, const std::string& name, std::vector<std::string>& faults) {
   Settings s;

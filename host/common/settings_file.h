@@ -11,6 +11,12 @@
 #include "host/common/card_choice.h"
 #include "host/common/scaler_choice.h"
 
+// The window's size as the settings file and the window's --window both read it: "WxH" or
+// "W×H", from 320x240 to 16384x16384; `width` and `height` untouched when it is not one.
+constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
+constexpr const char* WindowSizeWords = "WIDTHxHEIGHT, 320x240 at least";
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
 struct Settings {
   std::optional<CardChoice> Card;  // never FromEnvironment: that is no setting
   std::optional<int> Volume;       // 0 to 100

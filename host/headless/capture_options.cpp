@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/common/command_line.h"
 #include "host/headless/animated_picture.h"
 
 namespace {
@@ -62,67 +63,63 @@ constexpr const char* Usage =
     "intro's own (0 after the credits), 1 when an output could not be made, 2 for a wrong\n"
     "command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.\n";
 
-// Options that take a value, and the words that say what the value is.
-struct ValueOption {
-  const char* Name;
-  const char* Takes;
-};
-constexpr ValueOption ValueOptions[] = {
-    {"--until", "end or never"},
-    {"--press", "KEY@N"},
-    {"--stop-after", "a number of retraces"},
-    {"--trace", "a file name"},
-    {"--shot", "N:FILE.png or end:FILE.png"},
-    {"--text", "a file name"},
-    {"--wav", "a file name"},
-    {"--video", "a file name"},
-    {"--subtitles", "a file name ending in .srt or .vtt"},
-    {"--size", "WxH"},
-    {"--hold", "a number of seconds"},
-    {"--fps", "70.086, 60, 50 or 30"},
-    {"--frame", "4:3 or 16:9"},
-    {"--from", "a retrace or a time as m:ss.cc"},
-    {"--to", "a retrace or a time as m:ss.cc"},
-    {"--run", "a run file"},
-    {"--scaler", ScalingWords},
-    {"--seed", "a number"},
-};
+constexpr ChoiceWord<UntilRule> UntilWords[] = {{"end", UntilRule::End}, {"never", UntilRule::Never}};
 
-const ValueOption* FindValueOption(const std::string& name) {
-  for (const ValueOption& option : ValueOptions)
-    if (name == option.Name) return &option;
-  return nullptr;
-}
-
-std::string Refusal(const std::string& option, const std::string& takes, const std::string& value) {
-  return option + " takes " + takes + ", not '" + value + "'";
+// The capture tool's options and what each value is, as the refusals say it.
+const std::vector<OptionSpec>& CaptureOptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--lossless", OptionKind::Flag, ""},
+      {"--quiet", OptionKind::Flag, ""},
+      {"--blend", OptionKind::Flag, ""},
+      {"--until", OptionKind::Valued, ChoiceWords(UntilWords)},
+      {"--press", OptionKind::Valued, "KEY@N"},
+      {"--stop-after", OptionKind::Valued, "a number of retraces"},
+      {"--trace", OptionKind::Valued, "a file name"},
+      {"--shot", OptionKind::Valued, "N:FILE.png or end:FILE.png"},
+      {"--text", OptionKind::Valued, "a file name"},
+      {"--wav", OptionKind::Valued, "a file name"},
+      {"--video", OptionKind::Valued, "a file name"},
+      {"--subtitles", OptionKind::Valued, "a file name ending in .srt or .vtt"},
+      {"--size", OptionKind::Valued, "WxH"},
+      {"--hold", OptionKind::Valued, "a number of seconds"},
+      {"--fps", OptionKind::Valued, "70.086, 60, 50 or 30"},
+      {"--frame", OptionKind::Valued, FrameAspectWords()},
+      {"--from", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
+      {"--to", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
+      {"--run", OptionKind::Valued, "a run file"},
+      {"--scaler", OptionKind::Valued, ScalingWords()},
+      {"--seed", OptionKind::Valued, "a number from 0 to 4294967295"},
+  };
+  return table;
 }
 
 // One option with its value; "" when it was taken, else the line that refuses it.
-std::string TakeValue(const std::string& option, const std::string& value, CaptureOptions& o) {
-  const ValueOption& known = *FindValueOption(option);
-  if (value.empty()) return option + " takes " + known.Takes + ", not an empty value";
-  if (option == "--until") {
-    if (value == "end") o.Until = UntilRule::End;
-    else if (value == "never") o.Until = UntilRule::Never;
-    else return Refusal(option, known.Takes, value);
+std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, CaptureOptions& o) {
+  const std::string option = spec.Name;
+  if (option == "--lossless") {
+    o.Video.Lossless = true;
+  } else if (option == "--blend") {
+    o.Video.Blend = true;
+  } else if (option == "--quiet") {
+    o.Progress = false;
+  } else if (option == "--until") {
+    if (!ParseChoiceWord(value, UntilWords, o.Until)) return ValueRefusal(spec, value);
     o.UntilGiven = true;
   } else if (option == "--press") {
     ScriptedKey key;
     if (!ParseScriptedKey(value, key))
-      return Refusal(option, "KEY@N (KEY esc, space, enter or a letter; N a retrace up to 4294967295)",
-                     value);
+      return ValueRefusal(option, "KEY@N (KEY esc, space, enter or a letter; N a retrace up to 4294967295)",
+                          value);
     o.Keys.push_back(key);
   } else if (option == "--stop-after") {
-    if (!ParseUint32(value, o.StopAfter) || o.StopAfter == 0)
-      return Refusal(option, "a number of retraces from 1 to 4294967295", value);
+    if (!ParseNumberWithin(value, 1, 0xFFFFFFFFu, o.StopAfter))
+      return ValueRefusal(option, "a number of retraces from 1 to 4294967295", value);
   } else if (option == "--shot") {
     const size_t colon = value.find(':');
     const std::string when = colon == std::string::npos ? "" : value.substr(0, colon);
     const std::string file = colon == std::string::npos ? "" : value.substr(colon + 1);
     uint32_t retrace = 0;
-    if (file.empty() || (when != "end" && !ParseUint32(when, retrace)))
-      return Refusal(option, known.Takes, value);
+    if (file.empty() || (when != "end" && !ParseUint32(when, retrace))) return ValueRefusal(spec, value);
     const std::string& before = when == "end" ? o.EndShot : o.Shots.count(retrace) ? o.Shots[retrace] : "";
     if (!before.empty())
       return "--shot " + when + ": given twice (" + before + " and " + file + "); one file a moment";
@@ -131,30 +128,30 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--size") {
     o.SizeWord = ParseHeightWord(value, o.Video.Height);
     if (!o.SizeWord && !ParseFrameSize(value, o.Video.Width, o.Video.Height))
-      return Refusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960, or 1080p, "
-                             "1440p or 2160p", value);
+      return ValueRefusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960, or "
+                                  "1080p, 1440p or 2160p", value);
     o.SizeGiven = true;
   } else if (option == "--fps") {
-    if (!ParseFrameRate(value, o.Video.Rate)) return Refusal(option, known.Takes, value);
+    if (!ParseFrameRate(value, o.Video.Rate)) return ValueRefusal(spec, value);
     o.RateGiven = true;
   } else if (option == "--from" || option == "--to") {
     if (!ParseClipMoment(value, option == "--from" ? o.ClipFrom : o.ClipTo))
-      return Refusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
+      return ValueRefusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
   } else if (option == "--run") {
     o.RunFile = value;
   } else if (option == "--frame") {
-    if (!ParseFrameAspect(value, o.Aspect)) return Refusal(option, known.Takes, value);
+    if (!ParseFrameAspect(value, o.Aspect)) return ValueRefusal(spec, value);
     o.AspectGiven = true;
   } else if (option == "--hold") {
     uint32_t centiseconds = 0;
     if (!ParseCentiseconds(value, centiseconds) || centiseconds > 360000)
-      return Refusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
+      return ValueRefusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
     o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
     o.HoldGiven = true;
   } else if (option == "--scaler") {
-    if (!ParseScaling(value, o.Video.Scaler)) return Refusal(option, known.Takes, value);
+    if (!ParseScaling(value, o.Video.Scaler)) return ValueRefusal(spec, value);
   } else if (option == "--seed") {
-    if (!ParseUint32(value, o.Seed)) return Refusal(option, "a number from 0 to 4294967295", value);
+    if (!ParseUint32(value, o.Seed)) return ValueRefusal(spec, value);
     o.Seeded = true;
   } else if (option == "--trace") {
     o.Trace = value;
@@ -165,7 +162,7 @@ std::string TakeValue(const std::string& option, const std::string& value, Captu
   } else if (option == "--video") {
     o.Video.Path = value;
   } else if (option == "--subtitles") {
-    if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return Refusal(option, known.Takes, value);
+    if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(spec, value);
     o.Subtitles = value;
   }
   return "";
@@ -293,40 +290,17 @@ const char* CaptureUsage() { return Usage; }
 CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   CaptureOptions& o = line.Options;
-  auto refuse = [&line](const std::string& error) {
+  const CommandLineWalk walk = WalkCommandLine(
+      arguments, CaptureOptionTable(),
+      [&o](const OptionSpec& spec, const std::string& value) { return TakeCaptureOption(spec, value, o); });
+  if (walk.Asked != Answer::None) {
+    line.What = walk.Asked == Answer::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
+    return line;
+  }
+  const std::string error = walk.Refusal.empty() ? CheckTogether(o) : walk.Refusal;
+  if (!error.empty()) {
     line.What = CommandLine::Action::Refused;
     line.Error = error;
-    return line;
-  };
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    std::string value;
-    const bool valueGiven = SplitOptionValue(option, value);
-    if (option == "-h" || option == "--help" || option == "--version") {
-      if (valueGiven) return refuse(option + " takes no value");
-      line.What = option == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
-      return line;
-    }
-    if (option == "--lossless" || option == "--quiet" || option == "--blend") {
-      if (valueGiven) return refuse(option + " takes no value");
-      if (option == "--lossless") o.Video.Lossless = true;
-      else if (option == "--blend") o.Video.Blend = true;
-      else o.Progress = false;
-      continue;
-    }
-    const ValueOption* known = FindValueOption(option);
-    if (!known) {
-      if (option.empty() || option[0] != '-') return refuse("unexpected argument '" + option + "' (options begin with --)");
-      return refuse("unknown option " + option + " (see --help)");
-    }
-    if (!valueGiven) {
-      if (i + 1 >= arguments.size()) return refuse(option + " needs a value: " + known->Takes);
-      value = arguments[++i];
-    }
-    const std::string error = TakeValue(option, value, o);
-    if (!error.empty()) return refuse(error);
   }
-  const std::string error = CheckTogether(o);
-  if (!error.empty()) return refuse(error);
   return line;
 }

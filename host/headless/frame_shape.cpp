@@ -2,12 +2,20 @@
 
 #include <cstring>
 
+#include "host/common/option_text.h"
+
+namespace {
+
+constexpr ChoiceWord<FrameAspect> AspectWords[] = {{"4:3", FrameAspect::FourThree},
+                                                   {"16:9", FrameAspect::SixteenNine}};
+
+}  // namespace
+
 bool ParseFrameAspect(const std::string& text, FrameAspect& aspect) {
-  if (text == "4:3") aspect = FrameAspect::FourThree;
-  else if (text == "16:9") aspect = FrameAspect::SixteenNine;
-  else return false;
-  return true;
+  return ParseChoiceWord(text, AspectWords, aspect);
 }
+
+std::string FrameAspectWords() { return ChoiceWords(AspectWords); }
 
 bool ParseHeightWord(const std::string& text, int& height) {
   if (text == "1080p") height = 1080;

@@ -13,6 +13,8 @@ enum class FrameAspect { FourThree, SixteenNine };
 
 // "4:3" or "16:9"; false for anything else.
 bool ParseFrameAspect(const std::string& text, FrameAspect& aspect);
+// What --frame takes, for its refusals: "4:3 or 16:9".
+std::string FrameAspectWords();
 
 // "1080p", "1440p", "2160p": the height; false for any other word.
 bool ParseHeightWord(const std::string& text, int& height);

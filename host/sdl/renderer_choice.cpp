@@ -2,7 +2,13 @@
 
 #include <cctype>
 
+#include "host/common/option_text.h"
+
 namespace {
+
+constexpr ChoiceWord<RendererRequest> RequestWords[] = {
+    {"auto", RendererRequest::Auto}, {"software", RendererRequest::Software},
+    {"accelerated", RendererRequest::Accelerated}};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -13,12 +19,10 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 bool ParseRendererRequest(std::string_view text, RendererRequest& request) {
-  if (text == "auto") request = RendererRequest::Auto;
-  else if (text == "software") request = RendererRequest::Software;
-  else if (text == "accelerated") request = RendererRequest::Accelerated;
-  else return false;
-  return true;
+  return ParseChoiceWord(text, RequestWords, request);
 }
+
+std::string RendererRequestWords() { return ChoiceWords(RequestWords); }
 
 bool NamesSoftwareRasteriser(std::string_view name) {
   const std::string lower = Lower(name);

@@ -12,6 +12,8 @@ enum class RendererRequest { Auto, Software, Accelerated };
 
 // "auto", "software" or "accelerated"; false for anything else.
 bool ParseRendererRequest(std::string_view text, RendererRequest& request);
+// What --renderer takes, for its refusals: "auto, software or accelerated".
+std::string RendererRequestWords();
 
 // Whether a renderer's name (an OpenGL GL_RENDERER string, an SDL renderer name) is a
 // rasteriser running on the CPU: llvmpipe, softpipe, swrast, "Software Rasterizer" and the like.

@@ -1,113 +1,65 @@
 #include "host/sdl/window_options.h"
 
-#include <cstdlib>
-
+#include "host/common/command_line.h"
 #include "host/common/option_text.h"
 #include "host/sdl/viewer_keys.h"
 
 namespace {
 
-// A decimal number without sign or spaces, at most `largest`.
-bool ParseNumber(const std::string& text, uint64_t largest, uint64_t& value) {
-  uint32_t parsed = 0;
-  if (!ParseUint32(text, parsed) || parsed > largest) return false;
-  value = parsed;
-  return true;
+// The window's options and what each value is, as the refusals say it.
+const std::vector<OptionSpec>& WindowOptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--fullscreen", OptionKind::Flag, ""},
+      {"--mute", OptionKind::Flag, ""},
+      {"--no-config", OptionKind::Flag, ""},
+      {"--window", OptionKind::Valued, WindowSizeWords},
+      {"--card", OptionKind::Valued, CardChoiceWords()},
+      {"--volume", OptionKind::Valued, "0 to 100"},
+      {"--seed", OptionKind::Valued, "a number from 0 to 4294967295"},
+      {"--scaler", OptionKind::Valued, ScalingWords()},
+      {"--start-page", OptionKind::Valued, "a page from 1 to 30"},
+      {"--renderer", OptionKind::Valued, RendererRequestWords()},
+      {"--save-run", OptionKind::Valued, "a file name"},
+  };
+  return table;
 }
 
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  uint32_t w = 0, h = 0;
-  if (!ParseSizeText(text, w, h) || w > 16384 || h > 16384) return false;
-  if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
+// One option of the window with its value; "" when taken, else the line refusing it.
+std::string TakeWindowOption(const OptionSpec& spec, const std::string& value, WindowOptions& options) {
+  const std::string name = spec.Name;
+  uint32_t number = 0;
+  bool taken = true;
+  if (name == "--fullscreen") options.Fullscreen = true;
+  else if (name == "--mute") options.Muted = true;
+  else if (name == "--no-config") options.NoConfig = true;
+  else if (name == "--window") taken = ParseWindowSize(value, options.Width, options.Height);
+  else if (name == "--card") taken = ParseCardChoice(value, options.Card);
+  else if (name == "--scaler") taken = ParseScaling(value, options.Scaler);
+  else if (name == "--renderer") taken = ParseRendererRequest(value, options.Renderer);
+  else if (name == "--save-run") options.SaveRun = value;
+  else if (name == "--volume") {
+    taken = ParseNumberWithin(value, 0, 100, number);
+    if (taken) options.Volume = static_cast<int>(number);
+  } else if (name == "--seed") {
+    taken = ParseUint32(value, options.Seed);
+    options.Seeded = options.Seeded || taken;
+  } else if (name == "--start-page") {
+    taken = ParseNumberWithin(value, 1, 30, number);
+    if (taken) options.StartPage = static_cast<int>(number);
+  }
+  return taken ? "" : ValueRefusal(spec, value);
 }
 
 }  // namespace
 
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    const bool hasValue = SplitOptionValue(name, value);
-    if (name == "-h") name = "--help";
-    const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--mute" ||
-                      name == "--no-config";
-    if (flag) {
-      if (hasValue) {
-        error = name + " takes no value";
-        return false;
-      }
-      if (name == "--help") options.Help = true;
-      if (name == "--version") options.Version = true;
-      if (name == "--fullscreen") options.Fullscreen = true;
-      if (name == "--mute") options.Muted = true;
-      if (name == "--no-config") options.NoConfig = true;
-      continue;
-    }
-    const bool valued = name == "--window" || name == "--card" || name == "--volume" || name == "--seed" ||
-                        name == "--scaler" || name == "--start-page" || name == "--renderer" ||
-                        name == "--save-run";
-    if (!valued) {
-      error = name.rfind("-", 0) == 0 ? "unknown option " + name : "takes no arguments, only options (not '" + name + "')";
-      return false;
-    }
-    if (!hasValue) {
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    uint64_t number = 0;
-    if (name == "--window") {
-      if (!ParseWindowSize(value, options.Width, options.Height)) {
-        error = "--window takes WIDTHxHEIGHT, 320x240 at least, not '" + value + "'";
-        return false;
-      }
-    } else if (name == "--card") {
-      if (!ParseCardChoice(value, options.Card)) {
-        error = "--card takes gus, sb or none, not '" + value + "'";
-        return false;
-      }
-    } else if (name == "--volume") {
-      if (!ParseNumber(value, 100, number)) {
-        error = "--volume takes 0 to 100, not '" + value + "'";
-        return false;
-      }
-      options.Volume = static_cast<int>(number);
-    } else if (name == "--seed") {
-      if (!ParseNumber(value, 0xFFFFFFFFu, number)) {
-        error = "--seed takes a number from 0 to 4294967295, not '" + value + "'";
-        return false;
-      }
-      options.Seeded = true;
-      options.Seed = static_cast<uint32_t>(number);
-    } else if (name == "--scaler") {
-      if (!ParseScaling(value, options.Scaler)) {
-        error = std::string("--scaler takes ") + ScalingWords + ", not '" + value + "'";
-        return false;
-      }
-    } else if (name == "--start-page") {
-      if (!ParseNumber(value, 30, number) || number < 1) {
-        error = "--start-page takes a page from 1 to 30, not '" + value + "'";
-        return false;
-      }
-      options.StartPage = static_cast<int>(number);
-    } else if (name == "--save-run") {
-      if (value.empty()) {
-        error = "--save-run needs a file name";
-        return false;
-      }
-      options.SaveRun = value;
-    } else if (name == "--renderer") {
-      if (!ParseRendererRequest(value, options.Renderer)) {
-        error = "--renderer takes auto, software or accelerated, not '" + value + "'";
-        return false;
-      }
-    }
-  }
-  return true;
+  const CommandLineWalk walk = WalkCommandLine(
+      args, WindowOptionTable(),
+      [&options](const OptionSpec& spec, const std::string& value) { return TakeWindowOption(spec, value, options); });
+  options.Help = walk.Asked == Answer::Help;
+  options.Version = walk.Asked == Answer::Version;
+  error = walk.Refusal;
+  return error.empty();
 }
 
 void ApplySettings(const Settings& settings, WindowOptions& options) {

@@ -28,10 +28,9 @@ struct WindowOptions {
   std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)
 };
 
-constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
-
-// Options as "--name value" or "--name=value". False with a one-line reason naming the
-// option when one is unknown, lacks its value or has a wrong one.
+// Options as "--name value" or "--name=value", walked as the capture tool's are
+// (host/common/command_line.h): --help and --version answer at once. False with a one-line
+// reason naming the option when one is unknown, lacks its value or has a wrong one.
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
 
 // The settings file's values as the options a command line then goes over.
