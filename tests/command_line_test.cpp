@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::vector<OptionSpec> Table = {
+const std::vector<KnownOption> Table = {
     {"--mute", OptionKind::Flag, ""},
     {"--card", OptionKind::Valued, "gus, sb or none"},
     {"--seed", OptionKind::Valued, "a number"},
@@ -23,7 +23,7 @@ struct Walked {
 // The walk with a program that takes everything but the seed "bad".
 Walked Walk(const std::vector<std::string>& arguments) {
   Walked walked;
-  walked.Walk = WalkCommandLine(arguments, Table, [&walked](const OptionSpec& option, const std::string& value) {
+  walked.Walk = WalkCommandLine(arguments, Table, [&walked](const KnownOption& option, const std::string& value) {
     walked.Taken += std::string(option.Name) + "=" + value + ";";
     return value == "bad" ? ValueRefusal(option, value) : std::string();
   });

@@ -5,25 +5,25 @@
 namespace {
 
 // Every program's own two answers, as flags.
-const OptionSpec AnswerOptions[] = {{"--help", OptionKind::Flag, ""}, {"--version", OptionKind::Flag, ""}};
+const KnownOption AnswerOptions[] = {{"--help", OptionKind::Flag, ""}, {"--version", OptionKind::Flag, ""}};
 
-const OptionSpec* Find(std::span<const OptionSpec> options, const std::string& name) {
+const KnownOption* Find(std::span<const KnownOption> options, const std::string& name) {
   if (name == "-h" || name == "--help") return &AnswerOptions[0];
   if (name == "--version") return &AnswerOptions[1];
-  for (const OptionSpec& option : options)
+  for (const KnownOption& option : options)
     if (name == option.Name) return &option;
   return nullptr;
 }
 
 }  // namespace
 
-CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::span<const OptionSpec> options,
+CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::span<const KnownOption> options,
                                 const TakeOption& take) {
   CommandLineWalk walk;
   for (size_t i = 0; i < arguments.size() && walk.Refusal.empty(); ++i) {
     std::string name = arguments[i], value;
     const bool valueGiven = SplitOptionValue(name, value);
-    const OptionSpec* option = Find(options, name);
+    const KnownOption* option = Find(options, name);
     if (option == nullptr) {
       walk.Refusal = !name.empty() && name[0] == '-' ? "unknown option " + name + " (see --help)"
                                                      : "unexpected argument '" + name + "' (options begin with --)";
@@ -45,6 +45,6 @@ CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::
   return walk;
 }
 
-std::string ValueRefusal(const OptionSpec& option, const std::string& value) {
+std::string ValueRefusal(const KnownOption& option, const std::string& value) {
   return ValueRefusal(option.Name, option.Takes, value);
 }

@@ -14,14 +14,14 @@ enum class OptionKind {
 };
 
 // One of a program's own options (-h, --help and --version are every program's, not listed).
-struct OptionSpec {
+struct KnownOption {
   const char* Name;   // "--volume"
   OptionKind Kind;
   std::string Takes;  // Valued: what the value is, as refusals say it ("0 to 100")
 };
 
 // One option met, with its value ("" for a flag): "" when taken, else the line refusing it.
-using TakeOption = std::function<std::string(const OptionSpec& option, const std::string& value)>;
+using TakeOption = std::function<std::string(const KnownOption& option, const std::string& value)>;
 
 // What the command line asks the program for besides its options: -h or --help, --version.
 enum class Answer { None, Help, Version };
@@ -34,8 +34,8 @@ struct CommandLineWalk {
 // Walks `arguments` in order, handing each option of `options` to `take`; stops at the first
 // refusal (an unknown option, a stray argument, a flag given a value, a missing or empty
 // value, or what `take` refuses) or at -h, --help or --version, whatever follows them.
-CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::span<const OptionSpec> options,
+CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::span<const KnownOption> options,
                                 const TakeOption& take);
 
 // "OPTION takes ITS TAKES, not 'VALUE'".
-std::string ValueRefusal(const OptionSpec& option, const std::string& value);
+std::string ValueRefusal(const KnownOption& option, const std::string& value);

@@ -66,8 +66,8 @@ constexpr const char* Usage =
 constexpr ChoiceWord<UntilRule> UntilWords[] = {{"end", UntilRule::End}, {"never", UntilRule::Never}};
 
 // The capture tool's options and what each value is, as the refusals say it.
-const std::vector<OptionSpec>& CaptureOptionTable() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<KnownOption>& CaptureOptionTable() {
+  static const std::vector<KnownOption> table = {
       {"--lossless", OptionKind::Flag, ""},
       {"--quiet", OptionKind::Flag, ""},
       {"--blend", OptionKind::Flag, ""},
@@ -94,8 +94,8 @@ const std::vector<OptionSpec>& CaptureOptionTable() {
 }
 
 // One option with its value; "" when it was taken, else the line that refuses it.
-std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, CaptureOptions& o) {
-  const std::string option = spec.Name;
+std::string TakeCaptureOption(const KnownOption& known, const std::string& value, CaptureOptions& o) {
+  const std::string option = known.Name;
   if (option == "--lossless") {
     o.Video.Lossless = true;
   } else if (option == "--blend") {
@@ -103,7 +103,7 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
   } else if (option == "--quiet") {
     o.Progress = false;
   } else if (option == "--until") {
-    if (!ParseChoiceWord(value, UntilWords, o.Until)) return ValueRefusal(spec, value);
+    if (!ParseChoiceWord(value, UntilWords, o.Until)) return ValueRefusal(known, value);
     o.UntilGiven = true;
   } else if (option == "--press") {
     ScriptedKey key;
@@ -119,7 +119,7 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
     const std::string when = colon == std::string::npos ? "" : value.substr(0, colon);
     const std::string file = colon == std::string::npos ? "" : value.substr(colon + 1);
     uint32_t retrace = 0;
-    if (file.empty() || (when != "end" && !ParseUint32(when, retrace))) return ValueRefusal(spec, value);
+    if (file.empty() || (when != "end" && !ParseUint32(when, retrace))) return ValueRefusal(known, value);
     const std::string& before = when == "end" ? o.EndShot : o.Shots.count(retrace) ? o.Shots[retrace] : "";
     if (!before.empty())
       return "--shot " + when + ": given twice (" + before + " and " + file + "); one file a moment";
@@ -132,7 +132,7 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
                                   "1080p, 1440p or 2160p", value);
     o.SizeGiven = true;
   } else if (option == "--fps") {
-    if (!ParseFrameRate(value, o.Video.Rate)) return ValueRefusal(spec, value);
+    if (!ParseFrameRate(value, o.Video.Rate)) return ValueRefusal(known, value);
     o.RateGiven = true;
   } else if (option == "--from" || option == "--to") {
     if (!ParseClipMoment(value, option == "--from" ? o.ClipFrom : o.ClipTo))
@@ -140,7 +140,7 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
   } else if (option == "--run") {
     o.RunFile = value;
   } else if (option == "--frame") {
-    if (!ParseFrameAspect(value, o.Aspect)) return ValueRefusal(spec, value);
+    if (!ParseFrameAspect(value, o.Aspect)) return ValueRefusal(known, value);
     o.AspectGiven = true;
   } else if (option == "--hold") {
     uint32_t centiseconds = 0;
@@ -149,9 +149,9 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
     o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
     o.HoldGiven = true;
   } else if (option == "--scaler") {
-    if (!ParseScaling(value, o.Video.Scaler)) return ValueRefusal(spec, value);
+    if (!ParseScaling(value, o.Video.Scaler)) return ValueRefusal(known, value);
   } else if (option == "--seed") {
-    if (!ParseUint32(value, o.Seed)) return ValueRefusal(spec, value);
+    if (!ParseUint32(value, o.Seed)) return ValueRefusal(known, value);
     o.Seeded = true;
   } else if (option == "--trace") {
     o.Trace = value;
@@ -162,7 +162,7 @@ std::string TakeCaptureOption(const OptionSpec& spec, const std::string& value, 
   } else if (option == "--video") {
     o.Video.Path = value;
   } else if (option == "--subtitles") {
-    if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(spec, value);
+    if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(known, value);
     o.Subtitles = value;
   }
   return "";
@@ -292,7 +292,7 @@ CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
   CaptureOptions& o = line.Options;
   const CommandLineWalk walk = WalkCommandLine(
       arguments, CaptureOptionTable(),
-      [&o](const OptionSpec& spec, const std::string& value) { return TakeCaptureOption(spec, value, o); });
+      [&o](const KnownOption& known, const std::string& value) { return TakeCaptureOption(known, value, o); });
   if (walk.Asked != Answer::None) {
     line.What = walk.Asked == Answer::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
     return line;

@@ -7,8 +7,8 @@
 namespace {
 
 // The window's options and what each value is, as the refusals say it.
-const std::vector<OptionSpec>& WindowOptionTable() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<KnownOption>& WindowOptionTable() {
+  static const std::vector<KnownOption> table = {
       {"--fullscreen", OptionKind::Flag, ""},
       {"--mute", OptionKind::Flag, ""},
       {"--no-config", OptionKind::Flag, ""},
@@ -25,8 +25,8 @@ const std::vector<OptionSpec>& WindowOptionTable() {
 }
 
 // One option of the window with its value; "" when taken, else the line refusing it.
-std::string TakeWindowOption(const OptionSpec& spec, const std::string& value, WindowOptions& options) {
-  const std::string name = spec.Name;
+std::string TakeWindowOption(const KnownOption& known, const std::string& value, WindowOptions& options) {
+  const std::string name = known.Name;
   uint32_t number = 0;
   bool taken = true;
   if (name == "--fullscreen") options.Fullscreen = true;
@@ -47,7 +47,7 @@ std::string TakeWindowOption(const OptionSpec& spec, const std::string& value, W
     taken = ParseNumberWithin(value, 1, 30, number);
     if (taken) options.StartPage = static_cast<int>(number);
   }
-  return taken ? "" : ValueRefusal(spec, value);
+  return taken ? "" : ValueRefusal(known, value);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ std::string TakeWindowOption(const OptionSpec& spec, const std::string& value, W
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
   const CommandLineWalk walk = WalkCommandLine(
       args, WindowOptionTable(),
-      [&options](const OptionSpec& spec, const std::string& value) { return TakeWindowOption(spec, value, options); });
+      [&options](const KnownOption& known, const std::string& value) { return TakeWindowOption(known, value, options); });
   options.Help = walk.Asked == Answer::Help;
   options.Version = walk.Asked == Answer::Version;
   error = walk.Refusal;
