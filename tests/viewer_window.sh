@@ -6,17 +6,8 @@
 # title tells paused, muted and the volume. Bounds are generous: nothing here is timed.
 # Usage: viewer_window.sh BUILD_INTRO_DIR
 set -uo pipefail
-intro=$(cd "$1" && pwd)
-bin=$intro/rovuruva
-capture=$intro/rovuruva-capture
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d)
-. "$(dirname "$0")/x_server.sh"
 . "$(dirname "$0")/window_driver.sh"
-trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+begin_window_test "$1"
 
 # 1. Options: --help names every option and key; each wrong value one line naming the
 # option, exit 2.
@@ -217,5 +208,4 @@ fi
 kill "$viewer" 2>/dev/null
 wait "$viewer" 2>/dev/null
 viewer=""
-echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+end_window_test

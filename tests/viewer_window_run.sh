@@ -9,17 +9,8 @@
 # Bounds are generous: nothing here is timed.
 # Usage: viewer_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
-intro=$(cd "$1" && pwd)
-bin=$intro/rovuruva
-capture=$intro/rovuruva-capture
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d)
-. "$(dirname "$0")/x_server.sh"
 . "$(dirname "$0")/window_driver.sh"
-trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+begin_window_test "$1"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 
 # 1. --save-run's refusals, before any window: one line naming the option, exit 2, the file
@@ -143,5 +134,4 @@ start_viewer --save-run "$work/at-signal.txt" && {
     grep -q "^key [0-9]* 01$" "$work/at-signal.txt" || fail "SIGTERM: no run with its Esc saved"
   echo "SIGTERM: exit $rc, the run saved with its Esc"
 }
-echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+end_window_test

@@ -6,16 +6,8 @@
 # window's own F12 picture of it). Bounds are generous: nothing here is timed.
 # Usage: window_crt.sh BUILD_INTRO_DIR
 set -uo pipefail
-intro=$(cd "$1" && pwd)
-bin=$intro/rovuruva
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d)
-. "$(dirname "$0")/x_server.sh"
 . "$(dirname "$0")/window_driver.sh"
-trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+begin_window_test "$1"
 start_x_server "$work" -screen 0 2600x2000x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 mkdir -p "$work/config" "$work/pictures"
@@ -68,5 +60,4 @@ for size in 2560x1920 1280x960; do
   rm -f "$work/pictures"/*
 done
 
-echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+end_window_test

@@ -1,5 +1,25 @@
-# Sourced by the window tests: the window of the program a test started ($viewer), its title,
-# keys into it ($window), and waits on what the title says. The caller defines fail.
+# Sourced by the window tests: their start and end, the window of the program a test started
+# ($viewer), its title, keys into it ($window), and waits on what the title says.
+
+# The test's start: the programs in INTRO_DIR ($bin, $capture), the failure count and fail, a
+# scratch folder ($work) and the X server's helpers (x_server.sh), with the viewer, the server
+# and the folder gone at the end however the test ends.
+begin_window_test() {
+  intro=$(cd "$1" && pwd)
+  bin=$intro/rovuruva
+  capture=$intro/rovuruva-capture
+  failures=0
+  fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  work=$(mktemp -d)
+  . "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
+  trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+}
+# The test's end: the failures counted, and its exit status.
+end_window_test() {
+  echo "$failures failure(s)"
+  [ "$failures" -eq 0 ]
+}
 
 # The viewer's own window (the server may still list the window of one that has just
 # ended), waited for up to 10 s; nothing when it never came.

@@ -6,16 +6,8 @@
 # --no-config neither reads nor writes it. Bounds are generous: nothing here is timed.
 # Usage: window_settings.sh BUILD_INTRO_DIR
 set -uo pipefail
-intro=$(cd "$1" && pwd)
-bin=$intro/rovuruva
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d)
-. "$(dirname "$0")/x_server.sh"
 . "$(dirname "$0")/window_driver.sh"
-trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+begin_window_test "$1"
 start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
@@ -91,5 +83,4 @@ grep -q "rovuruva.conf:1: volume takes 0 to 100, not 'loud'" "$work/err" ||
   fail "the line does not name the file and its first damaged line: $(cat "$work/err")"
 echo "damaged: $(cat "$work/err")"
 
-echo "$failures failure(s)"
-[ "$failures" -eq 0 ]
+end_window_test
