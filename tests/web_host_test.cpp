@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/common/key_script.h"
+#include "host/common/pc_keys.h"
 #include "host/headless/wav_recorder.h"
 #include "host/web/web_keys.h"
 #include "host/web/web_sound.h"
@@ -20,34 +21,18 @@ std::vector<uint8_t> Bytes(const char* code, bool down) {
 
 }  // namespace
 
-TEST(WebKeys, SendTheBytesTheKeyboardSends) {
-  struct Case {
-    const char* Code;
-    bool Down;
-    std::vector<uint8_t> Expected;
-  };
-  const Case cases[] = {
-      {"Escape", true, {0x01}},
-      {"Escape", false, {0x81}},
-      {"KeyA", true, {0x1E}},
-      {"Space", false, {0xB9}},
-      {"Enter", true, {0x1C}},
-      {"NumpadEnter", true, {0xE0, 0x1C}},
-      {"ArrowUp", true, {0xE0, 0x48}},
-      {"ArrowUp", false, {0xE0, 0xC8}},
-      {"ControlRight", false, {0xE0, 0x9D}},
-      {"F12", true, {0x58}},
-      {"IntlBackslash", true, {0x56}},
-      {"PrintScreen", true, {0xE0, 0x2A, 0xE0, 0x37}},
-      {"PrintScreen", false, {0xE0, 0xB7, 0xE0, 0xAA}},
-      {"Pause", true, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
-      {"Pause", false, {}},
-      {"Lang1", true, {}},         // no such key on a PC keyboard
-      {"", true, {}},
-      {"escape", true, {}},        // codes are matched exactly
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(Bytes(c.Code, c.Down), c.Expected) << c.Code << (c.Down ? " down" : " up");
+// The page's keys are the table's: every key's bytes, down and up, through the page's own
+// call, and nothing for what the table does not hold (the bytes themselves: pc_keys_test).
+TEST(WebKeys, SendTheTablesBytes) {
+  for (const PcKey& key : PcKeys()) {
+    for (const bool down : {true, false}) {
+      uint8_t expected[PcKeyMaxBytes] = {};
+      const size_t count = PcKeyBytes(key, down, expected);
+      EXPECT_EQ(Bytes(key.Code, down), std::vector<uint8_t>(expected, expected + count))
+          << key.Code << (down ? " down" : " up");
+    }
+  }
+  for (const char* code : {"Lang1", "", "escape"}) EXPECT_EQ(Bytes(code, true), std::vector<uint8_t>{}) << code;
   EXPECT_EQ(ScanCodeForDomCode(nullptr), 0);
 }
 
