@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include <dirent.h>
 #include <poll.h>
 #include <pty.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <map>
 
 #include "tests/music_fixtures.h"
 #include "tests/tool_process.h"
@@ -60,6 +60,26 @@ int ProcessesNaming(const std::string& text) {
     found += line.find(text) != std::string::npos;
   }
   return found;
+}
+
+// Processes naming `text` once those the tool killed as it ended are gone. A killed process
+// still shows its command line until the kernel has run it to its end, which on a busy machine
+// may come a moment after the tool's own exit; one that lives on is still there 10 s later.
+int ProcessesOutliving(const std::string& text) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int found = ProcessesNaming(text);
+  while (found > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    found = ProcessesNaming(text);
+  }
+  return found;
+}
+
+// coreutils' sleep, wherever this system keeps it.
+std::string SleepProgram() {
+  for (const char* path : {"/usr/bin/sleep", "/bin/sleep"})
+    if (access(path, X_OK) == 0) return path;
+  return "sleep";
 }
 
 std::map<std::string, std::string> ProbeFile(const std::string& path) {
@@ -112,7 +132,7 @@ class CaptureTool : public ::testing::Test {
   void ExpectNothingLeft() const {
     EXPECT_TRUE(Entries(tmp_).empty()) << Listed(Entries(tmp_));
     EXPECT_TRUE(Entries(out_).empty()) << Listed(Entries(out_));
-    EXPECT_EQ(ProcessesNaming(root_.Path()), 0);
+    EXPECT_EQ(ProcessesOutliving(root_.Path()), 0);
   }
 
   ScratchFolder root_;
@@ -446,9 +466,12 @@ TEST_F(CaptureTool, AStopSignalWhileFfmpegFinishesCommitsNothing) {
   fs::create_directory(bin);
   {
     std::ofstream fake(bin + "/ffmpeg", std::ios::trunc);
-    fake << "#!/bin/sh\ncat >/dev/null\ntouch '" << mark << "'\nsleep 20\n";
+    // The mark is made by the shell itself, so no short-lived child names the folder; the
+    // sleep is started by a path in it, so a grandchild that outlives the tool is seen too.
+    fake << "#!/bin/sh\ncat >/dev/null\n: >'" << mark << "'\n'" << bin << "/stall' 20\n";
   }
   fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
+  fs::create_symlink(SleepProgram(), bin + "/stall");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     fs::remove(mark);
