@@ -41,9 +41,11 @@ signal_case() {
   pid=$!
   case $stage in
     notice) await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; } ;;
-    scene) sleep 3.5 ;;
+    scene)
+      await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; }
+      sleep 3.5 ;;
     credits)
-      await "first frame shown" 10
+      await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; }
       sleep 1
       local window
       window=$(xdotool search --all --pid "$pid" --name ROVURUVA | head -1)
