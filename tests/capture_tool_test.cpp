@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <pty.h>
 
+#include "host/headless/ffmpeg_pipe.h"
 #include "tests/music_fixtures.h"
 #include "tests/tool_process.h"
 
@@ -73,13 +74,6 @@ int ProcessesOutliving(const std::string& text) {
     found = ProcessesNaming(text);
   }
   return found;
-}
-
-// coreutils' sleep, wherever this system keeps it.
-std::string SleepProgram() {
-  for (const char* path : {"/usr/bin/sleep", "/bin/sleep"})
-    if (access(path, X_OK) == 0) return path;
-  return "sleep";
 }
 
 std::map<std::string, std::string> ProbeFile(const std::string& path) {
@@ -471,7 +465,7 @@ TEST_F(CaptureTool, AStopSignalWhileFfmpegFinishesCommitsNothing) {
     fake << "#!/bin/sh\ncat >/dev/null\n: >'" << mark << "'\n'" << bin << "/stall' 20\n";
   }
   fs::permissions(bin + "/ffmpeg", fs::perms::owner_all);
-  fs::create_symlink(SleepProgram(), bin + "/stall");
+  fs::create_symlink(FindOnPath("sleep"), bin + "/stall");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     fs::remove(mark);

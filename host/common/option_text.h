@@ -14,6 +14,8 @@ bool SplitOptionValue(std::string& option, std::string& value);
 
 // Decimal digits only (no sign, no spaces), at most 4294967295.
 bool ParseUint32(const std::string& text, uint32_t& value);
+// What ParseUint32 takes, as a refusal names it (the random generator's seed, for one).
+constexpr const char* Uint32Words = "a number from 0 to 4294967295";
 // The same from `least` to `most`; `value` untouched when the text is not one.
 bool ParseNumberWithin(const std::string& text, uint32_t least, uint32_t most, uint32_t& value);
 

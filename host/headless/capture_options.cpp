@@ -88,7 +88,7 @@ const std::vector<KnownOption>& CaptureOptionTable() {
       {"--to", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
       {"--run", OptionKind::Valued, "a run file"},
       {"--scaler", OptionKind::Valued, ScalingWords()},
-      {"--seed", OptionKind::Valued, "a number from 0 to 4294967295"},
+      {"--seed", OptionKind::Valued, Uint32Words},
   };
   return table;
 }

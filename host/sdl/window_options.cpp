@@ -15,7 +15,7 @@ const std::vector<KnownOption>& WindowOptionTable() {
       {"--window", OptionKind::Valued, WindowSizeWords},
       {"--card", OptionKind::Valued, CardChoiceWords()},
       {"--volume", OptionKind::Valued, "0 to 100"},
-      {"--seed", OptionKind::Valued, "a number from 0 to 4294967295"},
+      {"--seed", OptionKind::Valued, Uint32Words},
       {"--scaler", OptionKind::Valued, ScalingWords()},
       {"--start-page", OptionKind::Valued, "a page from 1 to 30"},
       {"--renderer", OptionKind::Valued, RendererRequestWords()},
