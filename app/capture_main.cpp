@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "host/common/option_text.h"
 #include "host/common/stop_requests.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
       std::puts(CaptureVersion);
       return 0;
     case CommandLine::Action::Refused:
-      std::fprintf(stderr, "rovuruva-capture: %s\n", line.Error.c_str());
+      std::fprintf(stderr, "rovuruva-capture: %s\n", ShownText(line.Error).c_str());
       return 2;
     case CommandLine::Action::Run:
       break;

@@ -9,6 +9,7 @@
 #include "control/startup.h"
 #include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
+#include "host/common/option_text.h"
 #include "host/common/output_file.h"
 #include "host/common/replay_session.h"
 #include "host/common/terminal_dump.h"
@@ -51,13 +52,13 @@ int main(int argc, char** argv) {
   WindowOptions options;
   std::string error;
   if (!ParseWindowOptions(args, options, error)) {
-    std::fprintf(stderr, "rovuruva: %s\n", error.c_str());
+    std::fprintf(stderr, "rovuruva: %s\n", ShownText(error).c_str());
     return 2;
   }
   const std::string settingsPath = options.NoConfig || options.Help || options.Version ? "" : SettingsPath();
   std::string fault;
   const Settings kept = LoadSettingsFile(settingsPath, fault);
-  if (!fault.empty()) std::fprintf(stderr, "rovuruva: %s\n", fault.c_str());
+  if (!fault.empty()) std::fprintf(stderr, "rovuruva: %s\n", ShownText(fault).c_str());
   options = WindowOptions();
   ApplySettings(kept, options);
   ParseWindowOptions(args, options, error);
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   if (!options.SaveRun.empty()) {
     std::string reason;
     if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) || !savedRun.Open(options.SaveRun, reason)) {
-      std::fprintf(stderr, "rovuruva: --save-run: %s\n", reason.c_str());
+      std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
       return 2;
     }
   }
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     const std::string text = viewer.RunText();
     std::string reason;
     if (!savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
-      std::fprintf(stderr, "rovuruva: --save-run: %s\n", reason.c_str());
+      std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   if (!settingsPath.empty()) {
     const Settings next = SettingsToKeep(kept, SettingsOfOptions(options), window->ViewerSettings());
     if (next != kept && !SaveSettingsFile(settingsPath, next, fault))
-      std::fprintf(stderr, "rovuruva: the settings are not kept: %s\n", fault.c_str());
+      std::fprintf(stderr, "rovuruva: the settings are not kept: %s\n", ShownText(fault).c_str());
   }
 
   // The credits stay in the terminal too, as they would on the DOS screen. Not after an

@@ -121,3 +121,43 @@ TEST(OptionText, ARefusalNamesTheWholeList) {
   EXPECT_EQ(ChoiceWords(OneFruit), "plum");
   EXPECT_EQ(ValueRefusal("--fruit", ChoiceWords(Fruits), "fig"), "--fruit takes apple, pear or plum, not 'fig'");
 }
+
+// A line quoting outside bytes: what a terminal would act on is written out, text is kept.
+TEST(OptionText, OutsideBytesAreShownWithTheirControlsAndBrokenUtf8Escaped) {
+  const struct {
+    std::string Bytes, Shown;
+  } cases[] = {
+      {"", ""},
+      {"plain run.txt ~!@#$%^&*()[]{}'\"\\", "plain run.txt ~!@#$%^&*()[]{}'\"\\"},
+      // Valid UTF-8 as it is: two, three and four bytes, at both ends of the code points.
+      {"1280\u00d7960 caf\u00e9", "1280\u00d7960 caf\u00e9"},
+      {"\u00a0\u07ff\u0800\ud7ff\ue000\uffff", "\u00a0\u07ff\u0800\ud7ff\ue000\uffff"},
+      {"\U00010000\U0010FFFF", "\U00010000\U0010FFFF"},
+      // Controls: C0 from NUL to US, DEL, and C1 (U+0080 to U+009F) written in UTF-8.
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1f\x20\x7e\x7f", "\\x1f ~\\x7f"},
+      {"line\nnext\rback\ttab", "line\\x0anext\\x0dback\\x09tab"},
+      {"\xc2\x80\xc2\x9b" "2J\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9b2J\\xc2\\x9f\u00a0"},
+      // Not UTF-8: lone continuation bytes, leads never used, a sequence cut short, overlong
+      // forms, surrogates, past U+10FFFF; each byte that cannot be taken is written out.
+      {"\x80\xbf", "\\x80\\xbf"},
+      {"\xc0\xaf\xc1\xbf", "\\xc0\\xaf\\xc1\\xbf"},
+      {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+      {"\xf4\x90\x80\x80\xf5\xff", "\\xf4\\x90\\x80\\x80\\xf5\\xff"},
+      {"caf\xc3", "caf\\xc3"},
+      {"\xe2\x82" "x", "\\xe2\\x82x"},
+      {"\xe9t\xe9", "\\xe9t\\xe9"},  // Latin-1, not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    const std::string shown = ShownText(c.Bytes);
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(ShownText(shown), shown) << "shown twice";
+    for (char byte : shown) EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f);
+  }
+  EXPECT_EQ(ValueRefusal("--fruit", "a fruit", "\x1b[2Jfig"), "--fruit takes a fruit, not '\\x1b[2Jfig'");
+}

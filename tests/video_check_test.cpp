@@ -81,3 +81,37 @@ TEST(VideoCheck, AnAnimatedPictureIsWholeOnlyToItsEnd) {
   }
   std::filesystem::remove_all(folder);
 }
+
+// A box's or chunk's type is four bytes of the file: the reason shows what a terminal would
+// act on written out, never raw.
+TEST(VideoCheck, AnUnfinishedBoxOrChunkIsNamedWithItsTypesControlsEscaped) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("rovuruva-video-check-types-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> mp4 = {0, 0, 0, 100};
+  Append(mp4, Bytes("\x1b]0;"));
+  mp4.resize(16, 0);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 3, 0};
+  Append(png, Bytes("\x1b[2J"));
+  png.resize(40, 0);
+  const struct {
+    const char* Name;
+    VideoContainer Container;
+    std::vector<uint8_t> Bytes;
+    const char* Said;
+  } cases[] = {
+      {"run.mp4", VideoContainer::Mp4, mp4, "the file ends inside its '\\x1b]0;' box"},
+      {"run.apng", VideoContainer::AnimatedPng, png, "the file ends inside its '\\x1b[2J' chunk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = (folder / c.Name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.Bytes.data()), static_cast<std::streamsize>(c.Bytes.size()));
+    std::string reason;
+    EXPECT_FALSE(VideoFileIsWhole(path, c.Container, reason));
+    EXPECT_NE(reason.find(c.Said), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\x1b'), std::string::npos) << reason;
+  }
+  std::filesystem::remove_all(folder);
+}

@@ -25,8 +25,9 @@ CommandLineWalk WalkCommandLine(const std::vector<std::string>& arguments, std::
     const bool valueGiven = SplitOptionValue(name, value);
     const KnownOption* option = Find(options, name);
     if (option == nullptr) {
-      walk.Refusal = !name.empty() && name[0] == '-' ? "unknown option " + name + " (see --help)"
-                                                     : "unexpected argument '" + name + "' (options begin with --)";
+      walk.Refusal = !name.empty() && name[0] == '-'
+                         ? "unknown option " + ShownText(name) + " (see --help)"
+                         : "unexpected argument '" + ShownText(name) + "' (options begin with --)";
     } else if (option->Kind == OptionKind::Flag) {
       if (valueGiven) walk.Refusal = name + " takes no value";
       else if (option == &AnswerOptions[0]) walk.Asked = Answer::Help;

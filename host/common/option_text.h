@@ -1,6 +1,6 @@
 // The words and numbers both programs' command lines take, read one way: an option's value
 // given with '=', a decimal number within limits, a size written WxH or W×H, a word out of
-// a list, and the line that refuses a value.
+// a list, the line that refuses a value, and how any line shows bytes that came from outside.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,14 @@ bool ParseNumberWithin(const std::string& text, uint32_t least, uint32_t most, u
 // "WxH" or "W×H", each side a decimal number; the sides' limits are the caller's.
 bool ParseSizeText(const std::string& text, uint32_t& width, uint32_t& height);
 
-// "OPTION takes TAKES, not 'VALUE'": the one line refusing a value.
+// Bytes from outside the program (a file's text, an argument, a variable) as a line for a
+// terminal may show them: valid UTF-8 as it is ("×", "é"), but every control character (C0,
+// DEL, and C1 written in UTF-8) and every byte that is not part of valid UTF-8 as \xHH, so
+// that nothing a file holds can move the cursor, recolour or retitle the terminal. The result
+// holds no control byte; a text shown twice is shown the same.
+std::string ShownText(std::string_view bytes);
+
+// "OPTION takes TAKES, not 'VALUE'": the one line refusing a value (the value as ShownText).
 std::string ValueRefusal(const std::string& option, const std::string& takes, const std::string& value);
 
 // One word of a choice and what it stands for.

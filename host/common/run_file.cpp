@@ -120,7 +120,7 @@ bool ReadRunFile(const std::string& text, RunRecord& record, std::string& reason
                       std::to_string(read.Keys.back().Retrace));
       read.Keys.push_back(key);
     } else {
-      return refuse("unknown entry \"" + words[0] + "\"");
+      return refuse("unknown entry \"" + ShownText(words[0]) + "\"");
     }
   }
   if (number == 0) {

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "host/common/option_text.h"
+
 namespace {
 
 // The file read in pieces at the offsets asked for.
@@ -55,7 +57,7 @@ bool CheckBoxes(Reader& file, std::string& reason) {
       size = file.Size() - at;  // the last box, to the end
     }
     if (size < 8 || size > file.Size() - at)
-      return (reason = "the file ends inside its '" + type + "' box", false);
+      return (reason = "the file ends inside its '" + ShownText(type) + "' box", false);
     seen.insert(type);
     at += size;
   }
@@ -168,7 +170,7 @@ bool CheckPng(Reader& file, std::string& reason) {
     const uint64_t length = BigEndian(head, 4);
     const std::string type(reinterpret_cast<const char*>(head + 4), 4);
     if (length > file.Size() - at - 8 || file.Size() - at - 8 - length < 4)
-      return (reason = "the file ends inside its '" + type + "' chunk", false);
+      return (reason = "the file ends inside its '" + ShownText(type) + "' chunk", false);
     at += 12 + length;
     if (type == "IEND") return at == file.Size() ? true : (reason = "bytes after the IEND chunk", false);
   }
