@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include <fstream>
 #include <functional>
 
 #include "host/headless/capture_options.h"
+#include "tests/music_fixtures.h"
 
 namespace {
 
@@ -199,6 +201,89 @@ TEST(CaptureCommandLine, EndsByItselfUnlessSomethingElseEndsIt) {
     const CommandLine line = ReadCaptureCommandLine(c.Arguments);
     ASSERT_EQ(line.What, Action::Run) << line.Error;
     EXPECT_EQ(EndsByItself(line.Options), c.Ends);
+  }
+}
+
+// A run that nothing ends would never finish a file that grows with it or waits for its end:
+// each of those is refused with --until never alone, and taken once something ends the run.
+TEST(CaptureCommandLine, AnOutputThatNeedsAnEndIsRefusedWhenNothingEndsTheRun) {
+  music_fixtures::ScratchFolder scratch;
+  const std::string withEsc = scratch.Path() + "/esc.run", withoutEsc = scratch.Path() + "/space.run";
+  std::ofstream(withEsc) << "rovuruva-run 1\nseed 1\ncard none\nkey 900 39\nkey 904 B9\nkey 1200 01\n";
+  std::ofstream(withoutEsc) << "rovuruva-run 1\nseed 1\ncard none\nkey 900 39\nkey 904 B9\n";
+  const struct {
+    std::vector<std::string> Output;
+    const char* Named;
+  } outputs[] = {
+      {{"--video", "a.mp4"}, "--video"},         {{"--video", "a.gif"}, "--video"},
+      {{"--wav", "a.wav"}, "--wav"},             {{"--trace", "a.jsonl"}, "--trace"},
+      {{"--text", "a.bin"}, "--text"},           {{"--subtitles", "a.srt"}, "--subtitles"},
+      {{"--shot", "end:a.png"}, "--shot end:FILE"},
+  };
+  const struct {
+    std::vector<std::string> Ending;
+    bool Ends;
+  } endings[] = {
+      {{"--until", "never"}, false},
+      {{"--until", "never", "--press", "space@100"}, false},  // only Esc ends the presentation
+      {{"--until", "never", "--run", withoutEsc}, false},
+      {{"--until", "never", "--stop-after", "1"}, true},
+      {{"--until", "never", "--stop-after", "4294967295"}, true},
+      {{"--until", "never", "--press", "esc@0"}, true},
+      {{"--until", "never", "--press", "esc@4294967295"}, true},
+      {{"--until", "never", "--run", withEsc}, true},
+      {{"--until", "end"}, true},
+      {{}, true},
+  };
+  for (const auto& output : outputs)
+    for (const auto& ending : endings) {
+      std::vector<std::string> arguments = ending.Ending;
+      arguments.insert(arguments.end(), output.Output.begin(), output.Output.end());
+      SCOPED_TRACE(Joined(arguments));
+      const CommandLine line = ReadCaptureCommandLine(arguments);
+      if (ending.Ends) {
+        EXPECT_EQ(line.What, Action::Run) << line.Error;
+      } else {
+        EXPECT_EQ(line.What, Action::Refused);
+        EXPECT_EQ(line.Error, std::string(output.Named) +
+                                  " with --until never needs --stop-after N or --press esc@N: nothing else ends the run");
+      }
+    }
+  // What a run takes on its way, or no output at all, is no reason to refuse it.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--until", "never"}, {"--until", "never", "--shot", "100:a.png"}}) {
+    SCOPED_TRACE(Joined(arguments));
+    EXPECT_EQ(ReadCaptureCommandLine(arguments).What, Action::Run);
+  }
+}
+
+// Two times fall in their frames before anything runs: a stretch between two in one frame
+// holds none and is refused in those words; one frame is the shortest taken.
+TEST(CaptureCommandLine, AStretchOfOneFrameIsTakenAndOneOfNoneRefused) {
+  const struct {
+    const char* From;
+    const char* To;
+    const char* Said;  // "" when taken
+  } cases[] = {
+      {"0:00.00", "0:00.01",
+       "--from 0:00.00 and --to 0:00.01 both fall in frame 0: the stretch is shorter than one frame (1/70.086 s)"},
+      {"0:00.00", "0:00.02", ""},
+      {"0:00.01", "0:00.02", ""},
+      {"1:00.00", "1:00.01", "--from 1:00.00 and --to 1:00.01 both fall in frame 4205: the stretch is shorter"},
+      {"1:00.00", "1:00.02", ""},
+      {"0:00.5", "0:00.51", "--from 0:00.50 and --to 0:00.51 both fall in frame 35"},
+      {"0:00.50", "0:00.50", "--from must come before --to"},
+      {"0:00.51", "0:00.50", "--from must come before --to"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.From) + " " + c.To);
+    const CommandLine line = ReadCaptureCommandLine({"--video", "a.gif", "--from", c.From, "--to", c.To});
+    if (*c.Said) {
+      EXPECT_EQ(line.What, Action::Refused);
+      EXPECT_EQ(line.Error.rfind(c.Said, 0), 0u) << line.Error;
+    } else {
+      EXPECT_EQ(line.What, Action::Run) << line.Error;
+    }
   }
 }
 

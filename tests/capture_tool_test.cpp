@@ -284,7 +284,8 @@ TEST_F(CaptureTool, ASignalAtAnyMomentLeavesNothingBehind) {
          if (since == std::chrono::steady_clock::time_point{}) since = std::chrono::steady_clock::now();
          return std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
        }},
-      {"TERM while the sound is written", SIGTERM, {"--until", "never", "--wav", out_ + "/sound.wav"}, Card,
+      {"TERM while the sound is written", SIGTERM,
+       {"--until", "never", "--stop-after", "1000000000", "--wav", out_ + "/sound.wav"}, Card,
        [&] {
          for (const std::string& name : Entries(out_))
            if (fs::file_size(out_ + "/" + name) > 1000000) return true;
@@ -500,6 +501,11 @@ TEST_F(CaptureTool, AFileSizeLimitIsAFailedWriteThatLeavesNothing) {
       {"the sound", {"--wav", out_ + "/sound.wav"}, Card, 64 << 10, "cannot write " + out_ + "/sound.wav: File too large"},
       {"a video's sound track", {"--quiet", "--size", "320x240", "--video", out_ + "/run.mp4"}, Card, 64 << 10,
        "the sound track: cannot write "},
+      // A clip's stretch lies beyond where the track stopped: the track's failure is the cause.
+      {"a clip's sound track", {"--quiet", "--from", "100", "--to", "200", "--size", "320x240", "--video",
+       out_ + "/clip.mp4"}, Card, 64 << 10, "the sound track: cannot write "},
+      {"an animated picture's sound track", {"--quiet", "--from", "0:02.00", "--to", "0:03.00", "--video",
+       out_ + "/clip.gif"}, Card, 64 << 10, "the sound track: cannot write "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -758,6 +764,72 @@ TEST_F(CaptureTool, AStretchOutOfOrderOrOutOfTheRunIsRefused) {
     EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_FALSE(fs::exists(out_ + "/clip.mp4"));
+    ExpectNothingLeft();
+  }
+}
+
+// The shortest stretch is one frame, by times or by a retrace and a time, and it is recorded;
+// a retrace and a time in one frame make a stretch of none, refused in those words (which only
+// the run can tell: retrace 1 returns in frame 7, after the start's delays, as 0:00.11 falls).
+TEST_F(CaptureTool, AStretchOfOneFrameIsRecordedAndOneOfNoneRefused) {
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null"), 0)
+      << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
+  const ToolResult none = Run({"--quiet", "--press", "esc@0", "--size", "320x240", "--video", out_ + "/clip.mp4",
+                               "--from", "1", "--to", "0:00.11"}, Card);
+  EXPECT_EQ(none.ExitCode, 2) << none.Err;
+  EXPECT_EQ(none.Err, "rovuruva-capture: --from 1 and --to 0:00.11 both fall in frame 7: the stretch is shorter than "
+                      "one frame (1/70.086 s)\n");
+  ExpectNothingLeft();
+  const std::vector<std::string> stretches[] = {{"--from", "0:00.00", "--to", "0:00.02"},
+                                                {"--from", "1", "--to", "0:00.12"}};
+  for (const auto& stretch : stretches) {
+    SCOPED_TRACE(stretch[1] + " " + stretch[3]);
+    std::vector<std::string> arguments = {"--quiet", "--press", "esc@0", "--size", "320x240", "--video",
+                                          out_ + "/clip.mp4"};
+    arguments.insert(arguments.end(), stretch.begin(), stretch.end());
+    const ToolResult run = Run(arguments, Card);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    FILE* pipe = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                        "-of csv=p=0 '" + out_ + "/clip.mp4'").c_str(), "r");
+    char line[64] = "";
+    if (pipe && !std::fgets(line, sizeof line, pipe)) line[0] = 0;
+    if (pipe) pclose(pipe);
+    EXPECT_STREQ(line, "1\n");
+    fs::remove(out_ + "/clip.mp4");
+    ExpectNothingLeft();
+  }
+}
+
+// Whatever a refusal quotes of a file, a name or an argument, a terminal reading the line
+// gets no control sequence of it: the bytes are written out (\x1b), UTF-8 text kept.
+TEST_F(CaptureTool, ARefusalShowsTheControlBytesItQuotesWrittenOut) {
+  const std::string file = io_ + "/titled.run";
+  std::ofstream(file) << "rovuruva-run 1\nseed 1\ncard none\n\x1b]0;owned\x07\x1b[31m caf\u00e9\n";
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Said;
+  } cases[] = {
+      {{"--run", file}, "--run " + file + ": line 4: unknown entry \"\\x1b]0;owned\\x07\\x1b[31m\""},
+      {{"--run", io_ + "/\x1b[2J\u00e9.run"}, "--run " + io_ + "/\\x1b[2J\u00e9.run: cannot read it"},
+      {{"--seed", "\x1b[5m7"}, "--seed takes a number from 0 to 4294967295, not '\\x1b[5m7'"},
+      {{"--\x1b[31mred"}, "unknown option --\\x1b[31mred (see --help)"},
+      {{"--shot", "5:OUT/a.png", "--shot", "5:OUT/\x9b\xff.png"}, "--shot 5: given twice (OUT/a.png and OUT/\\x9b\\xff.png)"},
+  };
+  for (const auto& c : cases) {
+    auto inOut = [this](std::string text) {
+      for (size_t at; (at = text.find("OUT/")) != std::string::npos;) text.replace(at, 3, out_);
+      return text;
+    };
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.Arguments) arguments.push_back(inOut(a));
+    const std::string said = inOut(c.Said);
+    SCOPED_TRACE(said);
+    const ToolResult run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Err.rfind("rovuruva-capture: " + said, 0), 0u) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(run.Err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.Err.find('\x9b'), std::string::npos);
     ExpectNothingLeft();
   }
 }

@@ -19,7 +19,8 @@ constexpr const char* Usage =
     "shows the whole presentation, presses Esc once the last page's swarm has come to rest,\n"
     "and ends with the credits.\n"
     "  --until end|never end: as above (the default); never: no Esc of its own, the last\n"
-    "                    page stays until --press or --stop-after ends the run\n"
+    "                    page stays until --press or --stop-after ends the run (which\n"
+    "                    --video, --wav, --trace, --text, --subtitles and --shot end: need)\n"
     "  --press KEY@N     deliver KEY (esc, space, enter or a letter, in any case) right after\n"
     "                    the N-th retrace (0: before the first); released 4 retraces later\n"
     "  --stop-after N    end the run after N retraces, with exit code 0\n"
@@ -168,6 +169,29 @@ std::string TakeCaptureOption(const KnownOption& known, const std::string& value
   return "";
 }
 
+// Whether nothing at all ends the run: no Esc of the tool's own, none pressed or replayed, no
+// retrace count.
+bool NothingEnds(const CaptureOptions& o) {
+  return o.Until == UntilRule::Never && o.StopAfter == 0 &&
+         std::none_of(o.Keys.begin(), o.Keys.end(), [](const ScriptedKey& k) { return k.MakeCode == EscMakeCode; }) &&
+         std::none_of(o.Replay.Keys.begin(), o.Replay.Keys.end(), [](const LoggedKey& k) { return k.Code == EscMakeCode; });
+}
+
+// The first output (as its option names it) that a run nothing ends would never finish: the
+// sound and the trace grow with it until the disk is full, the video's sound track too, and
+// the text, the subtitles and the last screen wait for an end that never comes. A shot at a
+// retrace is taken on the way. "" when the run ends, or when it asks for none of them.
+std::string EndlessOutput(const CaptureOptions& o) {
+  if (!NothingEnds(o)) return "";
+  const std::pair<const std::string*, const char*> outputs[] = {
+      {&o.Video.Path, "--video"}, {&o.Wav, "--wav"},           {&o.Trace, "--trace"},
+      {&o.Text, "--text"},        {&o.Subtitles, "--subtitles"}, {&o.EndShot, "--shot end:FILE"},
+  };
+  for (const auto& [path, option] : outputs)
+    if (!path->empty()) return option;
+  return "";
+}
+
 // What the options ask for together; "" when they agree.
 // The run file's record, read now so that a file that is not one stops the run before it starts.
 std::string ReadReplay(CaptureOptions& o) {
@@ -189,6 +213,9 @@ std::string CheckTogether(CaptureOptions& o) {
     const std::string error = ReadReplay(o);
     if (!error.empty()) return error;
   }
+  const std::string endless = EndlessOutput(o);
+  if (!endless.empty())
+    return endless + " with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
   if (o.Video.Path.empty()) {
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
     if (o.HoldGiven) return "--hold goes with --video FILE";
@@ -229,10 +256,6 @@ std::string CheckTogether(CaptureOptions& o) {
   }
   if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
   o.Video.FrameWidth = FrameWidthFor(o.Aspect, o.Video.Width, o.Video.Height);
-  // A video of a run that nothing ends would fill the disk with its sound track.
-  if (!EndsByItself(o) && o.StopAfter == 0 && o.RunFile.empty() &&
-      std::none_of(o.Keys.begin(), o.Keys.end(), [](const ScriptedKey& k) { return k.MakeCode == EscMakeCode; }))
-    return "--video with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
   return "";
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/common/card_choice.h"
 #include "host/common/dos_folder.h"
+#include "host/common/option_text.h"
 #include "host/common/output_file.h"
 #include "host/common/output_guard.h"
 #include "host/common/screen_shot.h"
@@ -21,9 +22,11 @@
 
 namespace {
 
+// One line on standard error; whatever it quotes of a file, an argument or the environment
+// (a path, a file's words) cannot reach the terminal as a control sequence.
 void Say(const std::string& line) {
   EndOpenProgressLine();
-  std::fprintf(stderr, "rovuruva-capture: %s\n", line.c_str());
+  std::fprintf(stderr, "rovuruva-capture: %s\n", ShownText(line).c_str());
 }
 
 int RunTraced(void (*program)(), CaptureHost& host, OutputFile* traceFile, const pc::MachineSettings& settings) {
@@ -155,6 +158,9 @@ bool Capture::RecordSoundTrack() {
     if (moment->Given && moment->IsRetrace) run.NoteRetraces.push_back(moment->Retrace);
   RunTraced(program_, run, nullptr, settings_);
   if (PendingStopExitCode() != 0) return false;
+  // A track the file would not take (a full disk, a size limit) ended the run there: that is
+  // what went wrong, not where --from or --to fall in what was run.
+  if (!run.Sound.Failure().empty()) return Fail("the sound track: " + run.Sound.Failure());
   soundRunEnd_ = pc::Now();
   if (!PlaceClip(run)) return false;
   progress.Finish(pc::RetraceCount(), 0, static_cast<double>(pc::DotsPerSecond) / pc::DotsPerFrame);
@@ -198,7 +204,8 @@ bool Capture::PlaceClip(const CaptureHost& host) {
   }
   if (clipTo_ > frames) clipTo_ = frames;
   if (clipFrom_ >= clipTo_) {
-    clipRefusal_ = "--from must come before --to";
+    clipRefusal_ = clipFrom_ == clipTo_ ? OneFrameRefusal(o_.ClipFrom, o_.ClipTo, clipFrom_)
+                                        : "--from must come before --to";
     return false;
   }
   return true;

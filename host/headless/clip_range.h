@@ -25,8 +25,13 @@ bool ParseClipMoment(const std::string& text, ClipMoment& moment);
 bool FrameOfMoment(const ClipMoment& moment, const std::map<uint32_t, uint64_t>& retraceAt, uint64_t& frame);
 
 // "--from T --to T" as far as it can be judged before a run: false with a reason when both are
-// of one kind and --from is not before --to.
+// of one kind and --from is not before --to, or both are times in the same frame.
 bool ClipInOrder(const ClipMoment& from, const ClipMoment& to, std::string& reason);
+
+// A moment as the command line gives it: "600", "1:02.50".
+std::string MomentText(const ClipMoment& moment);
+// The line refusing a --from and --to that both fall in `frame`: a stretch of no frames.
+std::string OneFrameRefusal(const ClipMoment& from, const ClipMoment& to, uint64_t frame);
 
 // The cues as a stretch from frame `from` up to `to` shows them: cut to it, counted from its
 // start; those outside it left out.
