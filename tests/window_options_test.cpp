@@ -162,3 +162,28 @@ TEST(WindowOptions, HelpListsEveryOptionAndKey) {
 }
 
 }  // namespace
+
+// The window's size holds from the smallest to the largest side, each end on both sides of
+// it, and a size outside is refused in words that state both limits.
+TEST(WindowOptions, TheWindowsSizeIsHeldToTheLimitsItsRefusalStates) {
+  const struct {
+    const char* Size;
+    bool Taken;
+  } cases[] = {
+      {"320x240", true},    {"319x240", false},   {"320x239", false},
+      {"7680x5760", true},  {"7681x5760", false}, {"7680x5761", false},
+      {"7680x240", true},   {"320x5760", true},   {"16384x16384", false},
+      {"16385x240", false}, {"4294967295x240", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Size);
+    WindowOptions options;
+    std::string error;
+    EXPECT_EQ(ParseWindowOptions({"--window", c.Size}, options, error), c.Taken) << error;
+    if (c.Taken) {
+      EXPECT_EQ(std::to_string(options.Width) + "x" + std::to_string(options.Height), c.Size);
+    } else {
+      EXPECT_EQ(error, std::string("--window takes WIDTHxHEIGHT from 320x240 to 7680x5760, not '") + c.Size + "'");
+    }
+  }
+}

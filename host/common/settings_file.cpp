@@ -66,7 +66,7 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
   uint32_t w = 0, h = 0;
-  if (!ParseSizeText(text, w, h) || w > 16384 || h > 16384) return false;
+  if (!ParseSizeText(text, w, h) || w > MaximumWindowWidth || h > MaximumWindowHeight) return false;
   if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);

@@ -111,7 +111,7 @@ std::string WindowUsage() {
       "\n"
       "Options:\n"
       "  --fullscreen          start in full screen\n"
-      "  --window WxH          the window's size (320x240 at least; default 960x720)\n"
+      "  --window WxH          the window's size (320x240 to 7680x5760; default 960x720)\n"
       "  --card gus|sb|none    the sound card, whatever the environment says\n"
       "  --volume 0-100        the sound's volume in per cent (default 100)\n"
       "  --mute                start with the sound off\n"
