@@ -29,8 +29,6 @@ constexpr uint8_t EntriesCalled[] = {InitialiseEntry,  ShutDownEntry,     StartO
                                      StopOutputEntry,  StartMusicEntry,   StopMusicEntry,
                                      UnloadModuleEntry, LoadModuleEntry};
 
-constexpr uint16_t DosNotEnoughMemory = 8;
-
 // Conventional memory left to the engine by the program, and the paragraphs at which DOS
 // hands out the driver's block and the module's block.
 constexpr uint32_t DriverMemoryBytes = 65536;
@@ -102,7 +100,7 @@ uint16_t LoadDriverImage(const char* fileName, uint32_t fileOffset, uint8_t voic
   // That many bytes in whole paragraphs from DOS, filled from the image's first byte on.
   // The image may sit near the end of the file: a short read is fine.
   const uint32_t paragraphs = (static_cast<uint32_t>(imageSize) + 15) / 16;
-  if (paragraphs * 16 > DriverMemoryBytes) return CloseAfter(handle, DosNotEnoughMemory);
+  if (paragraphs * 16 > DriverMemoryBytes) return CloseAfter(handle, pc::DosNotEnoughMemory);
   DriverBytes = paragraphs * 16;
   for (uint32_t i = 0; i < DriverBytes; ++i) DriverMemory[i] = 0;
   if ((error = pc::DosSeek(handle, fileOffset)) != 0) return CloseAfter(handle, error);
@@ -155,7 +153,7 @@ uint16_t ReadMusicModule(uint16_t file, uint32_t fileOffset, uint16_t& useEms,
   for (;;) {
     uint16_t want = ModuleReadChunk;
     if (ModuleMemoryBytes - length < want) want = static_cast<uint16_t>(ModuleMemoryBytes - length);
-    if (want == 0) return DosNotEnoughMemory;
+    if (want == 0) return pc::DosNotEnoughMemory;
     uint16_t got = 0;
     if ((error = pc::DosRead(file, ModuleMemory + length, want, got)) != 0) return error;
     length += got;

@@ -65,6 +65,7 @@ constexpr uint16_t DosFileNotFound = 2;
 constexpr uint16_t DosTooManyOpenFiles = 4;
 constexpr uint16_t DosAccessDenied = 5;
 constexpr uint16_t DosInvalidHandle = 6;
+constexpr uint16_t DosNotEnoughMemory = 8;
 
 uint16_t DosOpen(const char* name, uint16_t& handle);  // read-only, in the current directory
 uint16_t DosSeek(uint16_t handle, uint32_t offset);     // from the start of the file
@@ -141,5 +142,12 @@ void SoundDriverStopMusic();                                                // e
 void SoundDriverUnloadModule();                                             // entry 64
 uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes,
                                uint16_t& useEms);                           // entry 66
+
+// What those entries return when they fail (0 is success).
+constexpr uint8_t DriverFindsNoCard = 1;    // entries 0 and 2: no card this image describes
+constexpr uint16_t ModuleUnplayable = 2;    // entry 66: the player cannot read the module
+constexpr uint16_t ModuleWithoutCard = 3;   // entry 66: no card is set up to play it
+constexpr uint16_t ModuleDamaged = 4;       // entry 66: cut short, a block outside it, a
+                                            // pattern the player would drop
 
 }  // namespace pc

@@ -366,12 +366,12 @@ uint8_t SoundDriverInitialise(const uint8_t* image, uint32_t imageBytes, uint8_t
   (void)voices;
   (void)bufferPages;
   const uint8_t* card = image + CardDescriptionAt;
-  if (imageBytes < CardDescriptionAt + 16 || std::memcmp(card, "CARD", 4) != 0) return 1;
+  if (imageBytes < CardDescriptionAt + 16 || std::memcmp(card, "CARD", 4) != 0) return DriverFindsNoCard;
   SoundFormat format{formats::Read32(card + 4), card[8], card[9]};
   const bool validWidth = format.BitsPerSample == 8 || format.BitsPerSample == 16;
   if (format.Rate < 4000 || format.Rate > 96000 || format.Channels < 1 || format.Channels > 2 ||
       !validWidth)
-    return 1;
+    return DriverFindsNoCard;
   // Settings the program left at "find them yourself" get the card's own.
   if (port == 0xFFFF) port = formats::Read16(card + 12);
   if (irq == 0xFF) irq = card[14];
@@ -411,13 +411,13 @@ uint16_t SoundDriverLoadModule(const uint8_t* module, uint32_t moduleBytes, uint
     try {
       loaded = std::make_unique<openmpt::module>(module, moduleBytes);
     } catch (const std::exception&) {
-      return 2;  // not a module this engine can play
+      return ModuleUnplayable;
     }
   }
   // Cut short, its blocks outside it, or a pattern the player would drop.
-  if (!formats::FindModuleFault(module, moduleBytes).What.empty()) return 4;
+  if (!formats::FindModuleFault(module, moduleBytes).What.empty()) return ModuleDamaged;
   std::lock_guard<std::mutex> guard(Lock);
-  if (!CardReady) return 3;
+  if (!CardReady) return ModuleWithoutCard;
   ModuleLoaded = true;
   Playing = false;
   ChooseTape(module, moduleBytes, std::move(loaded));
@@ -436,7 +436,7 @@ uint16_t SoundDriverStartOutput(uint8_t channels, uint8_t flags) {
   SoundFormat format;
   {
     std::lock_guard<std::mutex> guard(Lock);
-    if (!CardReady) return 1;
+    if (!CardReady) return DriverFindsNoCard;
     if (OutputRunning) return 0;
     OutputRunning = true;
     format = Card;

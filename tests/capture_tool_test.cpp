@@ -834,6 +834,33 @@ TEST_F(CaptureTool, ARefusalShowsTheControlBytesItQuotesWrittenOut) {
   }
 }
 
+// An intro file there but not to be read ends the run in the intro's own run-time error 5,
+// its line as it is; the tool adds one naming the file and the system's reason. Once the file
+// can be read, the run goes on and nothing is added.
+TEST_F(CaptureTool, AnIntroFileThatCannotBeReadIsNamedWithTheReason) {
+  const std::string folder = io_ + "/dos", intro = folder + "/ROVURUVA.EXE";
+  fs::create_directory(folder);
+  fs::copy_file(std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE", intro);
+  // The sound driver and the music are read from it: with a card named.
+  // It is opened at retrace 64, after the title.
+  ToolCall call = Call({"--quiet", "--stop-after", "100"}, Card);
+  call.Environment.push_back({"ROVURUVA_DIR", folder});
+  call.WithoutPermissionOverride = true;  // root reads any file otherwise
+  fs::permissions(intro, fs::perms::none);
+  const ToolResult unreadable = RunTool(Tool, call);
+  EXPECT_EQ(unreadable.ExitCode, 5) << unreadable.Err;
+  const size_t report = unreadable.Out.find("\nRuntime error 005 at ");
+  ASSERT_NE(report, std::string::npos) << unreadable.Out;
+  EXPECT_EQ(unreadable.Out.substr(report + 1).size(), std::string("Runtime error 005 at SSSS:OOOO.\n").size())
+      << unreadable.Out;
+  EXPECT_EQ(unreadable.Err, "rovuruva-capture: cannot read " + intro + ": Permission denied\n");
+  fs::permissions(intro, fs::perms::owner_read);
+  const ToolResult readable = RunTool(Tool, call);
+  EXPECT_EQ(readable.ExitCode, 0) << readable.Err;
+  EXPECT_EQ(readable.Err, "");
+  ExpectNothingLeft();
+}
+
 // A saved run recorded: the same trace as the same seed, card and keys given on the command
 // line, whatever card the environment names; a file that is not a run is one line and exit 2.
 TEST_F(CaptureTool, RecordsASavedRunAsItWasShown) {

@@ -25,6 +25,7 @@
 #include "control/keyboard.h"
 #include "control/startup.h"
 #include "host/headless/capture_host.h"
+#include "host/headless/trace_watch.h"
 #include "pc/host.h"
 #include "pc/sound_engine.h"
 #include "tests/music_fixtures.h"
@@ -230,10 +231,13 @@ TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRunAndNoWav) {
     // No WAV, and a line that says which load refused and its status.
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_FALSE(fs::exists(dir_ + "/sound.wav"));
-    const std::string why = c.statuses.front() != 0
-                                ? "the sound driver was refused (status " + std::to_string(c.statuses.front()) + ")"
-                                : "the music module was refused (status " + std::to_string(c.statuses.back()) + ")";
+    // (each status's words are TraceWatch's; here: the load's, and a status the engine gives)
+    const std::string why =
+        c.statuses.front() != 0
+            ? "the sound driver was refused: " + MusicStatusText(MusicLoad::Driver, c.statuses.front())
+            : "the music module was refused: " + MusicStatusText(MusicLoad::Module, c.statuses.back());
     EXPECT_NE(run.Err.find("no music for " + dir_ + "/sound.wav: " + why), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("does not give"), std::string::npos) << run.Err;
     // The credits screen is left, as after any run.
     EXPECT_GT(InkedCells(run.Text), 500);
   }

@@ -2,7 +2,10 @@
 // music did not play.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "control/startup.h"
+#include "music/music_engine.h"
 #include "host/headless/trace_watch.h"
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
@@ -21,11 +24,12 @@ TEST(TraceWatch, TellsWhatHappenedToTheMusic) {
       {"driver refused",
        {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
         Event(0, "MusicStatus", {{"status", 10}})},
-       "the sound driver was refused (status 10)", false},
+       "the sound driver was refused: its signature is not that of this program's drivers (status 10)", false},
       {"module refused",
        {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
         Event(0, "MusicStatus", {{"status", 0}}), Event(64, "LoadMusicModule"), Event(64, "MusicStatus", {{"status", 4}})},
-       "the music module was refused (status 4)", true},
+       "the music module was refused: it is damaged: cut short, with a block outside it, or with a pattern the "
+       "player would drop (status 4)", true},
       {"ended early",
        {Event(0, "DetectSoundCard", {{"enabled", 1}, {"driver", 0}}), Event(0, "LoadSoundDriver", {{"driver", 0}}),
         Event(0, "MusicStatus", {{"status", 0}})},
@@ -44,6 +48,41 @@ TEST(TraceWatch, TellsWhatHappenedToTheMusic) {
     else EXPECT_EQ(watch.WhyNoMusic(), "");
     EXPECT_EQ(watch.ModuleRefused(), c.ModuleRefused);
   }
+}
+
+// Every status the loading can end with has words of its own, for the driver and for the
+// module (the same number may mean two things); a number none of them gives is said to be one.
+TEST(TraceWatch, EachStatusOfTheMusicsLoadingIsSaidInWords) {
+  const struct {
+    MusicLoad Load;
+    int Status;
+  } named[] = {
+      {MusicLoad::Driver, pc::DriverFindsNoCard},  {MusicLoad::Driver, pc::DosFileNotFound},
+      {MusicLoad::Driver, pc::DosTooManyOpenFiles}, {MusicLoad::Driver, pc::DosAccessDenied},
+      {MusicLoad::Driver, pc::DosInvalidHandle},    {MusicLoad::Driver, pc::DosNotEnoughMemory},
+      {MusicLoad::Driver, DriverSignatureMismatch}, {MusicLoad::Driver, DriverEntriesUnreachable},
+      {MusicLoad::Driver, pc::ReadPastEnd},         {MusicLoad::Module, pc::ModuleUnplayable},
+      {MusicLoad::Module, pc::ModuleWithoutCard},   {MusicLoad::Module, pc::ModuleDamaged},
+      {MusicLoad::Module, pc::DosAccessDenied},     {MusicLoad::Module, pc::DosInvalidHandle},
+      {MusicLoad::Module, pc::DosNotEnoughMemory},  {MusicLoad::Module, NotAModule},
+  };
+  std::set<std::string> said;
+  for (const auto& n : named) {
+    const std::string text = MusicStatusText(n.Load, n.Status);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find("does not give"), std::string::npos);
+    const std::string number = " (status " + std::to_string(n.Status) + ")";
+    ASSERT_GT(text.size(), number.size() + 10);
+    EXPECT_EQ(text.substr(text.size() - number.size()), number);
+    said.insert(std::string(n.Load == MusicLoad::Driver ? "driver " : "module ") + text);
+  }
+  EXPECT_EQ(said.size(), std::size(named));
+  // The same number, another load: its own words.
+  EXPECT_NE(MusicStatusText(MusicLoad::Driver, 2), MusicStatusText(MusicLoad::Module, 2));
+  EXPECT_NE(MusicStatusText(MusicLoad::Driver, 4), MusicStatusText(MusicLoad::Module, 4));
+  for (const auto& [load, status] : {std::pair{MusicLoad::Driver, 3}, {MusicLoad::Driver, 11}, {MusicLoad::Module, 1},
+                                     {MusicLoad::Module, 10}, {MusicLoad::Module, 99}})
+    EXPECT_EQ(MusicStatusText(load, status), "status " + std::to_string(status) + ", which the music engine does not give");
 }
 
 TEST(TraceWatch, OnlyASwarmThatRestsUntilEscRestsForGood) {

@@ -1,8 +1,13 @@
 #include "host/common/dos_folder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include "host/common/option_text.h"
+#include "pc/pc.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -113,10 +118,27 @@ std::string MissingProgramHint(const std::string& tool, const DosFolder& folder)
   return line;
 }
 
+std::string UnreadableProgramHint(const std::string& tool, const DosFolder& folder) {
+  if (!folder.Found) return "";
+  const fs::path file = folder.Folder / DosProgramName;
+#ifdef _WIN32
+  FILE* opened = _wfopen(file.c_str(), L"rb");
+#else
+  FILE* opened = std::fopen(file.c_str(), "rb");
+#endif
+  const int error = errno;
+  if (opened) {
+    std::fclose(opened);
+    return "";
+  }
+  return tool + ": cannot read " + file.string() + ": " + std::strerror(error);
+}
+
 void ReportMissingProgram(const std::string& tool, const DosFolder& folder, int exitCode) {
-  if (exitCode != 2) return;
-  const std::string hint = MissingProgramHint(tool, folder);
+  const std::string hint = exitCode == pc::DosFileNotFound ? MissingProgramHint(tool, folder)
+                           : exitCode == pc::DosAccessDenied ? UnreadableProgramHint(tool, folder)
+                                                             : "";
   if (hint.empty()) return;
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", hint.c_str());
+  std::fprintf(stderr, "%s\n", ShownText(hint).c_str());
 }

@@ -45,6 +45,11 @@ std::filesystem::path RunningProgramPath();
 // when the file was found (a later error 2 is the intro's own business).
 std::string MissingProgramHint(const std::string& tool, const DosFolder& folder);
 
-// After a run that ended with `exitCode`: the hint on standard error when it is due (after
-// whatever standard output holds).
+// The one line for standard error after a run that ended in error 5 (access denied) with the
+// file there: the file and the system's reason it cannot be read ("Permission denied"), or ""
+// when it can be read now (the error was about something else).
+std::string UnreadableProgramHint(const std::string& tool, const DosFolder& folder);
+
+// After a run that ended with `exitCode`: the hint on standard error when one is due (after
+// whatever standard output holds, the intro's own report among it), its words as ShownText.
 void ReportMissingProgram(const std::string& tool, const DosFolder& folder, int exitCode);

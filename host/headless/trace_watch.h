@@ -8,6 +8,12 @@
 
 #include "pc/host.h"
 
+// The two things the music's loading reads from ROVURUVA.EXE, each ending with a status.
+enum class MusicLoad { Driver, Module };
+
+// What a status other than 0 means, with its number: "it is damaged (...) (status 4)".
+std::string MusicStatusText(MusicLoad load, int status);
+
 class TraceWatch {
  public:
   void See(const pc::TraceEvent& event);
