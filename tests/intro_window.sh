@@ -99,5 +99,21 @@ reports=$(grep -c "Runtime error 002 at 1C4E:" "$work/out")
 hints=$(grep -c "^rovuruva: ROVURUVA.EXE is not in $work/elsewhere (ROVURUVA_DIR)" "$work/out")
 [ "$hints" -eq 1 ] || fail "no ROVURUVA.EXE: the hint printed $hints times: $(cat "$work/out")"
 
+# An intro file there that cannot be read: error 5, the intro's report once, and after it one
+# line of the window's naming the file and the system's reason (root reads any file, so the
+# right to is dropped for the run).
+mkdir -p "$work/unreadable"
+cp "$intro/ROVURUVA.EXE" "$work/unreadable/" && chmod 000 "$work/unreadable/ROVURUVA.EXE"
+drop=()
+[ "$(id -u)" -ne 0 ] || drop=(setpriv --bounding-set -dac_override,-dac_read_search)
+(cd "$work/unreadable" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 "${drop[@]}" "$bin") >"$work/out" 2>&1
+rc=$?
+echo "unreadable ROVURUVA.EXE: exit $rc"
+[ "$rc" -eq 5 ] || fail "unreadable ROVURUVA.EXE: exit $rc, not 5: $(cat "$work/out")"
+reports=$(grep -c "Runtime error 005 at 1C4E:" "$work/out")
+[ "$reports" -eq 1 ] || fail "unreadable ROVURUVA.EXE: the report printed $reports times: $(cat "$work/out")"
+said=$(grep -cx "rovuruva: cannot read $work/unreadable/ROVURUVA.EXE: Permission denied" "$work/out")
+[ "$said" -eq 1 ] || fail "unreadable ROVURUVA.EXE: the file and the reason said $said times: $(cat "$work/out")"
+
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
