@@ -82,38 +82,40 @@ done
 # No audio device to be had: the run goes on (still running after 2.5 s) and ends normally.
 signal_case TERM 2.5 nonexistent 143
 
+# Runs the intro from FOLDER (named by ROVURUVA_DIR) by the command after LINE, and checks
+# that it ended by itself in run-time error CODE with the report once on the terminal, and
+# the host's LINE (a pattern) once after it.
+error_case() {
+  local name=$1 folder=$2 code=$3 line=$4
+  shift 4
+  (cd "$folder" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 "$@") >"$work/out" 2>&1
+  local rc=$? reports said
+  echo "$name: exit $rc"
+  [ "$rc" -eq "$code" ] || fail "$name: exit $rc, not $code: $(cat "$work/out")"
+  reports=$(grep -c "Runtime error $(printf %03d "$code") at 1C4E:" "$work/out")
+  [ "$reports" -eq 1 ] || fail "$name: the report printed $reports times: $(cat "$work/out")"
+  said=$(grep -c "$line" "$work/out")
+  [ "$said" -eq 1 ] || fail "$name: the host's line printed $said times: $(cat "$work/out")"
+}
+
 # Without its file the intro ends by itself with error 2 and the report, once, on the terminal
 # (a pseudo-terminal, when `script` is there to make one: the credits dump must not repeat it).
 # The folder is named outright: otherwise the file beside the program would be found.
 mkdir -p "$work/elsewhere"
-if command -v script >/dev/null; then
-  (cd "$work/elsewhere" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 script -qec "$bin" /dev/null) >"$work/out" 2>&1
-else
-  (cd "$work/elsewhere" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 "$bin") >"$work/out" 2>&1
-fi
-rc=$?
-echo "no ROVURUVA.EXE: exit $rc"
-[ "$rc" -eq 2 ] || fail "no ROVURUVA.EXE: exit $rc, not 2: $(cat "$work/out")"
-reports=$(grep -c "Runtime error 002 at 1C4E:" "$work/out")
-[ "$reports" -eq 1 ] || fail "no ROVURUVA.EXE: the report printed $reports times: $(cat "$work/out")"
-hints=$(grep -c "^rovuruva: ROVURUVA.EXE is not in $work/elsewhere (ROVURUVA_DIR)" "$work/out")
-[ "$hints" -eq 1 ] || fail "no ROVURUVA.EXE: the hint printed $hints times: $(cat "$work/out")"
+terminal=()
+! command -v script >/dev/null || terminal=(script -qec)
+error_case "no ROVURUVA.EXE" "$work/elsewhere" 2 "^rovuruva: ROVURUVA.EXE is not in $work/elsewhere (ROVURUVA_DIR)" \
+  "${terminal[@]}" "$bin" ${terminal[@]:+/dev/null}
 
-# An intro file there that cannot be read: error 5, the intro's report once, and after it one
-# line of the window's naming the file and the system's reason (root reads any file, so the
-# right to is dropped for the run).
+# An intro file there that cannot be read: error 5, and after the report one line of the
+# window's naming the file and the system's reason (root reads any file, so the right to is
+# dropped for the run).
 mkdir -p "$work/unreadable"
 cp "$intro/ROVURUVA.EXE" "$work/unreadable/" && chmod 000 "$work/unreadable/ROVURUVA.EXE"
 drop=()
 [ "$(id -u)" -ne 0 ] || drop=(setpriv --bounding-set -dac_override,-dac_read_search)
-(cd "$work/unreadable" && ROVURUVA_DIR=$PWD SDL_AUDIODRIVER=dummy timeout 20 "${drop[@]}" "$bin") >"$work/out" 2>&1
-rc=$?
-echo "unreadable ROVURUVA.EXE: exit $rc"
-[ "$rc" -eq 5 ] || fail "unreadable ROVURUVA.EXE: exit $rc, not 5: $(cat "$work/out")"
-reports=$(grep -c "Runtime error 005 at 1C4E:" "$work/out")
-[ "$reports" -eq 1 ] || fail "unreadable ROVURUVA.EXE: the report printed $reports times: $(cat "$work/out")"
-said=$(grep -cx "rovuruva: cannot read $work/unreadable/ROVURUVA.EXE: Permission denied" "$work/out")
-[ "$said" -eq 1 ] || fail "unreadable ROVURUVA.EXE: the file and the reason said $said times: $(cat "$work/out")"
+error_case "unreadable ROVURUVA.EXE" "$work/unreadable" 5 \
+  "^rovuruva: cannot read $work/unreadable/ROVURUVA.EXE: Permission denied$" "${drop[@]}" "$bin"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
