@@ -39,6 +39,19 @@ for runtime in "XDG_RUNTIME_DIR=$work" "-u XDG_RUNTIME_DIR"; do
   echo "no display ($runtime): exit $rc, $(wc -l <<<"$out") lines"
 done
 
+# What the window quotes of an argument or of its settings file reaches the terminal with the
+# control bytes written out: no title change, no colours.
+mkdir -p "$work/escapes/rovuruva"
+printf '\033]0;owned\007 = 1\n' >"$work/escapes/rovuruva/rovuruva.conf"
+for quoted in "--seed=$(printf '\033[31m7')" ""; do
+  out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME="$work/escapes" \
+        "$bin" ${quoted:+"$quoted"} 2>&1)
+  expected='\x1b]0;owned\x07'
+  [ -z "$quoted" ] || expected="not '\\x1b[31m7'"
+  grep -qF -- "$expected" <<<"$out" || fail "escapes (${quoted:-settings}): not shown as $expected: $out"
+  ! grep -q $'\033' <<<"$out" || fail "escapes (${quoted:-settings}): a raw ESC reached the terminal: $out"
+done
+
 # 2. A display of our own.
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed: the signal cases need a display"
