@@ -27,4 +27,17 @@ void Put32(Bytes& out, size_t at, uint32_t value) {
   Put16(out, at + 2, value >> 16);
 }
 
+// The same fields added at the end of a growing buffer (a header written field by field).
+template <typename Bytes>
+void Append16(Bytes& out, uint32_t value) {
+  out.resize(out.size() + 2);
+  Put16(out, out.size() - 2, value);
+}
+
+template <typename Bytes>
+void Append32(Bytes& out, uint32_t value) {
+  out.resize(out.size() + 4);
+  Put32(out, out.size() - 4, value);
+}
+
 }  // namespace formats

@@ -3,29 +3,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "assets/assets.h"
+#include "tools/common/diagnostics.h"
+#include "tools/common/font_metrics.h"
 
 namespace {
 
-// The font's advances, read straight from the metrics source so that these tests measure the
-// lines independently of the page compiler.
+// The font's advances, read from the metrics source by the tools' one reader, so that these
+// tests measure the lines independently of the page compiler's own measuring.
 std::map<char, int> FontAdvances() {
+  const std::string path = std::string(ROVURUVA_SOURCE_DIR) + "/assets/font_metrics.txt";
   std::map<char, int> advances;
-  std::ifstream in(std::string(ROVURUVA_SOURCE_DIR) + "/assets/font_metrics.txt");
-  std::string row;
-  while (std::getline(in, row)) {
-    row = row.substr(0, row.find('#'));
-    std::istringstream fields(row);
-    int glyph = 0;
-    std::string code;
-    int advance = 0;
-    if (fields >> glyph >> code >> advance) advances[static_cast<char>(std::stoi(code, nullptr, 16))] = advance;
-  }
+  for (const toolkit::FontGlyphMetrics& glyph : toolkit::ReadFontMetrics(path, toolkit::ReadFile(path)).Glyphs)
+    advances[glyph.Character] = glyph.Advance;
   return advances;
 }
 

@@ -41,6 +41,14 @@ rejects(pages_too_wide "pages_too_wide\\.txt:[0-9]+:20: error: page 1 line 1 rea
 rejects(pages_out_of_order "pages_out_of_order\\.txt:[0-9]+:7: error: page 2 expected here"
   pages_tool ${damaged_dir}/pages_out_of_order.txt ${metrics} ${damaged_dir}/c.cpp)
 
+# The font's metrics are read by one reader for every tool: the page compiler holds a short
+# alphabet to the same rule as the font compiler.
+file(READ ${metrics} metrics_source)
+string(REGEX REPLACE "57 [0-9A-F]+ [0-9]+[^\n]*\n" "" metrics_short "${metrics_source}")
+file(WRITE ${damaged_dir}/metrics_short.txt "${metrics_short}")
+rejects(pages_metrics_short "metrics_short\\.txt:[0-9]+:1: error: the file ends after 56 of 57 glyphs"
+  pages_tool ${PROJECT_SOURCE_DIR}/assets/pages.txt ${damaged_dir}/metrics_short.txt ${damaged_dir}/f.cpp)
+
 file(WRITE ${damaged_dir}/empty.txt "")
 rejects(pages_empty "empty\\.txt:1:1: error: 0 pages, not 30"
   pages_tool ${damaged_dir}/empty.txt ${metrics} ${damaged_dir}/d.cpp)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/common/diagnostics.h"
+#include "tools/common/font_metrics.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ constexpr int kPanelBottom = 190;
 constexpr int kShadowRight = 4;
 constexpr int kInkBelowTop = 10;  // 9 glyph rows (0-8) plus the shadow's 2, counted from row 0
 constexpr int kLinePitch = 15;
-
-struct Metrics {
-  std::string alphabet;
-  std::vector<int> advances;
-};
 
 struct Line {
   std::string text;
@@ -113,41 +109,8 @@ bool IsBlankOrComment(const std::string& row) {
   return true;
 }
 
-// font_metrics.txt: "<glyph> <character code in hex> <advance>", glyphs numbered from 1 in order.
-Metrics ReadMetrics(const std::string& path) {
-  Metrics metrics;
-  std::vector<std::string> rows = SplitLines(toolkit::ReadFile(path));
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const int lineNo = static_cast<int>(r) + 1;
-    std::string row = rows[r];
-    size_t hash = row.find('#');
-    if (hash != std::string::npos) row.resize(hash);
-    std::vector<Token> tokens = Tokens(row);
-    if (tokens.empty()) continue;
-    if (tokens.size() != 3) toolkit::Fail(path, lineNo, tokens[0].column, "expected: glyph code advance");
-    int glyph = 0;
-    int advance = 0;
-    if (!ParseInt(tokens[0].text, glyph) || glyph != static_cast<int>(metrics.alphabet.size()) + 1)
-      toolkit::Fail(path, lineNo, tokens[0].column,
-                    "glyph number " + std::to_string(metrics.alphabet.size() + 1) + " expected");
-    unsigned long code = 0;
-    try {
-      size_t used = 0;
-      code = std::stoul(tokens[1].text, &used, 16);
-      if (used != tokens[1].text.size()) code = 0;
-    } catch (...) {
-      code = 0;
-    }
-    if (code < 0x20 || code > 0x7E) toolkit::Fail(path, lineNo, tokens[1].column, "character code must be printable ASCII in hex");
-    if (metrics.alphabet.find(static_cast<char>(code)) != std::string::npos)
-      toolkit::Fail(path, lineNo, tokens[1].column, "character already has a glyph");
-    if (!ParseInt(tokens[2].text, advance) || advance < 1 || advance > 10)
-      toolkit::Fail(path, lineNo, tokens[2].column, "advance must be 1..10");
-    metrics.alphabet += static_cast<char>(code);
-    metrics.advances.push_back(advance);
-  }
-  if (metrics.alphabet.empty()) toolkit::Fail(path, "no glyphs");
-  return metrics;
+toolkit::FontMetrics ReadMetrics(const std::string& path) {
+  return toolkit::ReadFontMetrics(path, toolkit::ReadFile(path));
 }
 
 // Takes the text between the bars of a "|...|" field starting at `open` (0-based).
@@ -240,7 +203,7 @@ void CheckPlacement(const std::string& file, const Page& page, int pageNumber) {
   }
 }
 
-Source ReadPages(const std::string& file, const Metrics& metrics) {
+Source ReadPages(const std::string& file, const toolkit::FontMetrics& metrics) {
   Source source;
   bool haveNotice = false;
   int totalLines = 0;
@@ -262,14 +225,14 @@ Source ReadPages(const std::string& file, const Metrics& metrics) {
       line.text = text;
       line.sourceLine = lineNo;
       for (size_t i = 0; i < text.size(); ++i) {
-        size_t glyph = metrics.alphabet.find(text[i]);
-        if (glyph == std::string::npos) {
+        const int glyph = metrics.GlyphOf(text[i]);
+        if (glyph == 0) {
           char shown[48];
           std::snprintf(shown, sizeof shown, "character 0x%02X is not in the font's alphabet",
                         static_cast<unsigned>(static_cast<unsigned char>(text[i])));
           toolkit::Fail(file, lineNo, static_cast<int>(i) + 2, shown);
         }
-        line.width += metrics.advances[glyph];
+        line.width += metrics.Glyphs[glyph - 1].Advance;
       }
       page.lines.push_back(line);
       continue;
@@ -430,12 +393,12 @@ void Report(const Source& source) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--report") {
-    Metrics metrics = ReadMetrics(argv[3]);
+    toolkit::FontMetrics metrics = ReadMetrics(argv[3]);
     Report(ReadPages(argv[2], metrics));
     return 0;
   }
   if (argc == 5 && std::string(argv[1]) == "--captions") {
-    Metrics metrics = ReadMetrics(argv[3]);
+    toolkit::FontMetrics metrics = ReadMetrics(argv[3]);
     toolkit::WriteFileIfChanged(argv[4], GenerateCaptions(ReadPages(argv[2], metrics)));
     return 0;
   }
@@ -445,7 +408,7 @@ int main(int argc, char** argv) {
                          "       %s --report <pages.txt> <font_metrics.txt>\n", argv[0], argv[0], argv[0]);
     return 2;
   }
-  Metrics metrics = ReadMetrics(argv[2]);
+  toolkit::FontMetrics metrics = ReadMetrics(argv[2]);
   Source source = ReadPages(argv[1], metrics);
   toolkit::WriteFileIfChanged(argv[3], Generate(source));
   return 0;

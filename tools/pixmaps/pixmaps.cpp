@@ -20,7 +20,7 @@ namespace {
 
 pixmaps::Font LoadFont(const std::string& pixels, const std::string& metrics) {
   pixmaps::Font font;
-  pixmaps::ReadFontMetrics(metrics, toolkit::ReadFile(metrics), font);
+  font.Metrics = toolkit::ReadFontMetrics(metrics, toolkit::ReadFile(metrics)).Glyphs;
   pixmaps::ReadFontPixels(pixels, toolkit::ReadFile(pixels), font);
   return font;
 }

@@ -18,47 +18,6 @@ using toolkit::SplitLines;
 
 
 // ---------------------------------------------------------------------------------------------
-// font_metrics.txt: "number hex-code advance  # name", one glyph a line, in glyph order.
-
-void ReadFontMetrics(const std::string& path, const std::string& text, Font& font) {
-  int next = 1;
-  for (const SourceLine& line : SplitLines(text)) {
-    if (BlankLine(line.Text) || line.Text[0] == '#') continue;
-    LineScanner scan{path, line};
-    size_t numberAt = (scan.SkipSpaces(), scan.Pos);
-    long number = scan.Number(10, "a glyph number");
-    if (number != next) {
-      scan.Pos = numberAt;
-      scan.FailHere("expected glyph " + std::to_string(next) + ", found " + std::to_string(number));
-    }
-    if (next > GlyphCount) scan.FailHere("more than 57 glyphs");
-    size_t codeAt = (scan.SkipSpaces(), scan.Pos);
-    long code = scan.Number(16, "a character code in hexadecimal");
-    if (code < 0x20 || code > 0x7E) {
-      scan.Pos = codeAt;
-      scan.FailHere("the character code must be a printable ASCII character (20 to 7E)");
-    }
-    for (int g = 0; g < next - 1; ++g)
-      if (font.Metrics[g].Character == static_cast<char>(code)) {
-        scan.Pos = codeAt;
-        scan.FailHere("the character is already glyph " + std::to_string(g + 1));
-      }
-    size_t advanceAt = (scan.SkipSpaces(), scan.Pos);
-    long advance = scan.Number(10, "an advance");
-    if (advance > MaxAdvance) {
-      scan.Pos = advanceAt;
-      scan.FailHere("an advance must lie within the 10-column cell (0 to 9)");
-    }
-    if (!scan.AtEnd()) scan.FailHere("unexpected text after the advance");
-    font.Metrics[next - 1] = {static_cast<char>(code), static_cast<int>(advance)};
-    ++next;
-  }
-  if (next <= GlyphCount)
-    toolkit::Fail(path, EndLine(text), 1,
-                  "the file ends after " + std::to_string(next - 1) + " of 57 glyphs");
-}
-
-// ---------------------------------------------------------------------------------------------
 // font.txt: "glyph N 'C'" and 9 rows of '.', 'o', '#' (see the file's header).
 
 void ReadFontPixels(const std::string& path, const std::string& text, Font& font) {

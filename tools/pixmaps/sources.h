@@ -1,5 +1,5 @@
-// The text sources of the font and the logo frames, read into plain arrays (the scene
-// palette's reader is the tools' shared one). Each reader checks every format rule and stops
+// The text sources of the font's pixels and the logo frames, read into plain arrays (the scene
+// palette's and the font metrics' readers are the tools' shared ones). Each reader checks every format rule and stops
 // at the first broken one with toolkit::Fail(file, line, column, message).
 #pragma once
 
@@ -8,24 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/font_metrics.h"
 #include "tools/common/scene_palette.h"
 
 namespace pixmaps {
 
-constexpr int GlyphCount = 57;
+constexpr int GlyphCount = toolkit::FontGlyphCount;
 constexpr int GlyphColumns = 10;
 constexpr int GlyphRows = 9;
 constexpr int LastGlyphColumns = 8;  // the table keeps only this much of the last glyph
-constexpr int MaxAdvance = 9;
+constexpr int MaxAdvance = toolkit::FontMaxAdvance;
 
 constexpr uint8_t FontTransparent = 6;
 constexpr uint8_t FontOutline = 19;
 constexpr uint8_t FontFill = 20;
 
-struct GlyphMetrics {
-  char Character = 0;
-  int Advance = 0;
-};
+using GlyphMetrics = toolkit::FontGlyphMetrics;
 
 struct Font {
   std::array<GlyphMetrics, GlyphCount> Metrics{};
@@ -60,7 +58,6 @@ using Palette = toolkit::ScenePalette;
 int LogoColourOf(char c);
 char LogoCharOf(uint8_t colour);
 
-void ReadFontMetrics(const std::string& path, const std::string& text, Font& font);
 void ReadFontPixels(const std::string& path, const std::string& text, Font& font);
 std::vector<LogoFrame> ReadLogo(const std::string& path, const std::string& text);
 
