@@ -7,14 +7,18 @@
 #include <random>
 #include <system_error>
 
+#include "host/common/stale_files.h"
+
 namespace {
 
-// ".NAME.part-N": the temporary name beside a file called `name`.
+// ".NAME.part-PID-N": the temporary name beside a file called `name`, this process's own, so
+// that two writing at once never share one.
 std::string WorkingName(const std::string& name) {
   std::random_device entropy;
   std::string working = ".";  // built in place: GCC's optimiser sees a false overlap in a + b + c
   working += name;
   working += ".part-";
+  working = MarkedPrefix(working);
   working += std::to_string(entropy() % 1000000);
   return working;
 }
