@@ -11,6 +11,7 @@
 #include "host/common/dos_folder.h"
 #include "host/common/option_text.h"
 #include "host/common/output_file.h"
+#include "host/common/output_guard.h"
 #include "host/common/replay_session.h"
 #include "host/common/terminal_dump.h"
 #include "host/common/viewer.h"
@@ -78,6 +79,13 @@ int main(int argc, char** argv) {
   // folder that cannot take it is known at once; it is filled when the window ends.
   OutputFile savedRun;
   if (!options.SaveRun.empty()) {
+    // Never over a file the window reads: the intro's, its settings, the program itself.
+    const std::string clash = CheckOutputsApart({{"--save-run", options.SaveRun}},
+                                                {introFile.string(), settingsPath, RunningProgramPath().string()});
+    if (!clash.empty()) {
+      std::fprintf(stderr, "rovuruva: %s\n", clash.c_str());
+      return 2;
+    }
     std::string reason;
     if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) || !savedRun.Open(options.SaveRun, reason)) {
       std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
@@ -109,7 +117,7 @@ int main(int argc, char** argv) {
     if (static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
       viewer.SeekToFrame(session.PageStarts()[options.StartPage - 1]);
   }
-  window->AttachViewer(viewer, options, introFile);
+  window->AttachViewer(viewer, options);
   WindowRuns runs(*window);
   int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
   if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();

@@ -39,7 +39,9 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/trace_json.cpp
   ${host}/common/video_frame.cpp
   ${host}/common/viewer.cpp
-  ${host}/common/whole_file.cpp)
+  ${host}/common/whole_file.cpp
+  ${host}/common/whole_file_posix.cpp
+  ${host}/common/whole_file_windows.cpp)
 # The screen as a PNG file (with formats/png_file.cpp and libpng): the window's and the capture
 # tool's, not the page's, whose pictures the browser makes.
 set(ROVURUVA_HOST_SHOT_SOURCES ${host}/common/screen_shot.cpp)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -521,13 +522,26 @@ TEST_F(CaptureTool, AFileSizeLimitIsAFailedWriteThatLeavesNothing) {
 }
 
 // No output may destroy a file the run reads or another output, whatever name it is given:
-// refused before the run, exit 2, one line, every file as it was.
+// refused before the run, exit 2, one line, every file as it was. The files it aims at are
+// copies in the test's own folder (the intro's file found there, the tool run from there),
+// so a guard that slipped would spoil the copies, never the build's.
 TEST_F(CaptureTool, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
-  const std::string intro = std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE";
-  const std::string before = FileText(intro);
+  const std::string builtIntro = std::string(ROVURUVA_RUN_DIR) + "/ROVURUVA.EXE";
+  const std::string here = root_.Path() + "/here", intro = here + "/ROVURUVA.EXE", tool = here + "/rovuruva-capture";
+  fs::create_directory(here);
+  fs::copy_file(builtIntro, intro);
+  fs::copy_file(Tool, tool);
+  const std::string before = FileText(intro), builtBefore = FileText(builtIntro), toolBefore = FileText(tool);
   ASSERT_FALSE(before.empty());
+  const std::string run = "rovuruva-run 1\nseed 7\ncard none\nkey 30 01\n";
+  std::ofstream(here + "/saved.run") << run;
   fs::create_symlink(intro, out_ + "/link.exe");
+  fs::create_symlink("saved.run", here + "/run-link");
+  fs::create_symlink("target", out_ + "/dangling");      // out/target is not there yet
+  fs::create_symlink("dangling", out_ + "/chain");       // a link to that link
+  fs::create_symlink("loop", out_ + "/loop");            // a link to itself
   fs::create_directory(out_ + "/sub");
+  const std::vector<std::string> made = {"chain", "dangling", "link.exe", "loop", "sub"};
   const struct {
     const char* Name;
     std::vector<std::string> Arguments;
@@ -537,34 +551,60 @@ TEST_F(CaptureTool, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
       {"the intro through a link", {"--text", "OUT/link.exe"}, "--text OUT/link.exe is "},
       {"the intro through ./", {"--shot", "end:./ROVURUVA.EXE"}, "--shot end:./ROVURUVA.EXE is "},
       {"the tool itself", {"--wav", "rovuruva-capture"}, "--wav rovuruva-capture is "},
+      {"the run file", {"--run", "saved.run", "--trace", "saved.run"}, "--trace saved.run is saved.run, which the run reads"},
+      {"the run file through a link", {"--run", "saved.run", "--text", "run-link"}, "--text run-link is saved.run"},
+      {"the run file by its full name", {"--run", "HERE/saved.run", "--wav", "./saved.run"}, "--wav ./saved.run is "},
       {"trace and text", {"--trace", "OUT/x", "--text", "OUT/x"}, "--trace OUT/x and --text OUT/x are the same file"},
       {"two names of one new file", {"--trace", "OUT/x", "--text", "OUT/sub/../x"}, "are the same file"},
+      {"a dangling link and its target", {"--trace", "OUT/dangling", "--text", "OUT/target"},
+       "--trace OUT/dangling and --text OUT/target are the same file"},
+      {"a chain of dangling links and its target", {"--wav", "OUT/target", "--trace", "OUT/chain"}, "are the same file"},
+      {"a link whose chain is a loop", {"--trace", "OUT/loop"}, "--trace OUT/loop is a symbolic link whose chain goes "
+                                                                "round in a loop"},
       {"two shots", {"--shot", "5:OUT/a.png", "--shot", "9:OUT/a.png"}, "--shot 5:OUT/a.png and --shot 9:OUT/a.png"},
       {"a shot and the video", {"--shot", "5:OUT/a.mkv", "--video", "OUT/a.mkv"}, "are the same file"},
       {"standard output twice", {"--trace", "-", "--text", "/dev/stdout"}, "--trace - and --text /dev/stdout are"},
   };
+  ToolCall call = Call({});
+  call.Folder = here;
+  call.Environment.push_back({"ROVURUVA_DIR", here});
+  auto named = [&](std::string text) {
+    for (const char* mark : {"OUT/", "HERE/"})
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+        text.replace(at, std::strlen(mark) - 1, mark[0] == 'O' ? out_ : here);
+    return text;
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::vector<std::string> arguments = c.Arguments;
-    for (std::string& a : arguments)
-      if (a.find("OUT/") != std::string::npos) a.replace(a.find("OUT/"), 3, out_);
-    std::string said = c.Said;
-    while (said.find("OUT/") != std::string::npos) said.replace(said.find("OUT/"), 3, out_);
-    const ToolResult run = Run(arguments);
-    EXPECT_EQ(run.ExitCode, 2) << run.Err;
-    EXPECT_EQ(run.Err.rfind("rovuruva-capture: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find(said), std::string::npos) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-    EXPECT_EQ(run.Out, "");
+    call.Arguments.clear();
+    for (const std::string& a : c.Arguments) call.Arguments.push_back(named(a));
+    const ToolResult result = RunTool(tool, call);
+    EXPECT_EQ(result.ExitCode, 2) << result.Err;
+    EXPECT_EQ(result.Err.rfind("rovuruva-capture: ", 0), 0u) << result.Err;
+    EXPECT_NE(result.Err.find(named(c.Said)), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    EXPECT_EQ(result.Out, "");
     EXPECT_EQ(FileText(intro), before);
-    EXPECT_TRUE(fs::is_symlink(out_ + "/link.exe"));
-    EXPECT_EQ(Listed(Entries(out_)), Listed({"link.exe", "sub"}));
+    EXPECT_EQ(FileText(tool), toolBefore);
+    EXPECT_EQ(FileText(here + "/saved.run"), run);
+    for (const char* link : {"link.exe", "dangling", "chain", "loop"})
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out_ + "/" + link))) << link;
+    std::vector<std::string> left = Entries(out_);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Listed(left), Listed(made));
   }
-  // The null device may take any number of outputs.
-  const ToolResult run = Run({"--trace", "/dev/null", "--text", "/dev/null", "--stop-after", "3"});
-  EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  fs::remove_all(out_ + "/sub");
-  fs::remove(out_ + "/link.exe");
+  // Just inside: the run file read and another file written; the null device may take any
+  // number of outputs.
+  call.Arguments = {"--run", "saved.run", "--trace", out_ + "/trace.jsonl", "--quiet"};
+  ToolResult result = RunTool(tool, call);
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_NE(FileText(out_ + "/trace.jsonl").find("\"event\""), std::string::npos);
+  fs::remove(out_ + "/trace.jsonl");
+  call.Arguments = {"--trace", "/dev/null", "--text", "/dev/null", "--stop-after", "3"};
+  result = RunTool(tool, call);
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(FileText(builtIntro), builtBefore) << "the build's own intro file is untouched";
+  for (const std::string& name : made) fs::remove_all(out_ + "/" + name);
   ExpectNothingLeft();
 }
 
@@ -657,7 +697,8 @@ TEST_F(CaptureTool, StandardOutputAsAnOutputIsAStreamOfThatOutputAlone) {
 }
 
 // What a run killed outright (SIGKILL) left, the next run removes: only names with the
-// tool's own mark whose process has ended, nothing else.
+// tool's own mark whose process has ended and that belong to the user running it (another
+// user's left: a case for root, who alone can give an entry away), nothing else.
 TEST_F(CaptureTool, TheNextRunRemovesWhatAKilledRunLeft) {
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
@@ -677,11 +718,25 @@ TEST_F(CaptureTool, TheNextRunRemovesWhatAKilledRunLeft) {
   fs::create_directory(kept[2]);
   std::ofstream(kept[3]) << "running";
   std::ofstream(kept[4]) << "another output's";
+  std::vector<std::string> theirs;
+  if (geteuid() == 0) {
+    constexpr uid_t Nobody = 65534;
+    theirs = {tmp_ + "/rovuruva-capture-" + dead + "-NoBody", out_ + "/.trace.jsonl.part-" + dead + "-NoBody"};
+    fs::create_directory(theirs[0]);
+    std::ofstream(theirs[0] + "/sound.wav") << "theirs";
+    std::ofstream(theirs[1]) << "theirs";
+    for (const std::string& path : theirs) ASSERT_EQ(lchown(path.c_str(), Nobody, Nobody), 0) << path;
+  }
   const ToolResult run = Run({"--trace", out_ + "/trace.jsonl", "--stop-after", "3"});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
   for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  for (const std::string& path : theirs) EXPECT_TRUE(fs::exists(path)) << path << ": another user's";
+  if (!theirs.empty()) {
+    EXPECT_EQ(FileText(theirs[0] + "/sound.wav"), "theirs");
+  }
   for (const std::string& path : kept) fs::remove_all(path);
+  for (const std::string& path : theirs) fs::remove_all(path);
   fs::remove(out_ + "/trace.jsonl");
   ExpectNothingLeft();
 }

@@ -1,12 +1,16 @@
-// Where a saved run may go: a new file, or an older run file it replaces whole; never the
-// intro's own file, a folder, or a file that is not a run file (left as it was).
+// Where a saved run may go. --save-run FILE: a new file, or an older run file it replaces
+// whole; never the intro's own file, a folder, or a file that is not a run file (left as it
+// was). F2's runs: a name nobody has, whatever is at the frame's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <iterator>
 #include <string>
 
+#include "host/common/output_file.h"
 #include "host/headless/temp_folder.h"
 #include "host/sdl/saved_run.h"
 
@@ -20,6 +24,20 @@ std::string Read(const fs::path& path) {
 }
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Each entry of `folder` but `except`: a link by where it points, a folder as such, a file by
+// what it holds.
+std::map<std::string, std::string> Listing(const fs::path& folder, const std::string& except) {
+  std::map<std::string, std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == except) continue;
+    found[name] = fs::is_symlink(entry.symlink_status()) ? "link " + fs::read_symlink(entry.path()).string()
+                  : fs::is_directory(entry.status())     ? "folder"
+                                                         : Read(entry.path());
+  }
+  return found;
+}
 
 TEST(SavedRun, GoesWhereNoInputIsReplaced) {
   TempFolder folder;
@@ -52,7 +70,11 @@ TEST(SavedRun, GoesWhereNoInputIsReplaced) {
     const bool existed = fs::is_regular_file(c.Path);
     const std::string before = existed ? Read(c.Path) : "";
     std::string reason;
-    EXPECT_EQ(SaveRunFile(c.Path.string(), run, intro, reason), c.Saved) << c.What;
+    // As the window does with --save-run: the target judged, then written whole.
+    OutputFile file;
+    const bool saved = RunFileTargetAllowed(c.Path.string(), intro, reason) && file.Open(c.Path.string(), reason) &&
+                       file.Write(run.data(), run.size(), reason) && file.Commit(reason);
+    EXPECT_EQ(saved, c.Saved) << c.What;
     if (c.Saved) {
       EXPECT_EQ(Read(c.Path), run) << c.What;
     } else {
@@ -69,6 +91,49 @@ TEST(SavedRun, GoesWhereNoInputIsReplaced) {
     ++entries;
   }
   EXPECT_EQ(entries, 6);
+}
+
+// F2 at a frame whose name is taken (an earlier run's save, a link, anything): what is there
+// stays as it was, and the run goes under the next free counter.
+TEST(SavedRun, AnF2RunNeverReplacesWhatHasItsName) {
+  TempFolder folder;
+  std::string why;
+  ASSERT_TRUE(folder.Make("rovuruva-saved-run", why)) << why;
+  const fs::path root = folder.Path();
+  const std::string stem = "rovuruva-run-000042", older = "rovuruva-run 1\nseed 1\ncard none\n";
+  const std::string run = "rovuruva-run 1\nseed 7\ncard gus\nkey 100 01\n";
+  Write(root / "ROVURUVA.EXE", "MZ the intro");
+  struct Case {
+    const char* What;
+    std::function<void()> Make;  // what is at the names before
+    const char* Chosen;
+  } cases[] = {
+      {"a free name", [] {}, "rovuruva-run-000042"},
+      {"an earlier run's save", [&] { Write(root / (stem + ".txt"), older); }, "rovuruva-run-000042-2"},
+      {"a link to the intro", [&] { fs::create_symlink("ROVURUVA.EXE", root / (stem + ".txt")); },
+       "rovuruva-run-000042-2"},
+      {"a dangling link", [&] { fs::create_symlink("nowhere.txt", root / (stem + ".txt")); }, "rovuruva-run-000042-2"},
+      {"a folder", [&] { fs::create_directory(root / (stem + ".txt")); }, "rovuruva-run-000042-2"},
+      {"the first two taken",
+       [&] {
+         Write(root / (stem + ".txt"), older);
+         Write(root / (stem + "-2.txt"), older);
+       },
+       "rovuruva-run-000042-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const fs::directory_entry& entry : fs::directory_iterator(root))
+      if (entry.path().filename() != "ROVURUVA.EXE") fs::remove_all(entry.path());
+    c.Make();
+    const std::map<std::string, std::string> before = Listing(root, "");
+    std::string reason, chosen;
+    ASSERT_TRUE(SaveNewRunFile(root.string() + "/", stem, run, chosen, reason)) << reason;
+    EXPECT_EQ(chosen, c.Chosen);
+    EXPECT_EQ(Read(root / (chosen + ".txt")), run);
+    EXPECT_EQ(Listing(root, chosen + ".txt"), before) << "what was there is as it was, and no temporary file is left";
+    EXPECT_FALSE(fs::exists(root / "nowhere.txt")) << "a dangling link is not written through";
+  }
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 # --save-run writes the same when the window ends; rovuruva-capture --run records exactly
 # that run: the window's F12 pictures at two paused frames and of the last screen are the
 # capture's shots of those frames, the intro ends at the frame the window ended on, and the
-# closing begins after the saved Esc. A signal ends the window with its run saved too;
-# --save-run refuses the intro's file, a file that is not a run file and a missing folder.
+# closing begins after the saved Esc. F2 and F12 again at one frame keep the first files and
+# take a counter. A signal ends the window with its run saved too; --save-run refuses the
+# intro's file, the settings file, a file that is not a run file and a missing folder.
 # Bounds are generous: nothing here is timed.
 # Usage: viewer_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
@@ -14,11 +15,13 @@ begin_window_test "$1"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 
 # 1. --save-run's refusals, before any window: one line naming the option, exit 2, the file
-# as it was.
+# as it was. The settings file counts whether it is there yet or not, by any name.
 echo "somebody's notes" >"$work/notes.txt"
 intro_sum=$(cksum <"$intro/ROVURUVA.EXE")
+mkdir -p "$work/settings/rovuruva"
+ln -s settings/rovuruva/rovuruva.conf "$work/settings-link"
 while read -r target why; do
-  out=$(cd "$intro" && env -u DISPLAY "$bin" --save-run "$target" 2>&1)
+  out=$(cd "$intro" && XDG_CONFIG_HOME="$work/settings" env -u DISPLAY "$bin" --save-run "$target" 2>&1)
   rc=$?
   [ "$rc" -eq 2 ] || fail "--save-run $target ($why): exit $rc, not 2: $out"
   [ "$(wc -l <<<"$out")" -eq 1 ] || fail "--save-run $target ($why): more than one line: $out"
@@ -29,7 +32,16 @@ $intro/ROVURUVA.EXE the intro's own file by its full name
 $work/notes.txt a file that is not a run file
 $work/missing/run.txt a folder that is not there
 $work a folder
+$work/settings/rovuruva/rovuruva.conf the settings file not made yet
+$work/settings-link a dangling link to the settings file
+$bin the program itself
 CASES
+[ -e "$work/settings/rovuruva/rovuruva.conf" ] && fail "--save-run made the settings file"
+# Just beside it: a name in the settings folder that is not the settings file is taken.
+out=$(cd "$intro" && XDG_CONFIG_HOME="$work/settings" env -u DISPLAY "$bin" --save-run "$work/settings/rovuruva/run.txt" 2>&1)
+rc=$?
+[ "$rc" -eq 1 ] && grep -q "cannot open a window" <<<"$out" ||
+  fail "--save-run beside the settings file: exit $rc, not the missing display's 1: $out"
 [ "$(cat "$work/notes.txt")" = "somebody's notes" ] || fail "--save-run changed a file that is not a run file"
 [ "$(cksum <"$intro/ROVURUVA.EXE")" = "$intro_sum" ] || fail "--save-run changed the intro's file"
 ls -A "$work" | grep -q part && fail "a temporary file was left: $(ls -A "$work")"
@@ -76,6 +88,19 @@ after=$(picture)
 press F2
 await "run rovuruva-run-[0-9]+\.txt in $work/pictures"
 saved=$work/pictures/$(printf 'rovuruva-run-%06u.txt' "$(frame)")
+# Saved again at the same frame, as a later run would: the names taken are kept, the new
+# files take a counter.
+stem=$(printf 'rovuruva-%06u' "$(frame)")
+press F2
+await "run rovuruva-run-[0-9]+-2\.txt in $work/pictures" &&
+  { cmp -s "$saved" "${saved%.txt}-2.txt" || fail "the second F2 at one frame did not save the same run beside the first"; }
+first_sum=$(cksum <"$work/pictures/$stem.png" 2>/dev/null)
+press F12
+await "pictures $stem-2\.png and -[0-9]+x[0-9]+\.png" && {
+  [ "$(cksum <"$work/pictures/$stem.png")" = "$first_sum" ] || fail "the second F12 at one frame replaced the first picture"
+  cmp -s "$work/pictures/$stem.png" "$work/pictures/$stem-2.png" || fail "the second F12 at one frame is another picture"
+  ls "$work/pictures" | grep -qE "^$stem-2-[0-9]+x[0-9]+\.png$" || fail "no window picture beside $stem-2.png: $(ls "$work/pictures")"
+}
 press p
 for _ in $(seq 200); do grep -q "the last screen waits for a key" "$work/out" && break; sleep 0.05; done
 last=$(picture)

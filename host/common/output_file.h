@@ -2,8 +2,10 @@
 // into place only when it is complete, so that no half-written file ever looks finished.
 // A device or pipe (/dev/full, a FIFO; on Windows NUL or CON) and standard output ("-",
 // /dev/stdout) are written directly, as streams. A symbolic link is followed: its target is
-// replaced and the link kept. A file that is replaced keeps its mode (and, where the user may,
-// its owner); one the user could not write, or one with other hard links, is refused at Open.
+// replaced and the link kept (a dangling link's target is made where it points); a link
+// whose chain goes round in a loop is refused at Open, never replaced by a file. A file that
+// is replaced keeps its mode (and, where the user may, its owner); one the user could not
+// write, or one with other hard links, is refused at Open.
 // Temporary names carry the process's number, so that a later run removes those a killed
 // run left (see stale_files.h).
 #pragma once

@@ -5,31 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <vector>
 
 #include "host/common/output_guard.h"
 #include "host/common/stale_files.h"
-
-namespace {
-
-// The file a chain of symbolic links ends at (the path itself when it is none); an output
-// through a link is written to the link's target and the link kept.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::vector<char> target(PATH_MAX + 1);
-    const ssize_t got = readlink(path.c_str(), target.data(), PATH_MAX);
-    if (got < 0) return path;
-    std::string next(target.data(), static_cast<size_t>(got));
-    const size_t slash = path.rfind('/');
-    if (next.empty() || next[0] != '/') next = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + next;
-    path = next;
-  }
-  return path;
-}
-
-}  // namespace
 
 bool OutputFile::Open(const std::string& path, std::string& reason) {
   path_ = path;
@@ -55,7 +35,10 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     working_ = path;
     return true;
   }
-  target_ = FollowLinks(path);
+  if (!FollowLinks(path, target_)) {
+    reason = "cannot write " + path_ + ": it is a symbolic link whose chain goes round in a loop, so it names no file";
+    return false;
+  }
   const bool exists = stat(target_.c_str(), &info) == 0;
   // A file that is there keeps what it is: its mode, and whoever may write it; a file the
   // user could not write is not replaced, and one with other names (hard links) is not

@@ -7,10 +7,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two names of one file: the same file if both exist, else the same normalised path.
-bool SameFile(const std::string& a, const std::string& b) {
-  const bool outA = IsStandardOutput(a), outB = IsStandardOutput(b);
+// Two names of one file: the same file if both exist, else the same normalised path of what
+// their links lead to.
+bool SameFile(const std::string& nameA, const std::string& nameB) {
+  const bool outA = IsStandardOutput(nameA), outB = IsStandardOutput(nameB);
   if (outA || outB) return outA && outB;
+  std::string a, b;
+  if (!FollowLinks(nameA, a) || !FollowLinks(nameB, b)) return false;  // a loop names no file
   std::error_code error;
   const bool existsA = fs::exists(a, error), existsB = fs::exists(b, error);
   if (existsA && existsB) return fs::equivalent(a, b, error);
@@ -29,6 +32,9 @@ std::string CheckOutputsApart(const std::vector<NamedOutput>& outputs, const std
   for (size_t i = 0; i < outputs.size(); ++i) {
     const NamedOutput& o = outputs[i];
     if (IsNullDevice(o.Path)) continue;
+    std::string end;
+    if (!FollowLinks(o.Path, end))
+      return Named(o) + " is a symbolic link whose chain goes round in a loop, so it names no file; name another file";
     for (const std::string& input : inputs)
       if (!input.empty() && SameFile(o.Path, input))
         return Named(o) + " is " + input + ", which the run reads; name another file";

@@ -22,3 +22,9 @@ bool IsStandardOutput(const std::string& path) {
 }
 
 bool IsNullDevice(const std::string& path) { return DeviceName(path) == "NUL"; }
+
+// Links are rare on Windows and need rights to make: a name is taken as the file it names.
+bool FollowLinks(const std::string& path, std::string& end) {
+  end = path;
+  return true;
+}

@@ -5,7 +5,7 @@
 
 std::string MarkedPrefix(const std::string& prefix) { return prefix + std::to_string(ThisProcessId()) + "-"; }
 
-void RemoveStaleEntries(const std::string& folder, const std::string& prefix) {
+void RemoveStaleEntries(const std::string& folder, const std::string& prefix, bool (*ours)(const std::string&)) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::directory_iterator entries(folder.empty() ? "." : folder, error);
@@ -17,7 +17,7 @@ void RemoveStaleEntries(const std::string& folder, const std::string& prefix) {
     if (digits == prefix.size() || digits == std::string::npos || name[digits] != '-' || digits - prefix.size() > 10)
       continue;
     const unsigned long pid = std::stoul(name.substr(prefix.size(), digits - prefix.size()));
-    if (pid == 0 || pid == ThisProcessId() || ProcessIsRunning(pid)) continue;
+    if (pid == 0 || pid == ThisProcessId() || ProcessIsRunning(pid) || !ours(entry.path().string())) continue;
     std::error_code ignored;
     fs::remove_all(entry.path(), ignored);
   }

@@ -218,8 +218,9 @@ int Capture::Run() {
   std::error_code noTemp;
   RemoveStaleEntries(std::filesystem::temp_directory_path(noTemp).string(), TempPrefix);
   const std::vector<NamedOutput> outputs = NamedOutputs(o_);
+  // Every file the run reads: the intro's, the tool itself and the run it records.
   const std::string clash = CheckOutputsApart(
-      outputs, {(dosFolder_.Folder / DosProgramName).string(), RunningProgramPath().string()});
+      outputs, {(dosFolder_.Folder / DosProgramName).string(), RunningProgramPath().string(), o_.RunFile});
   if (!clash.empty()) {
     Say(clash);
     return 2;

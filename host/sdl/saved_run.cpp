@@ -1,11 +1,14 @@
 #include "host/sdl/saved_run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "host/common/output_file.h"
 #include "host/common/run_file.h"
+#include "host/common/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -31,8 +34,16 @@ bool RunFileTargetAllowed(const std::string& path, const fs::path& introFile, st
   return false;
 }
 
-bool SaveRunFile(const std::string& path, const std::string& text, const fs::path& introFile, std::string& reason) {
-  if (!RunFileTargetAllowed(path, introFile, reason)) return false;
-  OutputFile file;
-  return file.Open(path, reason) && file.Write(text.data(), text.size(), reason) && file.Commit(reason);
+bool SaveNewRunFile(const std::string& folder, const std::string& stem, const std::string& text, std::string& chosen,
+                    std::string& reason) {
+  auto write = [&](const std::string& working) {
+    std::FILE* file = std::fopen(working.c_str(), "wb");
+    errno = 0;
+    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const int error = errno ? errno : EIO;
+    if (file && std::fclose(file) != 0) written = false;
+    if (!written) reason = "cannot write " + folder + stem + ".txt: " + std::strerror(error);
+    return written;
+  };
+  return WriteNewWholeFile(folder, stem, ".txt", write, chosen, reason);
 }

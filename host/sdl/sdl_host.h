@@ -44,8 +44,9 @@ class SdlHost : public pc::Host, public ViewerScreen {
 
   // The viewer's controls (host/sdl/viewer_controls.cpp): the viewer the window's keys go
   // to, the options the window was started with, and the window's own start of each run
-  // (after the viewer's); `introFile` the intro's own file, which no saved run replaces.
-  void AttachViewer(Viewer& viewer, const WindowOptions& options, const std::filesystem::path& introFile);
+  // (after the viewer's). Its pictures and runs go under names nobody has yet, so they never
+  // replace a file (the intro's own included).
+  void AttachViewer(Viewer& viewer, const WindowOptions& options);
   void BeginRun();
   // The viewer's side (ViewerScreen).
   void RunEnding() override;
@@ -89,7 +90,6 @@ class SdlHost : public pc::Host, public ViewerScreen {
   double WallMs() const;
 
   Viewer* viewer_ = nullptr;
-  std::filesystem::path introFile_;
   Scaling scaling_ = Scaling::Sharp;
   CardChoice card_ = CardChoice::FromEnvironment;  // the card the window was started with
   bool overlay_ = false;

@@ -26,9 +26,8 @@ constexpr uint64_t PointerIdleSeconds = 2;
 
 }  // namespace
 
-void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options, const std::filesystem::path& introFile) {
+void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options) {
   viewer_ = &viewer;
-  introFile_ = introFile;
   scaling_ = options.Scaler;
   card_ = options.Card;
   viewer.SetPicturesFolder(PicturesFolder());
@@ -157,20 +156,21 @@ void SdlHost::UpdateTitle() {
 }
 
 // The frame as the capture tool writes it (320x200, or the text raster) and the window's
-// picture at the window's size, both named by the frame.
+// picture at the window's size, both named by the frame; a name that is taken (an earlier
+// run's picture of the same frame) is kept, and the new pictures take a counter.
 bool SdlHost::WritePictures(const std::string& folder, const std::string& name, std::string& status) {
   const uint32_t retrace = Viewer::ShownFrame();
-  const std::string framePath = folder + "/" + name + ".png";
-  std::string reason;
+  const std::string inFolder = folder + "/";
+  std::string reason, stem;
   auto writeShot = [&](const std::string& working) { return WriteShot(working, retrace, reason); };
-  if (!WriteWholeFile(framePath, writeShot, reason)) {
-    status = "no picture: " + framePath + ": " + reason;
+  if (!WriteNewWholeFile(inFolder, name, ".png", writeShot, stem, reason)) {
+    status = "no picture: " + inFolder + name + ".png: " + reason;
     return false;
   }
   int width = 0, height = 0;
   presenter_->OutputSize(width, height);
   if (width <= 0 || height <= 0) {
-    status = "picture " + framePath + "; the window has no room for its own";
+    status = "picture " + stem + ".png in " + folder + "; the window has no room for its own";
     return true;
   }
   const pc::DisplayView view = pc::Display();
@@ -192,27 +192,28 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
       out[1] = static_cast<uint8_t>(pixel >> 8);
       out[2] = static_cast<uint8_t>(pixel);
     }
-  const std::string windowPath = folder + "/" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+  const std::string size = "-" + std::to_string(width) + "x" + std::to_string(height);
+  std::string windowStem;
   auto writeWindow = [&](const std::string& working) { return formats::WriteRgbPng(working, width, height, rgb, reason); };
-  if (!WriteWholeFile(windowPath, writeWindow, reason)) {
-    status = "no picture: " + windowPath + ": " + reason;
+  if (!WriteNewWholeFile(inFolder, stem + size, ".png", writeWindow, windowStem, reason)) {
+    status = "no picture: " + inFolder + stem + size + ".png: " + reason;
     return false;
   }
-  status = "pictures " + name + ".png and -" + std::to_string(width) + "x" + std::to_string(height) + ".png in " +
-           folder;
+  // The second as a change of the first's name when it is one ("-640x480.png").
+  const std::string second = windowStem == stem + size ? size : windowStem;
+  status = "pictures " + stem + ".png and " + second + ".png in " + folder;
   return true;
 }
 
-// The run as the title shows it so far, beside the pictures.
+// The run as the title shows it so far, beside the pictures, under a name nobody has yet.
 bool SdlHost::WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
                        std::string& status) {
-  const std::string path = folder + "/" + stem + ".txt";
-  std::string reason;
-  if (!SaveRunFile(path, text, introFile_, reason)) {
+  std::string reason, chosen;
+  if (!SaveNewRunFile(folder + "/", stem, text, chosen, reason)) {
     status = "no run saved: " + reason;
     return false;
   }
-  status = "run " + stem + ".txt in " + folder;
+  status = "run " + chosen + ".txt in " + folder;
   return true;
 }
 
