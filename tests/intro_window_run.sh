@@ -48,7 +48,7 @@ signal_case() {
       await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; }
       sleep 1
       local window
-      window=$(xdotool search --all --pid "$pid" --name ROVURUVA | head -1)
+      window=$(window_of "$pid")
       xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
       if ! await "waits for a key" 30; then
         fail "$stage: the credits screen never came: $(cat "$work/err")"
@@ -90,7 +90,8 @@ done
 (cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
 pid=$!
 if await "first frame shown" 10; then
-  window=$(xdotool search --all --pid "$pid" --name ROVURUVA | head -1)
+  window=$(window_of "$pid")
+  [ -n "$window" ] || fail "icon: the window never came"
   xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' >"$work/icon"
   echo >>"$work/icon"
   pixel() { sed -n "$((3 + $2 * 64 + $1))p" "$work/icon"; }

@@ -21,16 +21,8 @@ end_window_test() {
   [ "$failures" -eq 0 ]
 }
 
-# The viewer's own window (the server may still list the window of one that has just
-# ended), waited for up to 10 s; nothing when it never came.
-viewer_window() {
-  local found
-  for _ in $(seq 100); do
-    found=$(xdotool search --all --pid "$viewer" --name '^ROVURUVA' 2>/dev/null | head -1)
-    [ -n "$found" ] && { echo "$found"; return; }
-    sleep 0.1
-  done
-}
+# The viewer's own window, waited for as x_server.sh's window_of waits for it.
+viewer_window() { window_of "$viewer"; }
 title() { xdotool getwindowname "$window" 2>/dev/null; }
 press() { xdotool key --window "$window" "$@"; }
 # Waits (up to 10 s) for the title to match.

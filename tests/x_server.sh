@@ -2,6 +2,7 @@
 # picks itself, ready for clients.
 #   start_x_server WORK_FOLDER [Xvfb arguments...]   sets xvfb (its pid) and exports DISPLAY
 #   stop_x_server                                    ends it and waits until it is gone
+#   window_of PID                                    the program's window, once it is there
 # -noreset: by default the server starts over whenever its last client leaves, and drops
 # a client that is still connecting at that moment; here clients come and go all the time
 # (each xdotool call is one) while the program under test connects.
@@ -26,4 +27,16 @@ stop_x_server() {
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
   xvfb=""
+}
+
+# The window of the program PID (the server may still list the window of one that has just
+# ended, so by its process and title), waited for up to 10 s: a program that has shown its
+# first frame may not have told the server its process yet. Nothing when it never came.
+window_of() {
+  local found
+  for _ in $(seq 100); do
+    found=$(xdotool search --all --pid "$1" --name '^ROVURUVA' 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
 }
