@@ -1,0 +1,85 @@
+#include "host/common/input_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "pc/wide_text.h"
+
+namespace {
+
+int ErrnoFor(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    default: return EIO;
+  }
+}
+
+}  // namespace
+
+InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
+  InputFile file;
+  // Others may go on reading and writing it. A folder opens only with backup semantics, so
+  // asking without them fails on one; it is told apart by its attributes.
+  HANDLE handle = CreateFileW(pc::WideFromUtf8(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(pc::WideFromUtf8(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      file.Result = InputFile::Outcome::Folder;
+      file.Reason = "it is a folder, not a file";
+    } else {
+      const int code = ErrnoFor(error);
+      file.Result = code == ENOENT ? InputFile::Outcome::Missing : InputFile::Outcome::Refused;
+      file.Reason = CannotReadWords(code);
+    }
+    return file;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    file.Result = InputFile::Outcome::Special;
+    file.Reason = "it is a device or a pipe, not a file";
+  } else if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &size)) {
+    file.Result = InputFile::Outcome::Refused;
+    file.Reason = CannotReadWords(ErrnoFor(GetLastError()));
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    file.Result = InputFile::Outcome::Folder;
+    file.Reason = "it is a folder, not a file";
+  } else if (!firstLine && static_cast<unsigned long long>(size.QuadPart) > limit) {
+    file.Result = InputFile::Outcome::Refused;
+    file.Reason = TooLargeWords(static_cast<unsigned long long>(size.QuadPart), limit);
+  } else {
+    file.Result = InputFile::Outcome::Read;
+    file.ReadOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    const size_t most = firstLine ? limit : limit + 1;
+    char chunk[1 << 14];
+    while (file.Text.size() < most) {
+      const size_t want = std::min(sizeof chunk, most - file.Text.size());
+      DWORD got = 0;
+      if (!ReadFile(handle, chunk, static_cast<DWORD>(firstLine ? std::min<size_t>(want, 256) : want), &got, nullptr)) {
+        file.Result = InputFile::Outcome::Refused;
+        file.Reason = CannotReadWords(ErrnoFor(GetLastError()));
+        break;
+      }
+      if (got == 0) break;
+      file.Text.append(chunk, got);
+      if (firstLine && file.Text.find('\n', file.Text.size() - got) != std::string::npos) break;
+    }
+    if (file.Read() && file.Text.size() > limit) {
+      file.Result = InputFile::Outcome::Refused;
+      file.Reason = GrewWords(limit);
+    }
+  }
+  CloseHandle(handle);
+  if (!file.Read()) file.Text.clear();
+  return file;
+}
