@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // What the programs read of any one text input at most: 4 MiB.
@@ -41,5 +42,8 @@ InputFile ReadInputFirstLine(const std::string& path, size_t limit = 4096);
 // '\n' when `firstLine`; a whole file larger than `limit` is refused by these words.
 InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine);
 std::string TooLargeWords(unsigned long long size, size_t limit);
-std::string GrewWords(size_t limit);
 std::string CannotReadWords(int error);  // an errno value
+// The reading itself, once a plain file is open: `read` gives up to n bytes into `to`, 0 at
+// the end, or -1 with the error (an errno value) in `error`. Sets `file` to Read or Refused.
+void ReadOpenedFile(InputFile& file, size_t limit, bool firstLine,
+                    const std::function<long long(char* to, size_t n, int& error)>& read);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -52,30 +51,17 @@ InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
     file.Result = InputFile::Outcome::Refused;
     file.Reason = TooLargeWords(static_cast<unsigned long long>(info.st_size), limit);
   } else {
-    file.Result = InputFile::Outcome::Read;
     file.ReadOnly = (info.st_mode & 0222) == 0;
-    // One byte more than the limit is asked for, so that a file grown since fstat is seen.
-    const size_t most = firstLine ? limit : limit + 1;
-    char chunk[1 << 14];
-    while (file.Text.size() < most) {
-      const size_t want = std::min(sizeof chunk, most - file.Text.size());
-      const ssize_t got = read(fd, chunk, firstLine ? std::min<size_t>(want, 256) : want);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        file.Result = InputFile::Outcome::Refused;
-        file.Reason = CannotReadWords(errno);
-        break;
+    ReadOpenedFile(file, limit, firstLine, [fd](char* to, size_t n, int& error) -> long long {
+      for (;;) {
+        const ssize_t got = read(fd, to, n);
+        if (got >= 0 || errno != EINTR) {
+          error = errno;
+          return got;
+        }
       }
-      if (got == 0) break;
-      file.Text.append(chunk, static_cast<size_t>(got));
-      if (firstLine && file.Text.find('\n', file.Text.size() - static_cast<size_t>(got)) != std::string::npos) break;
-    }
-    if (file.Read() && file.Text.size() > limit) {
-      file.Result = InputFile::Outcome::Refused;
-      file.Reason = GrewWords(limit);
-    }
+    });
   }
   close(fd);
-  if (!file.Read()) file.Text.clear();
   return file;
 }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "pc/wide_text.h"
@@ -58,28 +57,14 @@ InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
     file.Result = InputFile::Outcome::Refused;
     file.Reason = TooLargeWords(static_cast<unsigned long long>(size.QuadPart), limit);
   } else {
-    file.Result = InputFile::Outcome::Read;
     file.ReadOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    const size_t most = firstLine ? limit : limit + 1;
-    char chunk[1 << 14];
-    while (file.Text.size() < most) {
-      const size_t want = std::min(sizeof chunk, most - file.Text.size());
+    ReadOpenedFile(file, limit, firstLine, [handle](char* to, size_t n, int& error) -> long long {
       DWORD got = 0;
-      if (!ReadFile(handle, chunk, static_cast<DWORD>(firstLine ? std::min<size_t>(want, 256) : want), &got, nullptr)) {
-        file.Result = InputFile::Outcome::Refused;
-        file.Reason = CannotReadWords(ErrnoFor(GetLastError()));
-        break;
-      }
-      if (got == 0) break;
-      file.Text.append(chunk, got);
-      if (firstLine && file.Text.find('\n', file.Text.size() - got) != std::string::npos) break;
-    }
-    if (file.Read() && file.Text.size() > limit) {
-      file.Result = InputFile::Outcome::Refused;
-      file.Reason = GrewWords(limit);
-    }
+      if (ReadFile(handle, to, static_cast<DWORD>(n), &got, nullptr)) return got;
+      error = ErrnoFor(GetLastError());
+      return -1;
+    });
   }
   CloseHandle(handle);
-  if (!file.Read()) file.Text.clear();
   return file;
 }
