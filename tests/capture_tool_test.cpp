@@ -842,7 +842,7 @@ TEST_F(CaptureTool, ARunFileIsReadFromAPlainFileOfBoundedSize) {
     SCOPED_TRACE(c.Path);
     if (c.Device && !AddressSpaceCanBeLimited) continue;
     ToolCall call = Call({"--quiet", "--run", c.Path, "--trace", out_ + "/t.jsonl"});
-    call.AddressSpace = size_t{512} << 20;
+    if (AddressSpaceCanBeLimited) call.AddressSpace = size_t{512} << 20;
     const ToolResult run = RunTool(Tool, call);
     EXPECT_TRUE(run.Exited) << "signal " << run.Signal << ": " << run.Err;
     if (!run.Exited) continue;
