@@ -142,8 +142,11 @@ std::string MergeSettings(const std::string& text, const Settings& changes) {
     Settings ignored;
     if (!SplitSetting(lines[i], key, value) || !TakeSetting(key, value, ignored).empty()) continue;
     bool known = false;
-    for (auto& [k, line] : lastLine)
-      if (k == key) line = i, known = true;
+    for (auto& [k, line] : lastLine) {
+      if (k != key) continue;
+      line = i;
+      known = true;
+    }
     if (!known) lastLine.emplace_back(key, i);
   }
   std::vector<std::string> faults;
