@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   }
   const std::string settingsPath = options.NoConfig || options.Help || options.Version ? "" : SettingsPath();
   std::string fault;
-  const Settings kept = LoadSettingsFile(settingsPath, fault);
+  bool settingsUnreadable = false;  // named now, and left as it is at the end
+  const Settings kept = LoadSettingsFile(settingsPath, fault, settingsUnreadable);
   if (!fault.empty()) std::fprintf(stderr, "rovuruva: %s\n", ShownText(fault).c_str());
   options = WindowOptions();
   ApplySettings(kept, options);
@@ -131,10 +132,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  // What the viewer changed stays for the next run.
-  if (!settingsPath.empty()) {
-    const Settings next = SettingsToKeep(kept, SettingsOfOptions(options), window->ViewerSettings());
-    if (next != kept && !SaveSettingsFile(settingsPath, next, fault))
+  // What the viewer changed stays for the next run, written into the file as it is now.
+  if (!settingsPath.empty() && !settingsUnreadable) {
+    const Settings changes = ChangedSettings(SettingsOfOptions(options), window->ViewerSettings());
+    if (!SaveSettingsFile(settingsPath, changes, fault))
       std::fprintf(stderr, "rovuruva: the settings are not kept: %s\n", ShownText(fault).c_str());
   }
 

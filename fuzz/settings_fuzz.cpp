@@ -1,6 +1,7 @@
 // Reads any bytes as the settings file: every line is taken or named as a fault (never more
 // faults than lines), and what is taken, written out again, reads back the same without a
-// fault.
+// fault. Merging settings into the bytes leaves them as they are when the file gives those
+// values already, and otherwise reads back with every merged value and the rest unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,15 @@
 #include <vector>
 
 #include "host/common/settings_file.h"
+
+namespace {
+
+Settings Parse(const std::string& text) {
+  std::vector<std::string> faults;
+  return ParseSettings(text, "fuzz.conf", faults);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -22,5 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (settings.Width.has_value() != settings.Height.has_value()) std::abort();
   std::vector<std::string> again;
   if (!(ParseSettings(FormatSettings(settings), "fuzz.conf", again) == settings) || !again.empty()) std::abort();
+
+  if (!text.empty() && MergeSettings(text, settings) != text) std::abort();
+  Settings changes;
+  changes.Volume = static_cast<int>(size % 101);
+  changes.Muted = size % 2 == 0;
+  changes.Width = 320 + static_cast<int>(size % 7);
+  changes.Height = 240;
+  const std::string merged = MergeSettings(text, changes);
+  Settings expected = settings;
+  expected.Volume = changes.Volume;
+  expected.Muted = changes.Muted;
+  expected.Width = changes.Width;
+  expected.Height = changes.Height;
+  if (!(Parse(merged) == expected)) std::abort();
   return 0;
 }

@@ -11,6 +11,9 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/crt_scaler.cpp
   ${host}/common/dac_colours.cpp
   ${host}/common/dos_folder.cpp
+  ${host}/common/input_file.cpp
+  ${host}/common/input_file_posix.cpp
+  ${host}/common/input_file_windows.cpp
   ${host}/common/key_script.cpp
   ${host}/common/legibility.cpp
   ${host}/common/option_text.cpp

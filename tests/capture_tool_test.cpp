@@ -16,6 +16,9 @@
 #include <dirent.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 #include "host/headless/ffmpeg_pipe.h"
 #include "tests/music_fixtures.h"
@@ -953,6 +956,60 @@ TEST_F(CaptureTool, RecordsASavedRunAsItWasShown) {
   EXPECT_NE(missing.Err.find("cannot read it"), std::string::npos) << missing.Err;
   const ToolResult both = Run({"--run", file, "--seed", "3"});
   EXPECT_EQ(both.ExitCode, 2);
+  ExpectNothingLeft();
+}
+
+// A run file is read from a plain file only and only up to its size limit: a folder, a FIFO,
+// a device or a socket in its place, or a larger file, is one line naming it and exit 2, at
+// once and within a small memory limit; a file of exactly the limit is read.
+TEST_F(CaptureTool, ARunFileIsReadFromAPlainFileOfBoundedSize) {
+  const std::string head = "rovuruva-run 1\nseed 7\ncard none\n";
+  auto ofSize = [&head](size_t size) {  // a run file of `size` bytes, mostly one comment
+    return head + "#" + std::string(size - head.size() - 2, 'x') + "\n";
+  };
+  const std::string atLimit = io_ + "/at-limit.run", overLimit = io_ + "/over-limit.run";
+  std::ofstream(atLimit, std::ios::binary) << ofSize(4 << 20);
+  std::ofstream(overLimit, std::ios::binary) << ofSize((4 << 20) + 1);
+  ASSERT_EQ(fs::file_size(atLimit), 4u << 20);
+  const std::string fifo = io_ + "/fifo.run", folder = io_ + "/folder.run", socketFile = io_ + "/socket.run";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketFile.c_str());
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << socketFile;
+
+  const struct {
+    std::string Path;
+    const char* Said;  // in the one line
+    bool Device;       // read whole, it would fill any memory
+  } cases[] = {
+      {folder, "is a folder, not a file", false},
+      {fifo, "is a FIFO", false},
+      {socketFile, "is a socket, not a file", false},
+      {"/dev/zero", "is a device, not a file", true},
+      {"/dev/urandom", "is a device, not a file", true},
+      {overLimit, "it is 4194305 bytes, more than the 4194304 bytes (4 MiB) read at most", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    if (c.Device && !AddressSpaceCanBeLimited) continue;
+    ToolCall call = Call({"--quiet", "--run", c.Path, "--trace", out_ + "/t.jsonl"});
+    if (AddressSpaceCanBeLimited) call.AddressSpace = size_t{512} << 20;
+    const ToolResult run = RunTool(Tool, call);
+    EXPECT_TRUE(run.Exited) << "signal " << run.Signal << ": " << run.Err;
+    if (!run.Exited) continue;
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Err.rfind("rovuruva-capture: --run " + c.Path + ": ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  close(listening);
+  // Exactly at the limit: the run is the file's.
+  const ToolResult read = Run({"--quiet", "--run", atLimit, "--stop-after", "2", "--trace", out_ + "/t.jsonl"});
+  EXPECT_EQ(read.ExitCode, 0) << read.Err;
+  fs::remove(out_ + "/t.jsonl");
   ExpectNothingLeft();
 }
 

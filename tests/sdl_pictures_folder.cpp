@@ -1,9 +1,14 @@
 // Where the window's pictures go: the Pictures folder the desktop's user-dirs.dirs names,
 // else the folder the program was started from, by its full name (never a bare ".", which
-// says nothing in the title, and never DOS's folder).
+// says nothing in the title, and never DOS's folder); a user-dirs.dirs that is no plain file
+// is not waited on.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <thread>
 
 #include "host/sdl/pictures_folder.h"
 
@@ -77,6 +83,34 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderElseTheFolderStartedFrom) {
     fs::remove(work / "config/user-dirs.dirs");
     if (c.userDirs) std::ofstream(work / "config/user-dirs.dirs") << *c.userDirs;
     EXPECT_EQ(fs::path(PicturesFolder()), c.expected);
+  }
+
+  // A FIFO (or a folder) in the file's place: the folder started from, without waiting on it.
+  // Asked in a child, so that a wait that never ends is seen and ended.
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    fs::remove_all(work / "config/user-dirs.dirs");
+    if (fifo) ASSERT_EQ(mkfifo((work / "config/user-dirs.dirs").c_str(), 0600), 0);
+    else fs::create_directory(work / "config/user-dirs.dirs");
+    const fs::path answer = work / "answer";
+    const pid_t child = fork();
+    if (child == 0) {
+      std::ofstream(answer) << PicturesFolder();
+      _exit(0);
+    }
+    int status = 0;
+    pid_t done = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_NE(done, 0) << "it waited on the FIFO";
+    std::ifstream in(answer);
+    const std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(fs::path(folder), work / "started");
   }
 }
 

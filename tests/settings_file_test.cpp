@@ -1,16 +1,26 @@
 // The settings file: what its lines set, each damaged line named once and left out, what a
-// run writes back, and the file written whole or not at all.
+// run writes back (into the file as the user wrote it, and as another window left it), and
+// the file written whole or not at all, never over one that could not be read or is read-only.
 #include "host/common/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/headless/temp_folder.h"
 #include "host/sdl/window_options.h"
 
 namespace {
@@ -160,17 +170,18 @@ TEST(SettingsFile, LivesInTheUsersConfigurationFolder) {
 #endif
 }
 
-// A scratch folder of the test's own under the build's temporary folder, gone afterwards.
+// A scratch folder of the test's own (a fresh name, so that tests run at once never share
+// one) under the temporary folder, gone afterwards.
 class ScratchFolder {
  public:
-  ScratchFolder() : path_(fs::temp_directory_path() / ("rovuruva-settings-" + std::to_string(std::rand()))) {
-    fs::create_directories(path_);
+  ScratchFolder() {
+    std::string why;
+    folder_.Make("rovuruva-settings", why);
   }
-  ~ScratchFolder() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
+  fs::path Path() const { return folder_.Path(); }
 
  private:
-  fs::path path_;
+  TempFolder folder_;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -230,6 +241,257 @@ TEST(SettingsFile, TheWindowsOptionsStartFromItAndTheCommandLineGoesOver) {
   const Settings start = SettingsOfOptions(options);
   EXPECT_EQ(start.Volume, 70);
   EXPECT_FALSE(start.Card.has_value()) << "a card from the environment is no setting";
+}
+
+TEST(SettingsFile, WhatChangedIsWrittenInPlaceOfItsLineAndEveryOtherLineStays) {
+  Settings muted;
+  muted.Muted = true;
+  Settings quieter;
+  quieter.Volume = 30;
+  Settings forty;
+  forty.Volume = 40;
+  Settings several;
+  several.Volume = 30;
+  several.Fullscreen = true;
+  Settings larger;
+  larger.Width = 1024;
+  larger.Height = 768;
+  const struct {
+    const char* What;
+    std::string Text;
+    Settings Changes;
+    std::string Merged;
+  } cases[] = {
+      {"a new file", "", muted, FormatSettings(muted)},
+      {"a key not in the file is added at its end", "# mine\nscaler = crt\nvolume = 40\n", muted,
+       "# mine\nscaler = crt\nvolume = 40\nmute = yes\n"},
+      {"a key in the file is changed where it is", "# mine\nvolume = 40\n\nscaler = crt  # not a comment\n", quieter,
+       "# mine\nvolume = 30\n\nscaler = crt  # not a comment\n"},
+      {"unknown keys and damaged lines stay", "colour = green\nvolume = loud\nbogus\n\x01\x02\n", quieter,
+       "colour = green\nvolume = loud\nbogus\n\x01\x02\nvolume = 30\n"},
+      {"a damaged line after a good one of its key stays", "volume = 10\nvolume = x\n", quieter,
+       "volume = 30\nvolume = x\n"},
+      {"the last line of a key given twice is the one changed", "volume = 10\nmute = no\nvolume = 20\n", quieter,
+       "volume = 10\nmute = no\nvolume = 30\n"},
+      {"line ends are kept", "volume = 10\r\nmute = no\r\n", several,
+       "volume = 30\r\nmute = no\r\nfullscreen = yes\r\n"},
+      {"a last line without its end gets one", "scaler = crt", muted, "scaler = crt\nmute = yes\n"},
+      {"a value the file gives already leaves it as it is", "  volume=40 \t\n# end", forty, "  volume=40 \t\n# end"},
+      {"the window's size is one line", "window = 800\u00d7600\nfullscreen = no\n", larger,
+       "window = 1024x768\nfullscreen = no\n"},
+      {"nothing changed", "# only a comment\n", Settings{}, "# only a comment\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string merged = MergeSettings(c.Text, c.Changes);
+    EXPECT_EQ(merged, c.Merged) << c.What;
+    // And it reads as the file did with the changes over it.
+    std::vector<std::string> faults;
+    const Settings before = Parse(c.Text, faults);
+    EXPECT_EQ(Parse(merged, faults), SettingsToKeep(before, Settings{}, c.Changes)) << c.What;
+  }
+}
+
+TEST(SettingsFile, WhatTheViewerChangedIsAllThatIsWrittenBack) {
+  Settings start;
+  start.Volume = 30;  // from the command line, say
+  start.Muted = false;
+  start.Scaler = Scaling::Crt;
+  start.Width = 960;
+  start.Height = 720;
+  Settings end = start;
+  end.Muted = true;
+  end.Height = 721;
+  Settings changed;
+  changed.Muted = true;
+  changed.Width = 960;
+  changed.Height = 721;
+  EXPECT_EQ(ChangedSettings(start, end), changed);
+  EXPECT_EQ(ChangedSettings(start, start), Settings{});
+  Settings fullscreen = start;
+  fullscreen.Width.reset();  // full screen has no window size to keep
+  fullscreen.Height.reset();
+  fullscreen.Fullscreen = true;
+  Settings toFullscreen;
+  toFullscreen.Fullscreen = true;
+  EXPECT_EQ(ChangedSettings(start, fullscreen), toFullscreen);
+}
+
+std::string Text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a new file gets: readable and writable by all, less the umask.
+unsigned NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Runs `action` in a child that no permission bit lets past (root too: its override is
+// dropped), and gives back what it returned.
+std::string WithoutPermissionOverride(const std::function<std::string()>& action) {
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) == 0) {
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+      if (syscall(SYS_capset, &header, data) != 0) _exit(1);
+    }
+    const std::string result = action();
+    if (write(ends[1], result.data(), result.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string result;
+  char buffer[512];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(got));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return result;
+}
+
+// The end of a run: what changed written into the file on disk, kept as the user made it.
+TEST(SettingsFile, TheEndWritesIntoTheFileAsTheUserMadeIt) {
+  ScratchFolder scratch;
+  const fs::path folder = scratch.Path() / "rovuruva", conf = folder / "rovuruva.conf";
+  const fs::path dotfiles = scratch.Path() / "dotfiles", linked = dotfiles / "rovuruva.conf";
+  const std::string mine = "# my settings\nscaler = crt\ncolour = green\nvolume = loud\nvolume = 40\n";
+  Settings muted;
+  muted.Muted = true;
+  Settings forty;
+  forty.Volume = 40;
+  const struct {
+    const char* What;
+    std::function<void()> Make;  // what is there at the end
+    Settings Changes;
+    bool Kept;
+    fs::path Holder;     // the file that holds the text
+    std::string After;   // its text afterwards
+    unsigned Mode;       // its mode afterwards
+    const char* Said;    // in the reason, when not kept
+  } cases[] = {
+      {"no file yet", [] {}, muted, true, conf, FormatSettings(muted), NewFileMode(), ""},
+      {"comments, unknown keys and damaged lines", [&] { std::ofstream(conf) << mine; }, muted, true, conf,
+       mine + "mute = yes\n", NewFileMode(), ""},
+      {"a private file", [&] { std::ofstream(conf) << mine; fs::permissions(conf, fs::perms(0600)); }, muted, true, conf,
+       mine + "mute = yes\n", 0600, ""},
+      {"another window's keys since the start",
+       [&] { std::ofstream(conf) << "volume = 40\nscaler = crt-mask\n"; }, muted, true, conf,
+       "volume = 40\nscaler = crt-mask\nmute = yes\n", NewFileMode(), ""},
+      {"a link (to a dotfiles folder)",
+       [&] {
+         fs::create_directories(dotfiles);
+         std::ofstream(linked) << mine;
+         fs::permissions(linked, fs::perms(0640));
+         fs::create_symlink("../dotfiles/rovuruva.conf", conf);
+       },
+       muted, true, linked, mine + "mute = yes\n", 0640, ""},
+      {"a link to a file not there yet", [&] { fs::create_directories(dotfiles); fs::create_symlink(linked, conf); },
+       muted, true, linked, FormatSettings(muted), NewFileMode(), ""},
+      {"a read-only file", [&] { std::ofstream(conf) << mine; fs::permissions(conf, fs::perms(0444)); }, muted, false,
+       conf, mine, 0444, "rovuruva.conf is read-only; it is left as it is"},
+      {"a FIFO", [&] { mkfifo(conf.c_str(), 0600); }, muted, false, conf, "", 0600 & NewFileMode(), "it is a FIFO (a named pipe)"},
+      {"a file too large to be read", [&] { std::ofstream(conf) << std::string((4 << 20) + 1, '#'); }, muted, false,
+       conf, std::string((4 << 20) + 1, '#'), NewFileMode(), "it is 4194305 bytes"},
+      {"a value the file holds already", [&] { std::ofstream(conf) << "volume=40"; fs::permissions(conf, fs::perms(0444)); },
+       forty, true, conf, "volume=40", 0444, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(folder);
+    fs::remove_all(dotfiles);
+    fs::create_directories(folder);
+    c.Make();
+    const bool wasLink = fs::is_symlink(conf);
+    std::string reason;
+    EXPECT_EQ(SaveSettingsFile(conf.string(), c.Changes, reason), c.Kept) << reason;
+    EXPECT_EQ(fs::is_symlink(conf), wasLink) << "a link stays a link";
+    if (fs::is_regular_file(c.Holder)) EXPECT_EQ(Text(c.Holder), c.After);
+    else EXPECT_TRUE(fs::is_fifo(c.Holder)) << "left as it was";
+    EXPECT_EQ(ModeOf(c.Holder), c.Mode) << std::oct << ModeOf(c.Holder);
+    if (!c.Kept) {
+      EXPECT_NE(reason.find(c.Said), std::string::npos) << reason;
+      EXPECT_NE(reason.find(conf.string()), std::string::npos) << reason;
+      EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"rovuruva.conf"}) << "nothing else beside it";
+  }
+}
+
+// A folder the file cannot be written into: the system's reason, not a bare name.
+TEST(SettingsFile, AFolderThatCannotTakeTheFileSaysWhy) {
+  ScratchFolder scratch;
+  const fs::path folder = scratch.Path() / "rovuruva";
+  fs::create_directories(folder);
+  const std::string text = "volume = 40\n";
+  for (const bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile ? "a file there" : "no file yet");
+    const fs::path conf = folder / "rovuruva.conf";
+    fs::permissions(folder, fs::perms(0755));
+    fs::remove(conf);
+    if (withFile) std::ofstream(conf) << text;
+    fs::permissions(folder, fs::perms(0555));
+    const std::string reason = WithoutPermissionOverride([&conf] {
+      Settings muted;
+      muted.Muted = true;
+      std::string why;
+      return SaveSettingsFile(conf.string(), muted, why) ? std::string("kept") : why;
+    });
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(reason.rfind("cannot write " + conf.string() + ": ", 0), 0u) << reason;
+    EXPECT_NE(reason.find(std::strerror(EACCES)), std::string::npos) << reason;
+    if (withFile) EXPECT_EQ(Text(conf), text);
+    else EXPECT_FALSE(fs::exists(conf));
+  }
+}
+
+// At the start, a file that cannot be read is named on one line and the defaults hold; it is
+// then left as it is.
+TEST(SettingsFile, OneThatCannotBeReadIsNamedAndTheDefaultsHold) {
+  ScratchFolder scratch;
+  const fs::path conf = scratch.Path() / "rovuruva.conf";
+  const struct {
+    const char* What;
+    std::function<void()> Make;
+    Settings Read;
+    bool Unreadable;
+    const char* Said;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(conf); }, Settings{}, true, "it is a folder, not a file"},
+      {"one byte over the limit", [&] { std::ofstream(conf) << "volume = 30\n" << std::string((4 << 20) - 11, '#'); },
+       Settings{}, true, "it is 4194305 bytes"},
+      {"exactly at the limit", [&] { std::ofstream(conf) << "volume = 30\n" << std::string((4 << 20) - 12, '#'); },
+       [] { Settings s; s.Volume = 30; return s; }(), false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(conf);
+    c.Make();
+    std::string fault;
+    bool unreadable = false;
+    EXPECT_EQ(LoadSettingsFile(conf.string(), fault, unreadable), c.Read);
+    EXPECT_EQ(unreadable, c.Unreadable);
+    if (c.Unreadable) {
+      EXPECT_EQ(fault.rfind(conf.string() + ": ", 0), 0u) << fault;
+      EXPECT_NE(fault.find(c.Said), std::string::npos) << fault;
+      EXPECT_NE(fault.find("the defaults are used and the file is left as it is"), std::string::npos) << fault;
+    } else {
+      EXPECT_EQ(fault, "");
+    }
+  }
 }
 
 }  // namespace

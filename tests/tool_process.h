@@ -20,6 +20,20 @@
 #include <utility>
 #include <vector>
 
+// Whether a limit on the address space (ToolCall::AddressSpace) leaves the program room to
+// run: not under the address sanitizer, whose shadow memory alone is larger than any limit.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool AddressSpaceCanBeLimited = false;
+#else
+inline constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+#else
+inline constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+
 struct ToolCall {
   std::vector<std::string> Arguments;  // argv[1..]
   std::string Folder;                  // the working folder

@@ -3,7 +3,10 @@
 # configuration folder of the test's own: what the keys change survives a restart (the
 # title tells mute and volume from the start), the command line goes over the file for its
 # run without being written back, a damaged file gives one line and the defaults, and
-# --no-config neither reads nor writes it. Bounds are generous: nothing here is timed.
+# --no-config neither reads nor writes it. What the user made of the file stays: a link to
+# it, its mode, its comments, unknown keys and damaged lines; a read-only file or a FIFO in
+# its place is left as it is; two windows ending one after the other keep both their
+# changes. Bounds are generous: nothing here is timed.
 # Usage: window_settings.sh BUILD_INTRO_DIR
 set -uo pipefail
 . "$(dirname "$0")/window_driver.sh"
@@ -82,5 +85,78 @@ finish
 grep -q "rovuruva.conf:1: volume takes 0 to 100, not 'loud'" "$work/err" ||
   fail "the line does not name the file and its first damaged line: $(cat "$work/err")"
 echo "damaged: $(cat "$work/err")"
+
+# 6. A link into a dotfiles folder, a private file with the user's comments, an unknown key
+# and a damaged line: the link stays, its target gets the one changed line, all else stays.
+mkdir -p "$work/dotfiles"
+rm -f "$conf"
+mine=$(printf '# mine, keep\nscaler = crt\ncolour = green\nvolume = loud\n')
+printf '%s\n' "$mine" >"$work/dotfiles/rovuruva.conf"
+chmod 600 "$work/dotfiles/rovuruva.conf"
+ln -s ../../dotfiles/rovuruva.conf "$conf"
+start || exit 1
+await '^ROVURUVA$'
+press m
+await 'muted'
+finish
+[ -L "$conf" ] || fail "the link became a plain file"
+[ "$(cat "$work/dotfiles/rovuruva.conf")" = "$mine"$'\n'"mute = yes" ] ||
+  fail "the linked file does not keep what it held with the mute added: $(cat "$work/dotfiles/rovuruva.conf")"
+[ "$(stat -c %a "$work/dotfiles/rovuruva.conf")" = 600 ] || fail "its mode became $(stat -c %a "$work/dotfiles/rovuruva.conf")"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "the damaged line is not named once: $(cat "$work/err")"
+echo "linked: $(grep -v '^#' "$work/dotfiles/rovuruva.conf" | tr '\n' ' ')"
+
+# 7. A read-only file: read, and left as it is at the end, with one line saying so.
+rm -f "$conf"
+printf 'volume = 60\n' >"$conf"
+chmod 444 "$conf"
+start || exit 1
+await 'volume 60%'
+press m
+await 'muted'
+finish
+[ "$(cat "$conf")" = "volume = 60" ] || fail "the read-only file was replaced: $(cat "$conf")"
+[ "$(stat -c %a "$conf")" = 444 ] || fail "the read-only file's mode became $(stat -c %a "$conf")"
+[ "$(cat "$work/err")" = "rovuruva: the settings are not kept: $conf is read-only; it is left as it is" ] ||
+  fail "a read-only file: not the one line: $(cat "$work/err")"
+echo "read-only: $(cat "$work/err")"
+
+# 8. A FIFO in the file's place: one line, the window starts with the defaults at once, and
+# the FIFO is left as it is.
+rm -f "$conf"
+mkfifo "$conf"
+start || exit 1
+await '^ROVURUVA$'
+press m
+await 'muted'
+finish
+[ -p "$conf" ] || fail "the FIFO was replaced"
+[ "$(cat "$work/err")" = "rovuruva: $conf: it is a FIFO (a named pipe), not a file; the defaults are used and the file is left as it is" ] ||
+  fail "a FIFO: not the one line: $(cat "$work/err")"
+echo "FIFO: $(cat "$work/err")"
+
+# 9. Two windows at once: the first mutes and ends, the second turns the volume down and ends
+# later; the file keeps both.
+rm -f "$conf"
+printf 'scaler = crt\n' >"$conf"
+start || exit 1
+first=$viewer first_window=$window
+start || exit 1
+second=$viewer second_window=$window
+window=$first_window
+await '^ROVURUVA$'
+press m
+await 'muted'
+viewer=$first
+finish
+window=$second_window
+await '^ROVURUVA$'
+press minus
+await 'volume 90%'
+viewer=$second
+finish
+[ "$(cat "$conf")" = $'scaler = crt\nmute = yes\nvolume = 90' ] ||
+  fail "two windows: the file does not hold both changes: $(cat "$conf")"
+echo "two windows: $(tr '\n' ' ' <"$conf")"
 
 end_window_test

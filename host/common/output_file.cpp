@@ -50,10 +50,12 @@ bool OutputFile::Commit(std::string& reason) {
   if (stream_) {
     errno = 0;
     if (std::fflush(stream_) != 0 || std::ferror(stream_)) error = errno ? errno : EIO;
+    if (error == 0 && sync_ && !direct_) error = SyncToDisk(stream_);
     if (std::fclose(stream_) != 0 && error == 0) error = errno ? errno : EIO;
     stream_ = nullptr;
   }
   if (error == 0 && !direct_) error = MoveIntoPlace(working_, target_.empty() ? path_ : target_);
+  if (error == 0 && sync_ && !direct_) SyncFolderOf(target_.empty() ? path_ : target_);
   if (error != 0) {
     reason = Failure("write", error);
     Discard();

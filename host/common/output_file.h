@@ -34,6 +34,9 @@ class OutputFile {
   bool WriteAt(long offset, const void* data, size_t bytes, std::string& reason);
   // Flushes, closes and renames into place; false with a reason, the partial file removed.
   bool Commit(std::string& reason);
+  // For a file that must survive a crash soon after (the settings): Commit then has the
+  // system write it to the disk before the rename, and the folder's entry after it.
+  void SyncOnCommit() { sync_ = true; }
   // Removes what was written (for a device, nothing to remove).
   void Discard();
 
@@ -45,6 +48,9 @@ class OutputFile {
   std::string Failure(const char* what, int error) const;
   // Renames the complete file over whatever `to` names: 0, or the error.
   static int MoveIntoPlace(const std::string& from, const std::string& to);
+  // Has the system write the stream's file, or the folder holding `path`, to the disk: 0 or the error.
+  static int SyncToDisk(std::FILE* stream);
+  static void SyncFolderOf(const std::string& path);
   // ".NAME.part-": the start of the temporary name beside a file called `name`, with the name
   // cut short where the whole would not fit a folder entry (255 bytes).
   static std::string TemporaryPrefix(const std::string& name);
@@ -55,4 +61,5 @@ class OutputFile {
   bool direct_ = false;
   bool committed_ = false;
   bool seekable_ = true;
+  bool sync_ = false;
 };

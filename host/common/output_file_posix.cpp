@@ -91,3 +91,16 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
 int OutputFile::MoveIntoPlace(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
+
+int OutputFile::SyncToDisk(std::FILE* stream) { return fsync(fileno(stream)) == 0 ? 0 : errno; }
+
+void OutputFile::SyncFolderOf(const std::string& path) {
+  // The rename is an entry of the folder's; a folder that cannot be synced (some file
+  // systems refuse) leaves the file in place all the same.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}

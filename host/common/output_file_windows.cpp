@@ -106,3 +106,8 @@ int OutputFile::MoveIntoPlace(const std::string& from, const std::string& to) {
   if (MoveFileExW(pc::WideFromUtf8(from).c_str(), pc::WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return ErrnoFor(GetLastError());
 }
+
+int OutputFile::SyncToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0 ? 0 : errno; }
+
+// MoveFileEx's MOVEFILE_WRITE_THROUGH has the rename on the disk before it returns.
+void OutputFile::SyncFolderOf(const std::string&) {}

@@ -46,7 +46,18 @@ bool Words(const std::string& line, std::vector<std::string>& words) {
   }
 }
 
+// The version a first line names; false when it is no run file's first line.
+bool HeadVersion(const std::string& line, uint32_t& version) {
+  const std::string head = std::string(Magic) + " ";
+  return line.rfind(head, 0) == 0 && Decimal(line.substr(head.size()), version);
+}
+
 }  // namespace
+
+bool IsRunFileHead(const std::string& firstLine) {
+  uint32_t version = 0;
+  return HeadVersion(firstLine, version);
+}
 
 RunRecord RecordOfSession(const ReplaySession& session, CardChoice card) {
   RunRecord record;

@@ -33,6 +33,10 @@ RunRecord RecordOfSession(const ReplaySession& session, CardChoice card);
 // The file's text.
 std::string WriteRunFile(const RunRecord& record);
 
+// Whether `firstLine` (without its line end) is a run file's first line, of any version: what
+// tells a run file from any other without reading further.
+bool IsRunFileHead(const std::string& firstLine);
+
 // Reads a file's text; false with one line saying what is wrong (and on which line) for a
 // file of another kind, another version, or one damaged.
 bool ReadRunFile(const std::string& text, RunRecord& record, std::string& reason);

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
+#include "host/common/input_file.h"
 #include "host/common/option_text.h"
+#include "host/common/output_file.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ const char* CardWord(CardChoice card) {
 }
 
 std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
+  const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(" \t\r");
+  const size_t last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
 }
 
@@ -62,6 +63,30 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
   return "";
 }
 
+// The line of each setting that is set, with its key, in the file's order.
+std::vector<std::pair<std::string, std::string>> SettingLines(const Settings& s) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  auto add = [&lines](const char* key, const std::string& value) { lines.emplace_back(key, key + (" = " + value)); };
+  if (s.Card) add("card", CardWord(*s.Card));
+  if (s.Volume) add("volume", std::to_string(*s.Volume));
+  if (s.Muted) add("mute", *s.Muted ? "yes" : "no");
+  if (s.Scaler) add("scaler", ScalingName(*s.Scaler));
+  if (s.Width && s.Height) add("window", std::to_string(*s.Width) + "x" + std::to_string(*s.Height));
+  if (s.Fullscreen) add("fullscreen", *s.Fullscreen ? "yes" : "no");
+  return lines;
+}
+
+// A line's key and value, when it is a `key = value` line at all.
+bool SplitSetting(const std::string& line, std::string& key, std::string& value) {
+  const std::string content = Trimmed(line);
+  if (content.empty() || content[0] == '#') return false;
+  const size_t equals = content.find('=');
+  if (equals == std::string::npos) return false;
+  key = Trimmed(content.substr(0, equals));
+  value = Trimmed(content.substr(equals + 1));
+  return true;
+}
+
 }  // namespace
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
@@ -80,13 +105,13 @@ Settings ParseSettings(const std::string& text, const std::string& name, std::ve
   for (int number = 1; std::getline(lines, line); ++number) {
     const std::string content = Trimmed(line);
     if (content.empty() || content[0] == '#') continue;
-    const size_t equals = content.find('=');
     const std::string where = name + ":" + std::to_string(number) + ": ";
-    if (equals == std::string::npos) {
+    std::string key, value;
+    if (!SplitSetting(content, key, value)) {
       faults.push_back(where + "not a 'key = value' line");
       continue;
     }
-    const std::string fault = TakeSetting(Trimmed(content.substr(0, equals)), Trimmed(content.substr(equals + 1)), s);
+    const std::string fault = TakeSetting(key, value, s);
     if (!fault.empty()) faults.push_back(where + fault);
   }
   return s;
@@ -96,26 +121,81 @@ std::string FormatSettings(const Settings& s) {
   std::string text =
       "# rovuruva's settings, written when the window ends after a change; see rovuruva(6).\n"
       "# The command line overrides them for its run; rovuruva --no-config leaves this file alone.\n";
-  if (s.Card) text += std::string("card = ") + CardWord(*s.Card) + "\n";
-  if (s.Volume) text += "volume = " + std::to_string(*s.Volume) + "\n";
-  if (s.Muted) text += std::string("mute = ") + (*s.Muted ? "yes" : "no") + "\n";
-  if (s.Scaler) text += std::string("scaler = ") + ScalingName(*s.Scaler) + "\n";
-  if (s.Width && s.Height) text += "window = " + std::to_string(*s.Width) + "x" + std::to_string(*s.Height) + "\n";
-  if (s.Fullscreen) text += std::string("fullscreen = ") + (*s.Fullscreen ? "yes" : "no") + "\n";
+  for (const auto& [key, line] : SettingLines(s)) text += line + "\n";
   return text;
 }
 
-Settings SettingsToKeep(const Settings& file, const Settings& atStart, const Settings& atEnd) {
-  Settings kept = file;
-  if (atEnd.Card && atEnd.Card != atStart.Card) kept.Card = atEnd.Card;
-  if (atEnd.Volume && atEnd.Volume != atStart.Volume) kept.Volume = atEnd.Volume;
-  if (atEnd.Muted && atEnd.Muted != atStart.Muted) kept.Muted = atEnd.Muted;
-  if (atEnd.Scaler && atEnd.Scaler != atStart.Scaler) kept.Scaler = atEnd.Scaler;
-  if (atEnd.Width && atEnd.Height && (atEnd.Width != atStart.Width || atEnd.Height != atStart.Height)) {
-    kept.Width = atEnd.Width;
-    kept.Height = atEnd.Height;
+std::string MergeSettings(const std::string& text, const Settings& changes) {
+  if (text.empty()) return FormatSettings(changes);
+  // The lines with their ends, and for each key the last line that sets it (a damaged one
+  // sets nothing: it stays, and the value goes where it would have been read otherwise).
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find('\n', from);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(from, next - from));
+    from = next;
   }
-  if (atEnd.Fullscreen && atEnd.Fullscreen != atStart.Fullscreen) kept.Fullscreen = atEnd.Fullscreen;
+  std::vector<std::pair<std::string, size_t>> lastLine;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string key, value;
+    Settings ignored;
+    if (!SplitSetting(lines[i], key, value) || !TakeSetting(key, value, ignored).empty()) continue;
+    bool known = false;
+    for (auto& [k, line] : lastLine) {
+      if (k != key) continue;
+      line = i;
+      known = true;
+    }
+    if (!known) lastLine.emplace_back(key, i);
+  }
+  std::vector<std::string> faults;
+  const auto onDisk = SettingLines(ParseSettings(text, "", faults));
+  const bool crlf = text.find("\r\n") != std::string::npos;
+  std::string added;
+  for (const auto& [key, line] : SettingLines(changes)) {
+    bool same = false;
+    for (const auto& [k, l] : onDisk) same = same || (k == key && l == line);
+    if (same) continue;
+    bool replaced = false;
+    for (const auto& [k, i] : lastLine) {
+      if (k != key) continue;
+      const std::string& old = lines[i];
+      const size_t body = old.size() - (old.ends_with("\r\n") ? 2 : old.ends_with('\n') ? 1 : 0);
+      lines[i] = line + old.substr(body);
+      replaced = true;
+    }
+    if (!replaced) added += line + (crlf ? "\r\n" : "\n");
+  }
+  std::string merged;
+  for (const std::string& line : lines) merged += line;
+  if (!added.empty() && !merged.ends_with('\n')) merged += crlf ? "\r\n" : "\n";
+  return merged + added;
+}
+
+Settings ChangedSettings(const Settings& atStart, const Settings& atEnd) {
+  Settings changed;
+  if (atEnd.Card && atEnd.Card != atStart.Card) changed.Card = atEnd.Card;
+  if (atEnd.Volume && atEnd.Volume != atStart.Volume) changed.Volume = atEnd.Volume;
+  if (atEnd.Muted && atEnd.Muted != atStart.Muted) changed.Muted = atEnd.Muted;
+  if (atEnd.Scaler && atEnd.Scaler != atStart.Scaler) changed.Scaler = atEnd.Scaler;
+  if (atEnd.Width && atEnd.Height && (atEnd.Width != atStart.Width || atEnd.Height != atStart.Height)) {
+    changed.Width = atEnd.Width;
+    changed.Height = atEnd.Height;
+  }
+  if (atEnd.Fullscreen && atEnd.Fullscreen != atStart.Fullscreen) changed.Fullscreen = atEnd.Fullscreen;
+  return changed;
+}
+
+Settings SettingsToKeep(const Settings& file, const Settings& atStart, const Settings& atEnd) {
+  const Settings changed = ChangedSettings(atStart, atEnd);
+  Settings kept = file;
+  if (changed.Card) kept.Card = changed.Card;
+  if (changed.Volume) kept.Volume = changed.Volume;
+  if (changed.Muted) kept.Muted = changed.Muted;
+  if (changed.Scaler) kept.Scaler = changed.Scaler;
+  if (changed.Width) kept.Width = changed.Width, kept.Height = changed.Height;
+  if (changed.Fullscreen) kept.Fullscreen = changed.Fullscreen;
   return kept;
 }
 
@@ -138,19 +218,19 @@ std::string SettingsPath() {
   return SettingsPathFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
 }
 
-Settings LoadSettingsFile(const std::string& path, std::string& fault) {
+Settings LoadSettingsFile(const std::string& path, std::string& fault, bool& unreadable) {
   fault.clear();
-  std::error_code error;
-  if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), error)) return {};
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
-    fault = path + ": cannot be read; the defaults are used";
+  unreadable = false;
+  if (path.empty()) return {};
+  const InputFile file = ReadInputFile(path);
+  if (file.Result == InputFile::Outcome::Missing) return {};
+  if (!file.Read()) {
+    unreadable = true;
+    fault = path + ": " + file.Reason + "; the defaults are used and the file is left as it is";
     return {};
   }
   std::vector<std::string> faults;
-  Settings s = ParseSettings(text.str(), path, faults);
+  Settings s = ParseSettings(file.Text, path, faults);
   if (!faults.empty()) {
     fault = faults.front() + " (left out";
     if (faults.size() == 2) fault += ", and 1 more line";
@@ -160,8 +240,14 @@ Settings LoadSettingsFile(const std::string& path, std::string& fault) {
   return s;
 }
 
-bool SaveSettingsFile(const std::string& path, const Settings& settings, std::string& reason) {
+Settings LoadSettingsFile(const std::string& path, std::string& fault) {
+  bool unreadable = false;
+  return LoadSettingsFile(path, fault, unreadable);
+}
+
+bool SaveSettingsFile(const std::string& path, const Settings& changes, std::string& reason) {
   namespace fs = std::filesystem;
+  if (changes == Settings{}) return true;
   const fs::path target = fs::path(path);
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
@@ -169,25 +255,19 @@ bool SaveSettingsFile(const std::string& path, const Settings& settings, std::st
     reason = "cannot make " + target.parent_path().string() + ": " + error.message();
     return false;
   }
-  // A name of this writer's own beside the file, so that two windows ending at once do not
-  // write into each other's half-written file.
-  fs::path temporary = target;
-  temporary += ".new-" + std::to_string(std::random_device{}());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(settings);
-    out.close();
-    if (!out) {
-      fs::remove(temporary, error);
-      reason = "cannot write " + temporary.string();
-      return false;
-    }
-  }
-  fs::rename(temporary, target, error);
-  if (error) {
-    reason = "cannot rename " + temporary.string() + " to " + path + ": " + error.message();
-    fs::remove(temporary, error);
+  // What is there now, which another window may have written since this one started.
+  const InputFile disk = ReadInputFile(path);
+  if (!disk.Read() && disk.Result != InputFile::Outcome::Missing) {
+    reason = path + ": " + disk.Reason + "; it is left as it is";
     return false;
   }
-  return true;
+  const std::string merged = MergeSettings(disk.Text, changes);
+  if (disk.Read() && merged == disk.Text) return true;
+  if (disk.ReadOnly) {
+    reason = path + " is read-only; it is left as it is";
+    return false;
+  }
+  OutputFile out;
+  out.SyncOnCommit();
+  return out.Open(path, reason) && out.Write(merged.data(), merged.size(), reason) && out.Commit(reason);
 }

@@ -1,7 +1,9 @@
 // The viewer's settings that stay from one run to the next: the sound card, the volume, the
 // sound off or on, the scaler, the window's size and full screen, as `key = value` lines in
 // rovuruva.conf in the user's configuration folder. Reading it never fails: a line that
-// cannot be read is named and left out. Written whole under a temporary name and renamed.
+// cannot be read is named and left out. What a run changed is written into the file as it is
+// on disk when the window ends, each in place of its key's line: the user's comments, lines
+// of other keys and damaged lines stay as they were.
 #pragma once
 
 #include <optional>
@@ -42,9 +44,17 @@ Settings ParseSettings(const std::string& text, const std::string& name, std::ve
 // file is.
 std::string FormatSettings(const Settings& settings);
 
-// What the file keeps after a run: the file's settings, with every value the viewer changed
-// during the run (the value at its end differs from the value at its start) taken from the
-// end. What the command line gave for the run alone stays out unless the viewer changed it.
+// `text` (a settings file's) with each of `changes` written in: a key whose value the text
+// already gives is left as it is; otherwise the last line that sets it is replaced (its line
+// end kept) or, with none, a line is added at the end. Every other line stays byte for byte.
+// An empty text becomes FormatSettings(changes).
+std::string MergeSettings(const std::string& text, const Settings& changes);
+
+// What the viewer changed during a run: each value set at the end that differs from the
+// value at the start. What the command line gave for the run alone is not in it.
+Settings ChangedSettings(const Settings& atStart, const Settings& atEnd);
+
+// What the file keeps after a run: the file's settings with ChangedSettings taken over them.
 Settings SettingsToKeep(const Settings& file, const Settings& atStart, const Settings& atEnd);
 
 // Where the file is: $XDG_CONFIG_HOME/rovuruva/rovuruva.conf, else ~/.config/rovuruva/...;
@@ -54,9 +64,16 @@ std::string SettingsPathFrom(const char* xdgConfigHome, const char* home, const 
 // The same from this process's environment.
 std::string SettingsPath();
 
-// Reads the file at `path`; none there is no settings and no fault. One line for stderr in
-// `fault` when something could not be read: the first damaged line, and how many more.
+// Reads the file at `path` (see input_file.h); none there is no settings and no fault. One
+// line for stderr in `fault` when something could not be read: the first damaged line and
+// how many more, or why the file itself was not read (a folder, a FIFO, a device, too large,
+// no permission), in which case `unreadable` is set: the defaults hold, and the file is not
+// written at the end either.
+Settings LoadSettingsFile(const std::string& path, std::string& fault, bool& unreadable);
 Settings LoadSettingsFile(const std::string& path, std::string& fault);
-// Writes `settings` to `path` (its folder made when missing) under a temporary name in the
-// same folder, then renames it over the old file. False with a reason.
-bool SaveSettingsFile(const std::string& path, const Settings& settings, std::string& reason);
+// Writes `changes` into the file at `path` as MergeSettings does, reading it again first so
+// that what another window wrote meanwhile stays. Its folder is made when missing; a new text
+// goes under a temporary name, flushed to disk, renamed over the file (through a symbolic
+// link, to the link's target), keeping its mode. Nothing is written when nothing differs, nor
+// over a file that cannot be read or is read-only. False with one line saying why.
+bool SaveSettingsFile(const std::string& path, const Settings& changes, std::string& reason);

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/common/command_line.h"
+#include "host/common/input_file.h"
 #include "host/headless/animated_picture.h"
 
 namespace {
@@ -195,12 +194,10 @@ std::string EndlessOutput(const CaptureOptions& o) {
 // What the options ask for together; "" when they agree.
 // The run file's record, read now so that a file that is not one stops the run before it starts.
 std::string ReadReplay(CaptureOptions& o) {
-  std::ifstream in(o.RunFile, std::ios::binary);
-  if (!in) return "--run " + o.RunFile + ": cannot read it";
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return "--run " + o.RunFile + ": cannot read it";
+  const InputFile file = ReadInputFile(o.RunFile);
+  if (!file.Read()) return "--run " + o.RunFile + ": " + file.Reason;
   std::string why;
-  if (!ReadRunFile(text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
+  if (!ReadRunFile(file.Text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
   if (o.Seeded) return "--seed and --run both give the seed: the run file's is the run's";
   if (!o.Keys.empty()) return "--press and --run both give keys: the run file's are the run's";
   o.Seeded = true;

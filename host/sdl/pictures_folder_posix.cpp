@@ -2,15 +2,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include "host/common/input_file.h"
 
 // The Pictures folder as the desktop's user-dirs.dirs names it.
 std::string PicturesFolder() {
   const char* home = std::getenv("HOME");
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string dirs = config && *config ? std::string(config) : home ? std::string(home) + "/.config" : "";
-  std::ifstream file(dirs + "/user-dirs.dirs");
+  std::istringstream file(ReadInputFile(dirs + "/user-dirs.dirs").Text);  // "" when none can be read
   std::string line;
   while (std::getline(file, line)) {
     const std::string key = "XDG_PICTURES_DIR=";

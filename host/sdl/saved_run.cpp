@@ -3,33 +3,37 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "host/common/input_file.h"
 #include "host/common/run_file.h"
 #include "host/common/whole_file.h"
 
 namespace fs = std::filesystem;
 
 bool RunFileTargetAllowed(const std::string& path, const fs::path& introFile, std::string& reason) {
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (error || !fs::exists(status)) return true;  // a new file (a missing folder shows on writing)
-  if (fs::is_directory(status)) {
-    reason = path + " is a folder, not a file";
-    return false;
+  // What is there is told by its first line: the rest of a file that is not a run file is
+  // never read, however large.
+  const InputFile head = ReadInputFirstLine(path);
+  switch (head.Result) {
+    case InputFile::Outcome::Missing: return true;  // a new file (a missing folder shows on writing)
+    case InputFile::Outcome::Special: return true;  // a device or a pipe: written as it is
+    case InputFile::Outcome::Folder: reason = path + " is a folder, not a file"; return false;
+    case InputFile::Outcome::Refused: reason = path + ": " + head.Reason + "; it is left as it is"; return false;
+    case InputFile::Outcome::Read: break;
   }
-  if (!fs::is_regular_file(status)) return true;  // a device or a pipe: written as it is
+  std::error_code error;
   if (fs::equivalent(path, introFile, error) && !error) {
     reason = path + " is the intro's own file; it is left as it is";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A run file is replaced only when it reads whole: a damaged one is somebody's to mend.
   RunRecord record;
   std::string why;
-  if (!in.bad() && ReadRunFile(text, record, why)) return true;
+  if (IsRunFileHead(head.Text)) {
+    const InputFile whole = ReadInputFile(path);
+    if (whole.Read() && ReadRunFile(whole.Text, record, why)) return true;
+  }
   reason = path + " is there and is not a run file; it is left as it is";
   return false;
 }
