@@ -121,14 +121,17 @@ int main(int argc, char** argv) {
   window->AttachViewer(viewer, options);
   WindowRuns runs(*window);
   int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
-  if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
-  // However the window ended: the run as it showed it.
+  const int signalCode = window->SignalExitCode();
+  if (signalCode != 0) exitCode = signalCode;
+  // However the window ended: the run as it showed it. A run that could not be kept is a
+  // failure, and it wins over a clean end and over a signal's end alike (exit 1); an error
+  // of the intro's own keeps its code, said first.
   if (savedRun.IsOpen()) {
     const std::string text = viewer.RunText();
     std::string reason;
     if (!savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
       std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
-      if (exitCode == 0) exitCode = 1;
+      if (exitCode == 0 || exitCode == signalCode) exitCode = 1;
     }
   }
 

@@ -5,8 +5,9 @@
 # that run: the window's F12 pictures at two paused frames and of the last screen are the
 # capture's shots of those frames, the intro ends at the frame the window ended on, and the
 # closing begins after the saved Esc. F2 and F12 again at one frame keep the first files and
-# take a counter. A signal ends the window with its run saved too; --save-run refuses the
-# intro's file, the settings file, a file that is not a run file and a missing folder.
+# take a counter. A signal ends the window with its run saved too, and with exit 1 when the
+# run could not be kept; --save-run refuses the intro's file, the settings file, a file that
+# is not a run file and a missing folder.
 # Bounds are generous: nothing here is timed.
 # Usage: viewer_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
@@ -159,4 +160,20 @@ start_viewer --save-run "$work/at-signal.txt" && {
     grep -q "^key [0-9]* 01$" "$work/at-signal.txt" || fail "SIGTERM: no run with its Esc saved"
   echo "SIGTERM: exit $rc, the run saved with its Esc"
 }
+
+# 4. A run that cannot be kept at the end (its folder gone while the window ran) is a failure
+# however the window ends: one line naming --save-run and exit 1, a signal's code giving way.
+for signal in TERM INT HUP; do
+  mkdir -p "$work/gone"
+  start_viewer --save-run "$work/gone/run.txt" || continue
+  sleep 1
+  rm -rf "$work/gone"
+  kill -s "$signal" "$viewer"
+  wait "$viewer"
+  rc=$?
+  viewer=""
+  [ "$rc" -eq 1 ] || fail "SIG$signal with the run not kept: exit $rc, not 1: $(cat "$work/out")"
+  grep -q -- "^rovuruva: --save-run: " "$work/out" || fail "SIG$signal with the run not kept: no line says so: $(cat "$work/out")"
+  echo "SIG$signal with the run not kept: exit $rc"
+done
 end_window_test
