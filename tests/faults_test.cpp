@@ -17,7 +17,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,10 +108,30 @@ int InkedCells(const std::vector<uint8_t>& text) {
 // The statuses the music loads reported, in order, from a trace.
 std::vector<int> MusicStatuses(const std::string& trace) {
   std::vector<int> statuses;
-  const std::regex status("\"event\": \"MusicStatus\", \"status\": ([0-9]+)");
-  for (auto it = std::sregex_iterator(trace.begin(), trace.end(), status); it != std::sregex_iterator(); ++it)
-    statuses.push_back(std::stoi((*it)[1]));
+  const std::string lead = "\"event\": \"MusicStatus\", \"status\": ";
+  for (size_t at = trace.find(lead); at != std::string::npos; at = trace.find(lead, at + 1)) {
+    size_t digits = at + lead.size(), end = digits;
+    while (end < trace.size() && trace[end] >= '0' && trace[end] <= '9') ++end;
+    if (end > digits) statuses.push_back(std::stoi(trace.substr(digits, end - digits)));
+  }
   return statuses;
+}
+
+// Four upper-case hexadecimal digits, as a run-time error's address prints its halves.
+bool IsAddressHalf(const std::string& text) {
+  return text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+         });
+}
+
+// `report` ("Runtime error NNN at SSSS:"), the offset's four digits, a full stop and
+// `lineEnd` ending `text`.
+bool EndsWithReport(const std::string& text, const std::string& report, const std::string& lineEnd) {
+  const size_t length = report.size() + 4 + 1 + lineEnd.size();
+  if (text.size() < length) return false;
+  const std::string tail = text.substr(text.size() - length);
+  return tail.compare(0, report.size(), report) == 0 && IsAddressHalf(tail.substr(report.size(), 4)) &&
+         tail.substr(report.size() + 4) == "." + lineEnd;
 }
 
 class FaultFolder : public ::testing::Test {
@@ -156,8 +175,7 @@ TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportBackInTextMode) {
       std::snprintf(report, sizeof report, "Runtime error %03d at 1C4E:", c.code);
       // Printed once, after the notice; nothing of the music was loaded.
       EXPECT_EQ(CountOf(run.Out, "Runtime error"), 1) << run.Out;
-      EXPECT_TRUE(std::regex_search(run.Out, std::regex(std::string(report) + "[0-9A-F]{4}\\.\n$")))
-          << run.Out;
+      EXPECT_TRUE(EndsWithReport(run.Out, report, "\n")) << run.Out;
       EXPECT_EQ(run.Out.rfind("KALMO presents ROVURUVA 1994\n", 0), 0u) << run.Out;
       EXPECT_TRUE(MusicStatuses(run.Trace).empty());
       // Left behind: the text mode, with the report at its top left.
@@ -213,7 +231,7 @@ TEST_F(FaultFolder, ADamagedResourceAreaGivesASilentRunAndNoWav) {
       {"module cut inside its header", [&](auto& b) { b.resize(base + ModuleAt + 100); }, {0, 11}},
             // The player would take it and play what is there; the card will not.
       {"module cut behind its header", [&](auto& b) { b.resize(base + ModuleAt + 400); }, {0, 4}},
-      {"module's last sample cut", [&](auto& b) { b.resize(b.size() - 1); }, {0, 4}},
+      {"module's last sample cut", [&](auto& b) { b.pop_back(); }, {0, 4}},
       {"module body zero-filled",
        [&](auto& b) { std::fill(b.begin() + base + ModuleAt + 8, b.end(), 0); }, {0, 2}},
   };
@@ -334,8 +352,11 @@ TEST(HeapFault, NoRoomForTheVirtualSurfaceIsError203WithTheMachineHandedBack) {
     const InProcessRun run = RunIntro(settings);
     EXPECT_EQ(run.ExitCode, 203);
     ASSERT_EQ(run.Console.size(), 2u);
-    EXPECT_TRUE(std::regex_match(run.Console[1], std::regex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
-        << run.Console[1];
+    const std::string& line = run.Console[1];
+    // "Runtime error 203 at SSSS:OOOO.", whole.
+    EXPECT_TRUE(line.size() == 31 && IsAddressHalf(line.substr(21, 4)) &&
+                EndsWithReport(line, "Runtime error 203 at " + line.substr(21, 4) + ":", ""))
+        << line;
     ExpectRestoredBeforeTheReport(run);
     // It ends before the file is ever opened.
     for (const pc::TraceEvent& traced : run.Trace) EXPECT_NE(traced.Kind, "LocateResources");

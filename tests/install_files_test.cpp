@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -173,11 +172,40 @@ std::string OutputOf(const std::string& command) {
   return output;
 }
 
-std::set<std::string> OptionsIn(const std::string& text, const std::regex& option) {
+// The options ("--" and a lower-case letter, then letters and hyphens) in `text`; with
+// `leads`, only those right after one of them.
+std::set<std::string> OptionsIn(const std::string& text, const std::vector<std::string>& leads = {}) {
   std::set<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-    found.insert((*it)[1]);
+  auto letter = [&text](size_t at) { return at < text.size() && text[at] >= 'a' && text[at] <= 'z'; };
+  for (size_t at = 0; at + 2 < text.size();) {
+    bool led = leads.empty();
+    for (const std::string& lead : leads)
+      if (at >= lead.size() && text.compare(at - lead.size(), lead.size(), lead) == 0) led = true;
+    if (!led || text.compare(at, 2, "--") != 0 || !letter(at + 2)) {
+      ++at;
+      continue;
+    }
+    size_t end = at + 3;
+    while (letter(end) || (end < text.size() && text[end] == '-')) ++end;
+    found.insert(text.substr(at, end - at));
+    at = end;
+  }
   return found;
+}
+
+// The rendered page's NAME section opens with the program's name: "NAME", then on the next
+// line, indented, "PROGRAM - ...".
+bool NamesProgram(const std::string& shown, const std::string& program) {
+  const size_t name = shown.find("NAME\n");
+  if (name == std::string::npos) return false;
+  size_t at = name + 5;
+  const size_t indent = at;
+  while (at < shown.size() && shown[at] == ' ') ++at;
+  if (at == indent || shown.compare(at, program.size(), program) != 0) return false;
+  at += program.size();
+  const size_t gap = at;
+  while (at < shown.size() && shown[at] == ' ') ++at;
+  return at > gap && shown.compare(at, 2, "- ") == 0;
 }
 
 // The options a program lists in --help and those its page describes under OPTIONS (each an
@@ -186,7 +214,7 @@ TEST(ManualPages, DescribeEveryOptionTheProgramListsAndNoOther) {
   for (const char* program : {"rovuruva", "rovuruva-capture"}) {
     SCOPED_TRACE(program);
     const std::string help = OutputOf(std::string(ROVURUVA_RUN_DIR) + "/" + program + " --help");
-    const std::set<std::string> listed = OptionsIn(help, std::regex("(--[a-z][a-z-]*)"));
+    const std::set<std::string> listed = OptionsIn(help);
     ASSERT_GE(listed.size(), 2u) << help;  // --help and --version at least
 
     std::string page = Slurp(std::string(ROVURUVA_SOURCE_DIR) + "/packaging/" + program + ".6");
@@ -194,8 +222,9 @@ TEST(ManualPages, DescribeEveryOptionTheProgramListsAndNoOther) {
     ASSERT_NE(options, std::string::npos);
     std::string section = page.substr(options, next - options);
     // Roff writes a hyphen as "\-".
-    section = std::regex_replace(section, std::regex("\\\\-"), "-");
-    const std::set<std::string> described = OptionsIn(section, std::regex("\n\\.TP\n\\.BI? (--[a-z][a-z-]*)"));
+    for (size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
+      section.erase(at, 1);
+    const std::set<std::string> described = OptionsIn(section, {"\n.TP\n.B ", "\n.TP\n.BI "});
     EXPECT_EQ(described, listed);
   }
 }
@@ -209,7 +238,7 @@ TEST(ManualPages, RenderCleanly) {
     const std::string page = std::string(ROVURUVA_BUILD_DIR) + "/packaging/" + program + ".6.gz";
     EXPECT_EQ(OutputOf("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + page + " 2>&1 >/dev/null"), "");
     const std::string shown = OutputOf("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + page + " 2>/dev/null");
-    EXPECT_TRUE(std::regex_search(shown, std::regex("NAME\n +" + std::string(program) + " +- "))) << shown;
+    EXPECT_TRUE(NamesProgram(shown, program)) << shown;
     // The footer carries the version the program reports.
     const std::string version = OutputOf(std::string(ROVURUVA_RUN_DIR) + "/" + program + " --version");
     ASSERT_EQ(version.rfind(std::string(program) + " ", 0), 0u) << version;

@@ -29,9 +29,15 @@ std::string Hex(uint32_t value) {
 
 // An event as the record writes it: "Page@340 page=1 firstLine=0".
 std::string CompactEvent(const pc::TraceEvent& event) {
-  std::string out = std::string(event.Kind) + "@" + std::to_string(event.Retrace);
-  for (uint8_t i = 0; i < event.FieldCount; ++i)
-    out += " " + std::string(event.Fields[i].Name) + "=" + std::to_string(event.Fields[i].Value);
+  std::string out(event.Kind);
+  out += '@';
+  out += std::to_string(event.Retrace);
+  for (uint8_t i = 0; i < event.FieldCount; ++i) {
+    out += ' ';
+    out += event.Fields[i].Name;
+    out += '=';
+    out += std::to_string(event.Fields[i].Value);
+  }
   return out;
 }
 
