@@ -5,7 +5,7 @@
 #include "host/common/text_raster.h"
 #include "pc/host.h"
 
-bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
+bool WriteShot(const std::string& path, uint64_t frame, std::string& reason) {
   const pc::DisplayView view = pc::Display();
   formats::IndexedImage image;
   if (view.Mode == pc::GraphicsMode) {
@@ -16,7 +16,7 @@ bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason) {
     image.Width = TextRasterWidth;
     image.Height = TextRasterHeight;
     image.Pixels.resize(static_cast<size_t>(TextRasterWidth) * TextRasterHeight);
-    RasterizeText(view, BlinkPhaseOn(retrace), image.Pixels.data());
+    RasterizeText(view, BlinkOnInFrame(frame), image.Pixels.data());
   }
   image.Palette.resize(256 * 3);
   for (int i = 0; i < 256; ++i)

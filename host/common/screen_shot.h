@@ -7,5 +7,5 @@
 
 // Writes the displayed picture as an 8-bit indexed PNG whose palette is the DAC in force:
 // 320x200 in the graphics mode, the 720x400 raster in text mode (the cursor and blinking
-// text as at `retrace`). False with a reason if not.
-bool WriteShot(const std::string& path, uint32_t retrace, std::string& reason);
+// text as machine frame `frame` shows them, frame_clock.h). False with a reason if not.
+bool WriteShot(const std::string& path, uint64_t frame, std::string& reason);

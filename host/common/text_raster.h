@@ -18,8 +18,13 @@ constexpr int GraphicsHeight = 200;
 
 using formats::TextColourDacEntry;
 
-// Blinking characters and the cursor share one phase that flips every 16 retraces.
-inline bool BlinkPhaseOn(uint32_t retraceCount) { return (retraceCount / 16) % 2 == 0; }
+// Blinking characters and the cursor share one phase, which flips every 16 frames the VGA
+// scans out (its counter runs on scanned frames, whatever the program does meanwhile: a
+// retrace wait or a delay).
+inline bool BlinkPhaseOn(uint64_t framesScanned) { return (framesScanned / 16) % 2 == 0; }
+// The phase in machine frame `frame` (from 0), the one scanned once the counter has counted
+// `frame` + 1: the one rule for every picture of a frame (shots, videos, windows, the page).
+inline bool BlinkOnInFrame(uint64_t frame) { return BlinkPhaseOn(frame + 1); }
 
 // Draws the text screen of `view` into `out` (TextRasterPixels bytes, row-major). With
 // `blinkOn` false, the foreground of cells with attribute bit 7 is hidden and the cursor is off.

@@ -1,5 +1,6 @@
 #include "host/headless/capture_host.h"
 
+#include "host/common/frame_clock.h"
 #include "host/common/screen_shot.h"
 #include "host/common/stop_requests.h"
 #include "host/common/trace_json.h"
@@ -20,7 +21,7 @@ void CaptureHost::AtRetrace(uint32_t count) {
   auto shot = Shots.find(count);
   if (shot != Shots.end()) {
     std::string reason;
-    if (WriteShot(shot->second, count, reason)) ShotsTaken[count] = true;
+    if (WriteShot(shot->second, FrameOfRetrace(count, pc::Now()), reason)) ShotsTaken[count] = true;
     else ShotFailures[count] = reason;
   }
   // The first retrace after the swarm's arrival, as a viewer who waited for it would press.

@@ -11,6 +11,7 @@
 #include "host/common/option_text.h"
 #include "host/common/output_file.h"
 #include "host/common/output_guard.h"
+#include "host/common/frame_clock.h"
 #include "host/common/screen_shot.h"
 #include "host/common/stale_files.h"
 #include "host/common/stop_requests.h"
@@ -312,7 +313,7 @@ int Capture::Finish(int exitCode) {
   }
   if (endShot_.IsOpen()) {
     // The screen the program leaves behind, as a window keeps showing it after the end.
-    if (!WriteShot(endShot_.WorkingPath(), pc::RetraceCount(), reason))
+    if (!WriteShot(endShot_.WorkingPath(), FrameOnScreen(pc::Now(), true), reason))
       Fail("cannot write shot " + o_.EndShot + ": " + reason);
     else if (!endShot_.Commit(reason)) Fail(reason);
   }

@@ -31,8 +31,7 @@ bool FrameOfMoment(const ClipMoment& moment, const std::map<uint32_t, uint64_t>&
   }
   const auto at = retraceAt.find(moment.Retrace);
   if (at == retraceAt.end()) return false;
-  // Frame n shows the screen as it stands when the clock crosses boundary n + 1.
-  frame = moment.Retrace == 0 ? 0 : FrameOfDots(at->second) - 1;
+  frame = FrameOfRetrace(moment.Retrace, at->second);
   return true;
 }
 

@@ -177,13 +177,12 @@ void VideoRecorder::Emit(uint64_t count) {
   if (failed_) return;
   const pc::DisplayView view = pc::Display();
   for (uint64_t i = 0; i < count; ++i) {
-    // The VGA's blink counter runs on the frames it scans, delays or not; frame n (from 0)
-    // is the one scanned after boundary n + 1. Repeats cost no conversion.
+    // Repeats cost no conversion.
     if (frames_ < options_.ClipFrom || frames_ >= options_.ClipTo) {
       ++frames_;  // outside the stretch recorded
       continue;
     }
-    const uint8_t* frame = converter_->Convert(view, BlinkPhaseOn(static_cast<uint32_t>(frames_ + 1)));
+    const uint8_t* frame = converter_->Convert(view, BlinkOnInFrame(frames_));
     if (padder_) frame = padder_->Pad(frame);
     const bool written = rate_ ? rate_->Feed(frame, padder_ ? padder_->FrameBytes() : converter_->FrameBytes(),
                                              [this](const uint8_t* f) { return Write(f); })

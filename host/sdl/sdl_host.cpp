@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/frame_clock.h"
 #include "host/common/pc_keys.h"
 #include "host/common/stop_requests.h"
 #include "host/sdl/sdl_audio.h"
@@ -215,16 +216,14 @@ void SdlHost::ClockAdvanced(uint64_t now) {
   if (viewer_ && viewer_->Holds(pc::RetraceCount())) HoldWhilePaused();
   if (stopRequested_) return;
   // The notice line is on the screen from the start, not after the first delay.
-  if (framesDrawn_ == 0) Present(BlinkPhaseOn(pc::RetraceCount()));
+  if (framesDrawn_ == 0) Present(BlinkOnInFrame(FrameShowing(lastNow_)));
   bool onTime = WaitUntil(now);
   lastNow_ = now;
   PumpEvents(true);
-  retraces_ = pc::RetraceCount();
-  if (onTime) Present(BlinkPhaseOn(retraces_));
+  if (onTime) Present(BlinkOnInFrame(FrameShowing(now)));
 }
 
 void SdlHost::RetraceReturned(uint32_t count) {
-  retraces_ = count;
   if (viewer_ && viewer_->RetraceReturned(count)) TargetReached();
 }
 
@@ -308,12 +307,10 @@ void SdlHost::Linger() {
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   const uint64_t frameTicks = ticksPerSecond_ * pc::DotsPerFrame / pc::DotsPerSecond;
   uint64_t due = SDL_GetPerformanceCounter();
-  uint32_t retraces = retraces_;
-  for (;;) {
+  for (uint64_t frame = FrameOnScreen(pc::Now(), true);; ++frame) {
     if (PumpEvents(false) || windowClosed_ || PendingStopExitCode() != 0) return;
     if (viewer_ && viewer_->SeekPending()) return;
-    Present(BlinkPhaseOn(retraces));
-    ++retraces;
+    Present(BlinkOnInFrame(frame));
     due += frameTicks;
     for (uint64_t wall = SDL_GetPerformanceCounter(); wall < due; wall = SDL_GetPerformanceCounter())
       SleepTicks(due - wall);

@@ -108,7 +108,6 @@ class SdlHost : public pc::Host, public ViewerScreen {
   uint64_t ticksPerSecond_ = 0;
   uint64_t startTicks_ = 0;
   uint64_t lastNow_ = 0;
-  uint32_t retraces_ = 0;
 
   DacColours colours_;
   std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/png_file.h"
+#include "host/common/frame_clock.h"
 #include "host/common/screen_shot.h"
 #include "host/common/text_font.h"
 #include "host/common/whole_file.h"
@@ -92,7 +93,7 @@ void SdlHost::HoldWhilePaused() {
   redraw_ = true;
   UpdateTitle();
   while (viewer_->Holds(pc::RetraceCount()) && !stopRequested_) {
-    Present(BlinkPhaseOn(pc::RetraceCount() + 1));
+    Present(BlinkOnInFrame(FrameShowing(pc::Now())));
     PumpEvents(true);
     SleepTicks(ticksPerSecond_ * PauseSliceMs / 1000);
   }
@@ -159,10 +160,11 @@ void SdlHost::UpdateTitle() {
 // picture at the window's size, both named by the frame; a name that is taken (an earlier
 // run's picture of the same frame) is kept, and the new pictures take a counter.
 bool SdlHost::WritePictures(const std::string& folder, const std::string& name, std::string& status) {
-  const uint32_t retrace = Viewer::ShownFrame();
+  // The machine frame on screen: the one the held run shows, or after the end the last one.
+  const uint64_t shown = FrameOnScreen(pc::Now(), viewer_ && viewer_->Ended());
   const std::string inFolder = folder + "/";
   std::string reason, stem;
-  auto writeShot = [&](const std::string& working) { return WriteShot(working, retrace, reason); };
+  auto writeShot = [&](const std::string& working) { return WriteShot(working, shown, reason); };
   if (!WriteNewWholeFile(inFolder, name, ".png", writeShot, stem, reason)) {
     status = "no picture: " + inFolder + name + ".png: " + reason;
     return false;
@@ -175,7 +177,7 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
   }
   const pc::DisplayView view = pc::Display();
   auto frame = std::make_unique<IndexedFrame>();
-  ComposeFrame(view, BlinkPhaseOn(retrace), *frame);
+  ComposeFrame(view, BlinkOnInFrame(shown), *frame);
   DacColours colours;
   colours.Update(view);
   const SDL_Rect picture = FitPicture(scaling_, frame->Width, frame->Height, width, height);

@@ -78,7 +78,7 @@ void WebHost::BeginRun() {
 
 void WebHost::HoldWhilePaused() {
   if (!viewer_ || !viewer_->Holds(pc::RetraceCount())) return;
-  Present(pc::RetraceCount() + 1);
+  Present(pc::RetraceCount() + 1, FrameShowing(pc::Now()));
   const double heldFrom = emscripten_get_now();
   while (viewer_->Holds(pc::RetraceCount()) && !viewer_->SeekPending()) emscripten_sleep(10);
   startMs_ += emscripten_get_now() - heldFrom;
@@ -128,7 +128,7 @@ void WebHost::ClockAdvanced(uint64_t now) {
   // The notice is on the screen from the click on, not after the start-up's first wait.
   if (!firstShown_) {
     firstShown_ = true;
-    Present(pc::RetraceCount());
+    Present(pc::RetraceCount(), 0);
   }
   HoldWhilePaused();
   const bool onTime = WaitUntil(now);
@@ -138,7 +138,7 @@ void WebHost::ClockAdvanced(uint64_t now) {
     startHandled_ = true;
     AtRetrace(0);
   }
-  if (onTime) Present(pc::RetraceCount());
+  if (onTime) Present(pc::RetraceCount(), FrameShowing(now));
 }
 
 void WebHost::RetraceReturned(uint32_t count) {
@@ -146,7 +146,7 @@ void WebHost::RetraceReturned(uint32_t count) {
     // The seek's frame: the wall clock takes up the machine's from here.
     startMs_ = emscripten_get_now() - 1000.0 * static_cast<double>(pc::Now()) / pc::DotsPerSecond;
     lastYieldMs_ = emscripten_get_now();
-    Present(count);
+    Present(count, FrameShowing(pc::Now()));
   }
   if (FastForwarding()) {
     retraces_ = count;
@@ -163,13 +163,13 @@ void WebHost::RetraceReturned(uint32_t count) {
 void WebHost::AtRetrace(uint32_t count) {
   retraces_ = count;
   PageRetrace(count);
-  HoldIfAsked(count);
+  HoldIfAsked(count, FrameOfRetrace(count, pc::Now()));
   for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
 }
 
-void WebHost::HoldIfAsked(uint32_t count) {
+void WebHost::HoldIfAsked(uint32_t count, uint64_t frame) {
   if (!PageHolds(count)) return;
-  Present(count);
+  Present(count, frame);
   const double heldFrom = emscripten_get_now();
   while (PageHolds(count)) emscripten_sleep(10);
   // The machine's clock stood still meanwhile; so does its place on the wall clock.
@@ -208,9 +208,9 @@ void WebHost::SoundOutputStopped() {
   PageSoundStopped();
 }
 
-void WebHost::Present(uint32_t retrace) {
+void WebHost::Present(uint32_t retrace, uint64_t frame) {
   const pc::DisplayView view = pc::Display();
-  ComposeFrame(view, BlinkPhaseOn(retrace), *frame_);
+  ComposeFrame(view, BlinkOnInFrame(frame), *frame_);
   if (!dacBuilt_ || view.DacVersion != dacVersion_) {
     // The canvas takes red, green, blue, alpha in memory order.
     for (int i = 0; i < 256; ++i)
@@ -253,12 +253,14 @@ void WebHost::AnnounceCredits() {
 void WebHost::Linger() {
   // The machine's clock has stopped with the program; the picture goes on at its pace.
   uint32_t retrace = retraces_;
+  uint64_t frame = FrameOnScreen(pc::Now(), true);
   double due = emscripten_get_now();
   while (!(viewer_ && viewer_->SeekPending())) {
     PageRetrace(retrace);
-    HoldIfAsked(retrace);
-    Present(retrace);
+    HoldIfAsked(retrace, frame);
+    Present(retrace, frame);
     ++retrace;
+    ++frame;
     due += FrameMs;
     const double wall = emscripten_get_now();
     if (wall > due + FrameMs) due = wall;  // fell behind: do not race to catch up

@@ -35,7 +35,7 @@ class WebHost : public pc::Host, public ViewerScreen {
   void Traced(const pc::TraceEvent& event) override;
 
   // After the program has ended: the last screen stays, its cursor blinking at the
-  // retrace's pace, for as long as the page is open or until the viewer seeks.
+  // frames' pace, for as long as the page is open or until the viewer seeks.
   void Linger();
 
   // The viewer the page's controls go to (host/common/viewer), and the page's own start of
@@ -64,9 +64,11 @@ class WebHost : public pc::Host, public ViewerScreen {
   // Gives the browser its turn until the wall clock reaches the machine's moment `now`;
   // false when the wall clock is more than a frame ahead already (the frame is not shown).
   bool WaitUntil(uint64_t now);
-  // Holds the run while the page asks to (a test reading the canvas at a chosen retrace).
-  void HoldIfAsked(uint32_t count);
-  void Present(uint32_t retrace);
+  // Holds the run while the page asks to (a test reading the canvas at a chosen retrace),
+  // machine frame `frame` on the canvas.
+  void HoldIfAsked(uint32_t count, uint64_t frame);
+  // Draws the screen as machine frame `frame` shows it, `retrace` the count the page is told.
+  void Present(uint32_t retrace, uint64_t frame);
   void SendSound(size_t frames);
 
   bool FastForwarding() const { return viewer_ && viewer_->FastForwarding(); }

@@ -76,8 +76,7 @@ class RecordingHost : public CaptureHost {
       frame.Picture = Crc(view.Text, pc::TextBytes);
       frame.CursorColumn = view.CursorColumn;
       frame.CursorRow = view.CursorRow;
-      // The VGA's blink counter runs on the frames it scans, delays or not.
-      frame.BlinkOn = BlinkPhaseOn(static_cast<uint32_t>(Frames.size() + 1));
+      frame.BlinkOn = BlinkOnInFrame(Frames.size());
     }
     if (!haveDac_ || view.DacVersion != dacVersion_) {
       dacCrc_ = Crc(view.Dac, 256 * 3);
@@ -386,8 +385,7 @@ std::vector<std::string> ShootFrames(const RunSetup& setup, const std::string& d
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(index));
     const std::string path = folder + "/" + name;
-    // A shot's blink phase follows the count it is given: the frame's own, from 1.
-    if (WriteShot(path, static_cast<uint32_t>(index + 1), reason)) written.push_back(path);
+    if (WriteShot(path, index, reason)) written.push_back(path);
   };
   RecordRun(setup, directory, shoot);
   if (written.empty() && reason.empty()) reason = "the run has none of those frames";
