@@ -176,6 +176,15 @@ EMSCRIPTEN_KEEPALIVE const char* rovuruva_run_text() {
   text = PageViewer ? PageViewer->RunText() : "";
   return text.c_str();
 }
+// The frame the address's #t= names (`time`, the text after "t="): the nearest, or the
+// run's end for a time past it (`pastEnd` set to 1); -1 for a text that is not a time.
+EMSCRIPTEN_KEEPALIVE int rovuruva_moment_frame(const char* time, int* pastEnd) {
+  uint32_t frame = 0;
+  bool past = false;
+  if (!PageViewer || !time || !PageViewer->FrameOfTimeText(time, frame, past)) return -1;
+  *pastEnd = past ? 1 : 0;
+  return static_cast<int>(frame);
+}
 // Where the run's Esc arrived (0: none in the log): the closing begins there.
 EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() { return PageViewer ? PageViewer->EscAt() : 0; }
 

@@ -39,6 +39,7 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/subtitles.cpp
   ${host}/common/terminal_dump.cpp
   ${host}/common/text_raster.cpp
+  ${host}/common/time_text.cpp
   ${host}/common/trace_json.cpp
   ${host}/common/video_frame.cpp
   ${host}/common/viewer.cpp

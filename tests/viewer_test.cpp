@@ -187,6 +187,50 @@ TEST(Viewer, TimeAndStatus) {
   EXPECT_EQ(viewer.Title(0), "ROVURUVA - volume 0%");
 }
 
+// A time in a link (#t=) names its nearest frame, up to the end of the bar: ten seconds past
+// the last page, here 8000 + 700. At the end's time the end itself; a hundredth later, or
+// any time of any size, past it (the end, said so); what is not a time, nothing.
+TEST(Viewer, ATimeInALinkNamesItsNearestFrameUpToTheRunsEnd) {
+  ReplaySession session(1);
+  RecordingScreen screen;
+  Viewer viewer(session, screen);
+  session.UsePages({340, 4000, 8000});
+  ASSERT_EQ(viewer.Length(), 8700u);
+  struct Case {
+    const char* Text;
+    bool Read;
+    uint32_t Frame;
+    bool PastEnd;
+  };
+  const Case cases[] = {
+      {"00:00.00", true, 0, false},
+      {"00:10.00", true, 701, false},
+      {"01:05.25", true, 4573, false},
+      {"7.5", true, 526, false},
+      {"02:04.13", true, 8700, false},  // the end's time, 124.1327 s
+      {"124.13", true, 8700, false},
+      {"02:04.14", true, 8700, true},   // nearest to frame 8701
+      {"999:00", true, 8700, true},
+      {"9999999:00", true, 8700, true},
+      {"99999999999999999999", true, 8700, true},
+      {"99999999999999999999:59.99", true, 8700, true},
+      {"", false, 0, false},
+      {"ten", false, 0, false},
+      {"1:2:3", false, 0, false},
+      {"-1:00", false, 0, false},
+      {"-5", false, 0, false},
+      {"0:60", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    uint32_t frame = 12345;
+    bool pastEnd = !c.PastEnd;
+    ASSERT_EQ(viewer.FrameOfTimeText(c.Text, frame, pastEnd), c.Read) << "'" << c.Text << "'";
+    if (!c.Read) continue;
+    EXPECT_EQ(frame, c.Frame) << c.Text;
+    EXPECT_EQ(pastEnd, c.PastEnd) << c.Text;
+  }
+}
+
 // A page start is the first frame of the page's fade-in: the frame before shows the page
 // before gone (the text colours as the panel), the start shows them moving. PgDn lands there;
 // PgUp goes to the start of the page on screen, or to the one before within half a second,

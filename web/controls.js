@@ -105,7 +105,8 @@
     },
     step() { Module._rovuruva_act(Action.Step); after(); },
     seek(frame) {
-      Module._rovuruva_seek(Math.max(0, Math.round(frame)));
+      // Within the bar: a frame past it (or past 32 bits) is the run's end.
+      Module._rovuruva_seek(Math.min(Math.max(0, Math.round(frame)), Module._rovuruva_length()));
       after();
       $('seek').value = frame;
     },

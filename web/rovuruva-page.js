@@ -277,6 +277,9 @@
         const rejected = Module.ccall('rovuruva_rejected_keys', 'string', ['string'], [options.press]);
         for (const key of rejected ? rejected.split(',') : [])
           unusable.push(`press: ${key} is not a scripted key (KEY@N: esc, space, enter or a letter, N a retrace); left out`);
+        // The address's moment (web/moment-link.js), read now that the run's length is known.
+        const moment = window.rovuruvaMoments && window.rovuruvaMoments.unusable(location.hash);
+        if (moment) unusable.push(moment);
         for (const line of unusable) window.rovuruvaPage.consoleLine(line);
         hook.unusable = unusable;
         hook.state = 'ready';

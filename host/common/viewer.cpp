@@ -5,6 +5,7 @@
 
 #include "host/common/pc_keys.h"
 #include "host/common/run_file.h"
+#include "host/common/time_text.h"
 
 namespace {
 
@@ -219,6 +220,21 @@ uint32_t Viewer::Length() const {
   const uint32_t last = starts.empty() ? 8200 : starts.back();
   const uint32_t esc = EscAt();
   return std::max(last + BarPastLast, esc ? esc + BarPastLast : 0);
+}
+
+bool Viewer::FrameOfTimeText(const std::string& text, uint32_t& frame, bool& pastEnd) const {
+  uint64_t centiseconds = 0;
+  if (!ParseTimeText(text, TimeForm::Either, centiseconds)) return false;
+  const uint32_t end = Length();
+  // A time well past the end is the end before its frames are counted (a time of any size
+  // would overflow the count).
+  const uint64_t endCentiseconds = (uint64_t{end} + 1) * pc::DotsPerFrame * 100 / pc::DotsPerSecond + 1;
+  const uint64_t nearest = centiseconds > endCentiseconds
+                               ? uint64_t{end} + 1
+                               : (centiseconds * pc::DotsPerSecond + 50 * pc::DotsPerFrame) / (100 * pc::DotsPerFrame);
+  pastEnd = nearest > end;
+  frame = pastEnd ? end : static_cast<uint32_t>(nearest);
+  return true;
 }
 
 std::vector<uint32_t> Viewer::PageMarks() const {

@@ -128,6 +128,10 @@ class Viewer {
   std::vector<uint32_t> PageMarks() const;
   // Where the log's Esc arrived (0: none); the closing begins there.
   uint32_t EscAt() const;
+  // The frame a time in a link names ("m:ss.cc" or seconds, host/common/time_text): the
+  // nearest one, or for a time past the bar's end that end, `pastEnd` then true. False for a
+  // text that is not a time.
+  bool FrameOfTimeText(const std::string& text, uint32_t& frame, bool& pastEnd) const;
 
   // ---- The run's side -------------------------------------------------------------------
   // Right before RunProgram.

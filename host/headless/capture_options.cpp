@@ -6,6 +6,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/input_file.h"
+#include "host/common/time_text.h"
 #include "host/headless/animated_picture.h"
 
 namespace {
@@ -143,8 +144,8 @@ std::string TakeCaptureOption(const KnownOption& known, const std::string& value
     if (!ParseFrameAspect(value, o.Aspect)) return ValueRefusal(known, value);
     o.AspectGiven = true;
   } else if (option == "--hold") {
-    uint32_t centiseconds = 0;
-    if (!ParseCentiseconds(value, centiseconds) || centiseconds > 360000)
+    uint64_t centiseconds = 0;
+    if (!ParseTimeText(value, TimeForm::Seconds, centiseconds) || centiseconds > 360000)
       return ValueRefusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
     o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
     o.HoldGiven = true;
@@ -268,20 +269,6 @@ bool SubtitleFormatOf(const std::string& path, bool& vtt) {
   };
   vtt = endsWith(".vtt");
   return vtt || endsWith(".srt");
-}
-
-bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds) {
-  const size_t dot = text.find('.');
-  const std::string whole = text.substr(0, dot);
-  const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-  uint32_t seconds = 0, hundredths = 0;
-  if (!ParseUint32(whole, seconds) || seconds > 40000000) return false;
-  if (dot != std::string::npos) {
-    if (fraction.empty() || fraction.size() > 2 || !ParseUint32(fraction, hundredths)) return false;
-    if (fraction.size() == 1) hundredths *= 10;
-  }
-  centiseconds = seconds * 100 + hundredths;
-  return true;
 }
 
 bool ParseFrameSize(const std::string& text, int& width, int& height) {

@@ -65,9 +65,6 @@ constexpr const char* CaptureVersion = "rovuruva-capture " ROVURUVA_VERSION;
 // for any other name.
 bool SubtitleFormatOf(const std::string& path, bool& vtt);
 
-// "5", "2.5", "0.25": seconds with at most two decimals, as hundredths of a second.
-bool ParseCentiseconds(const std::string& text, uint32_t& centiseconds);
-
 // "1280x960" (or with a multiplication sign): even sides, 4:3, from 320x240 to 7680x5760.
 bool ParseFrameSize(const std::string& text, int& width, int& height);
 constexpr int LargestFrameWidth = 7680;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/common/frame_clock.h"
+#include "host/common/time_text.h"
 #include "host/headless/capture_options.h"
 
 bool ParseClipMoment(const std::string& text, ClipMoment& moment) {
@@ -11,14 +12,11 @@ bool ParseClipMoment(const std::string& text, ClipMoment& moment) {
     if (!ParseUint32(text, moment.Retrace)) return false;
     moment.IsRetrace = true;
   } else {
-    uint32_t minutes = 0, centiseconds = 0;
-    const std::string seconds = text.substr(colon + 1);
-    if (!ParseUint32(text.substr(0, colon), minutes) || minutes > 10000) return false;
-    if (seconds.size() < 2 || seconds[0] < '0' || seconds[0] > '5' || seconds[1] < '0' || seconds[1] > '9') return false;
-    if (seconds.size() > 2 && seconds[2] != '.') return false;
-    if (!ParseCentiseconds(seconds, centiseconds)) return false;
+    // Up to 10000 minutes.
+    uint64_t centiseconds = 0;
+    if (!ParseTimeText(text, TimeForm::Clock, centiseconds) || centiseconds >= 10001 * 6000) return false;
     moment.IsRetrace = false;
-    moment.Centiseconds = uint64_t{minutes} * 6000 + centiseconds;
+    moment.Centiseconds = centiseconds;
   }
   moment.Given = true;
   return true;

@@ -1,7 +1,8 @@
 // Links to moments of the run, in a real browser against the native capture tool: an address
 // with #page=17 opens on page 17's fade-in, the picture the capture's for those frames and the
-// sound in step with it; #t=mm:ss.cc names a frame by its time; the bar's Link button gives the
-// address of the frame on the screen, and that address opens there.
+// sound in step with it; #t=mm:ss.cc names a frame by its time, up to the run's end, and the
+// start screen names what names no moment or one past the end; the bar's Link button gives
+// the address of the frame on the screen, and that address opens there.
 //   node --test tests/web/moment_test.mjs   (environment as page_test.mjs)
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -133,14 +134,67 @@ describe('links to moments', () => {
       { fragment: '#t=1:2:3', frame: null },
       { fragment: '#t=', frame: null },
       { fragment: '#seed=3', frame: null },
+      // Up to the run's end (the bar's): at the end's time the end, a frame's time later
+      // and any time of any size the end too; what is not a number of that form, none.
+      { fragment: 'end', frame: 'end' },
+      { fragment: 'past end', frame: 'end' },
+      { fragment: '#t=999:00', frame: 'end' },
+      { fragment: '#t=9999999:00', frame: 'end' },
+      { fragment: '#t=99999999999999999999', frame: 'end' },
+      { fragment: '#t=-1:00', frame: null },
+      { fragment: '#t=-5', frame: null },
+      { fragment: '#t=ten', frame: null },
+      { fragment: '#t=1e3', frame: null },
     ];
     await page.waitForFunction(() => window.rovuruva.state === 'running');
     const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
+    const end = await page.evaluate(() => Module._rovuruva_length());
+    assert.ok(end > starts[29], `the run's end ${end}, after the last page's start ${starts[29]}`);
+    // The end's time as the Link button writes it, and the next frame's.
+    const endTime = (frames) => page.evaluate((f) => window.rovuruvaMoments.timeOf(f), frames);
+    const fragments = { end: `#t=${await endTime(end)}`, 'past end': `#t=${await endTime(end + 1)}` };
     for (const c of Cases) {
-      const expected = typeof c.frame === 'string' ? starts[Number(c.frame.split(' ')[1]) - 1] : c.frame;
+      c.fragment = fragments[c.fragment] || c.fragment;
+      const expected = c.frame === 'end' ? end : typeof c.frame === 'string' ? starts[Number(c.frame.split(' ')[1]) - 1] : c.frame;
       assert.equal(await page.evaluate((f) => window.rovuruvaMoments.frameOf(f), c.fragment), expected, c.fragment);
     }
     await context.close();
+  });
+
+  it('says on the start screen a #t= that names no moment or one past the end, and opens the end at once', { timeout: TestMs }, async () => {
+    const Cases = [
+      { fragment: '#t=99999999999999999999', said: 't=99999999999999999999: past the run\'s end; the run opens at its end', end: true },
+      { fragment: '#t=999:00', said: 't=999:00: past the run\'s end', end: true },
+      { fragment: '#t=ten', said: 't=ten: not a time (mm:ss.cc or seconds)', end: false },
+      { fragment: '#t=-1:00', said: 't=-1:00: not a time', end: false },
+      { fragment: '#t=00:10.00', said: null, end: false },
+    ];
+    for (const c of Cases) {
+      const context = await chrome.browser.newContext();
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=none${c.fragment}`);
+      await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
+      const seen = await page.evaluate(() => ({
+        unusable: window.rovuruva.unusable,
+        screen: document.getElementById('start').textContent,
+        end: Module._rovuruva_length(),
+      }));
+      if (c.said) {
+        assert.equal(seen.unusable.length, 1, `${c.fragment}: ${JSON.stringify(seen.unusable)}`);
+        assert.ok(seen.unusable[0].startsWith(c.said), `${c.fragment}: ${seen.unusable[0]}`);
+        assert.ok(seen.screen.includes(c.said), `${c.fragment} on the start screen: ${seen.screen}`);
+      } else {
+        assert.deepEqual(seen.unusable, [], c.fragment);
+      }
+      await page.click('#start-button');
+      if (c.end) {
+        // The run is brought to its end, not to a frame it would take hours to reach.
+        await page.waitForFunction((e) => window.rovuruva.moment && window.rovuruvaControls.frame() >= e, seen.end,
+                                   { timeout: 60000, polling: 50 });
+        assert.deepEqual(await page.evaluate(() => window.rovuruva.moment), { fragment: c.fragment, frame: seen.end });
+      }
+      await context.close();
+    }
   });
 
   it('copies a link to the frame on the screen with the bar\'s Link button, and the link opens there', { timeout: TestMs }, async () => {
