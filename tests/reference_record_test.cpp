@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "tests/record/frame_record.h"
@@ -16,20 +15,6 @@ void PrintTo(const RunSetup& setup, std::ostream* out) { *out << setup.Name; }
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-const RunSetup& RunNamed(const std::string& name) {
-  for (const RunSetup& setup : ReferenceRuns())
-    if (setup.Name == name) return setup;
-  static const RunSetup none;
-  return none;
-}
-
 class ReferenceRecord : public ::testing::TestWithParam<RunSetup> {};
 
 TEST_P(ReferenceRecord, ReplaysFrameForFrame) {
@@ -37,7 +22,7 @@ TEST_P(ReferenceRecord, ReplaysFrameForFrame) {
   const std::string path = ReferenceRecordPath(ROVURUVA_SOURCE_DIR, setup.Name);
   RunRecord expected;
   std::string reason;
-  ASSERT_TRUE(ParseRecord(ReadText(path), expected, reason))
+  ASSERT_TRUE(ReadReferenceRecord(ROVURUVA_SOURCE_DIR, setup.Name, expected, reason))
       << path << ": " << reason << " (make it with: ninja -C build update-reference-record)";
   const RunRecord actual = RecordRun(setup, ROVURUVA_RUN_DIR);
   int64_t frame = -1;
@@ -63,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReferenceRecord, ::testing::ValuesIn(ReferenceRun
 // frame holds is reported at that frame, by name.
 class RecordGuard : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { run_ = new RunRecord(RecordRun(RunNamed("esc_in_bounce"), ROVURUVA_RUN_DIR)); }
+  static void SetUpTestSuite() { run_ = new RunRecord(RecordRun(ReferenceRunNamed("esc_in_bounce"), ROVURUVA_RUN_DIR)); }
   static void TearDownTestSuite() {
     delete run_;
     run_ = nullptr;

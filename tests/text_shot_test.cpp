@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,6 @@
 #include "tests/record/reference_runs.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Whether the picture shows the cursor in cell (`column`, `row`): its last two lines one
 // colour, not the cell's background (its ninth column, blank in a cell that draws no line).
@@ -39,14 +30,11 @@ bool CursorShown(const formats::IndexedImage& image, int column, int row) {
 }
 
 TEST(TextShots, ShowTheCursorAsTheRecordedFrameInTheOpeningFadeAndTheCredits) {
-  const RunSetup* setup = nullptr;
-  for (const RunSetup& run : ReferenceRuns())
-    if (run.Name == "esc_at_start") setup = &run;
-  ASSERT_NE(setup, nullptr);
+  const RunSetup* setup = &ReferenceRunNamed("esc_at_start");
+  ASSERT_EQ(setup->Name, "esc_at_start");
   RunRecord stored;
   std::string reason;
-  ASSERT_TRUE(ParseRecord(ReadText(ReferenceRecordPath(ROVURUVA_SOURCE_DIR, setup->Name)), stored, reason))
-      << reason;
+  ASSERT_TRUE(ReadReferenceRecord(ROVURUVA_SOURCE_DIR, setup->Name, stored, reason)) << reason;
   // Where each retrace wait returned: the frame a shot at retrace R shows is the last one
   // taken before the wait's count went up to R (retrace 0's, the first frame).
   const RunRecord run = RecordRun(*setup, ROVURUVA_RUN_DIR);

@@ -1,5 +1,8 @@
 #include "tests/record/reference_runs.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 constexpr const char* Ultrasound = "240,3,3,5,5";
@@ -35,6 +38,25 @@ const std::vector<RunSetup>& ReferenceRuns() {
   return runs;
 }
 
+const RunSetup& ReferenceRunNamed(const std::string& name) {
+  for (const RunSetup& setup : ReferenceRuns())
+    if (setup.Name == name) return setup;
+  static const RunSetup none;
+  return none;
+}
+
 std::string ReferenceRecordPath(const std::string& sourceDirectory, const std::string& run) {
   return sourceDirectory + "/tests/reference/" + run + ".txt";
+}
+
+bool ReadReferenceRecord(const std::string& sourceDirectory, const std::string& run, RunRecord& record,
+                         std::string& reason) {
+  std::ifstream in(ReferenceRecordPath(sourceDirectory, run), std::ios::binary);
+  if (!in) {
+    reason = "cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseRecord(text.str(), record, reason);
 }
