@@ -194,7 +194,11 @@ bool SdlHost::WritePictures(const std::string& folder, const std::string& name, 
       out[1] = static_cast<uint8_t>(pixel >> 8);
       out[2] = static_cast<uint8_t>(pixel);
     }
-  const std::string size = "-" + std::to_string(width) + "x" + std::to_string(height);
+  // Appended piece by piece: gcc 12 at -O3 warns (-Wrestrict) of "-" + a temporary string.
+  std::string size = "-";
+  size += std::to_string(width);
+  size += 'x';
+  size += std::to_string(height);
   std::string windowStem;
   auto writeWindow = [&](const std::string& working) { return formats::WriteRgbPng(working, width, height, rgb, reason); };
   if (!WriteNewWholeFile(inFolder, stem + size, ".png", writeWindow, windowStem, reason)) {
