@@ -25,7 +25,7 @@ work=$(mktemp -d)
 # The settings file of this run's own: none read from the home folder, none written there.
 export XDG_CONFIG_HOME=$work/config
 . "$(dirname "$0")/x_server.sh"
-trap 'stop_x_server; rm -rf "$work"' EXIT
+at_test_exit 'stop_x_server; rm -rf "$work"'
 
 # 1. No display at all, in a session with its runtime folder and without one (a login over
 # the network, a service): the program's own message first, no library's line before it.

@@ -18,7 +18,7 @@ work=$(mktemp -d)
 # The settings file of this run's own: none read from the home folder, none written there.
 export XDG_CONFIG_HOME=$work/config
 . "$(dirname "$0")/x_server.sh"
-trap 'stop_x_server; rm -rf "$work"' EXIT
+at_test_exit 'stop_x_server; rm -rf "$work"'
 start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
 export ULTRASND=1 SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1

@@ -13,7 +13,7 @@ begin_window_test() {
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   work=$(mktemp -d)
   . "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
-  trap 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+  at_test_exit 'kill "${viewer:-}" 2>/dev/null; stop_x_server; rm -rf "$work"'
 }
 # The test's end: the failures counted, and its exit status.
 end_window_test() {

@@ -15,7 +15,7 @@ done
 
 work=$(mktemp -d)
 . "$(dirname "$0")/x_server.sh"
-trap 'kill "${intro_pid:-}" "${wm:-}" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+at_test_exit 'kill "${intro_pid:-}" "${wm:-}" 2>/dev/null; stop_x_server; rm -rf "$work"'
 # The window manager keeps its settings and caches in the scratch folder, not in $HOME.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 start_x_server "$work" -screen 0 1024x768x24 || exit 1

@@ -3,6 +3,7 @@
 #   start_x_server WORK_FOLDER [Xvfb arguments...]   sets xvfb (its pid) and exports DISPLAY
 #   stop_x_server                                    ends it and waits until it is gone
 #   window_of PID                                    the program's window, once it is there
+#   at_test_exit 'COMMANDS'                          the test's clean-up, run when its own shell ends
 # -noreset: by default the server starts over whenever its last client leaves, and drops
 # a client that is still connecting at that moment; here clients come and go all the time
 # (each xdotool call is one) while the program under test connects.
@@ -39,4 +40,11 @@ window_of() {
     [ -n "$found" ] && { echo "$found"; return; }
     sleep 0.1
   done
+}
+
+# The test's clean-up as its EXIT trap, run by the test's own shell only: a subshell it starts
+# (a command substitution, a background job before its exec) that ended through the trap would
+# otherwise take the server and the scratch folder away from under the test still running.
+at_test_exit() {
+  trap "[ \"\$BASHPID\" = $$ ] && { $1; }" EXIT
 }
