@@ -64,7 +64,7 @@ void Watch(Viewer& viewer, const pc::MachineSettings& settings, uint32_t frames)
   viewer.BeginRun();
   PacedHost host(viewer);
   host.StopAt = frames;
-  pc::RunProgram(IntroMain, host, session.Settings(settings));
+  pc::RunProgram(IntroMain, host, viewer.RunSettings(settings));
 }
 
 // A run past the song's start without a tape: the tape kept so far is thrown away.
@@ -74,7 +74,7 @@ void ThrowTapeAway(Viewer& viewer, const pc::MachineSettings& settings) {
   viewer.BeginRun();
   HeadlessViewerHost host(viewer);
   host.StopAt = MusicStarts + 1;
-  pc::MachineSettings run = session.Settings(settings);
+  pc::MachineSettings run = viewer.RunSettings(settings);
   run.SongTape = false;
   pc::RunProgram(IntroMain, host, run);
 }
@@ -87,7 +87,7 @@ double SeekMs(Viewer& viewer, const pc::MachineSettings& settings, uint32_t targ
   viewer.BeginRun();
   HeadlessViewerHost host(viewer);
   host.StopAt = target + 1;
-  pc::RunProgram(IntroMain, host, session.Settings(settings));
+  pc::RunProgram(IntroMain, host, viewer.RunSettings(settings));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   session.SeekTo(0);
   viewer.BeginRun();
   WatchingHost watched(viewer);
-  pc::RunProgram(IntroMain, watched, session.Settings(settings));
+  pc::RunProgram(IntroMain, watched, viewer.RunSettings(settings));
 
   std::vector<uint32_t> targets;
   for (uint32_t t = 0; t <= 8700; t += 150) targets.push_back(t);

@@ -114,6 +114,10 @@ struct MachineSettings {
   // threads exist the tape is rendered ahead from the module's load on, in fixed pieces, the
   // same however it is pulled. Without it the song is rendered as it goes and memory stays flat.
   bool SongTape = false;
+  // The machine's clock (in dots) as far as a seek of the host reaches: the tape is rendered
+  // ahead at once up to the song's place at that moment, and after that only a little ahead of
+  // the furthest place asked for (0: only that).
+  uint64_t SongTapeReach = 0;
 };
 const MachineSettings& Settings();    // those of the run under way
 

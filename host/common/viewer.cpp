@@ -221,6 +221,12 @@ uint32_t Viewer::Length() const {
   return std::max(last + BarPastLast, esc ? esc + BarPastLast : 0);
 }
 
+pc::MachineSettings Viewer::RunSettings(const pc::MachineSettings& base) const {
+  pc::MachineSettings run = session_.Settings(base);
+  run.SongTapeReach = uint64_t{Length()} * pc::DotsPerFrame;
+  return run;
+}
+
 std::vector<uint32_t> Viewer::PageMarks() const {
   std::vector<uint32_t> marks;
   const uint32_t esc = EscAt();
@@ -271,7 +277,7 @@ int RunViewer(Viewer& viewer, pc::Host& host, void (*program)(), const pc::Machi
   for (;;) {
     viewer.BeginRun();
     runs.BeginRun();
-    const int exitCode = pc::RunProgram(program, host, viewer.Session().Settings(settings));
+    const int exitCode = pc::RunProgram(program, host, viewer.RunSettings(settings));
     if (runs.Stopping()) return exitCode;
     if (viewer.SeekPending()) continue;
     viewer.RunEnded(exitCode);

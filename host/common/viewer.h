@@ -128,6 +128,8 @@ class Viewer {
   std::vector<uint32_t> PageMarks() const;
   // Where the log's Esc arrived (0: none); the closing begins there.
   uint32_t EscAt() const;
+  // A run's settings: the session's, the song's tape rendered at once as far as the bar spans.
+  pc::MachineSettings RunSettings(const pc::MachineSettings& base) const;
 
   // ---- The run's side -------------------------------------------------------------------
   // Right before RunProgram.
