@@ -333,7 +333,19 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes, std::unique_ptr<ope
   const uint64_t key = TapeKey(bytes);
   const uint64_t limit = Settings().SongTape ? TapeBytes / FrameBytes() : 0;
   SongAt = 0;
-  if (!Tape.ModuleBytes.empty() && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) return;
+  // At once as far as a seek reaches: the song from its load to the moment the run's reach ends.
+  const uint64_t now = Now(), reach = Settings().SongTapeReach;
+  const uint64_t reachFrames = std::min(limit, reach > now ? (reach - now) * Card.Rate / DotsPerSecond : 0);
+  if (!Tape.ModuleBytes.empty() && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) {
+    if (Tape.Ahead && reachFrames > Tape.Wanted.load()) {
+      {
+        std::lock_guard<std::mutex> guard(RendererLock);
+        Tape.Wanted.store(reachFrames);
+      }
+      RendererWake.notify_all();
+    }
+    return;
+  }
   StopRenderer();
   Tape.Key = key;
   Tape.ModuleBytes = std::move(bytes);
@@ -358,10 +370,7 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes, std::unique_ptr<ope
   if (Tape.Ahead) {
     Tape.Pieces.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Orders.resize((limit + PieceFrames - 1) / PieceFrames);
-    // At once as far as a seek reaches: the song from its load to the moment the run's reach ends.
-    const uint64_t now = Now(), reach = Settings().SongTapeReach;
-    const uint64_t reachFrames = reach > now ? (reach - now) * Card.Rate / DotsPerSecond : 0;
-    Tape.Wanted = std::min(limit, reachFrames);
+    Tape.Wanted = reachFrames;
     Renderer = std::thread(RenderAhead);
   }
 }
@@ -465,6 +474,7 @@ void PlaySong(uint8_t* buffer, uint64_t frames) {
       frames = 0;
     }
   }
+  if (Tape.Ahead) WantUpTo(SongAt);  // the lead counts from the place now reached
 }
 
 void NotifyStopped(bool wasRunning) {
@@ -615,6 +625,18 @@ void SkipSound(uint64_t frames) {
   // output that follows never waits for the renderer. The wait is outside the lock (the tape
   // only changes on this thread, in ChooseTape).
   if (ahead && place > 0) AwaitTape(place - 1);
+}
+
+SongTapeExtent SettledSongTape() {
+  std::lock_guard<std::mutex> guard(Lock);
+  if (Tape.Ahead) {
+    std::unique_lock<std::mutex> rendering(RendererLock);
+    TapeGrew.wait(rendering, [] {
+      const uint64_t now = Tape.Frames.load(std::memory_order_acquire);
+      return now >= Tape.Wanted.load() || now >= Tape.Limit;
+    });
+  }
+  return {Tape.Frames.load(std::memory_order_acquire), Tape.CodedBytes.load(), Tape.SongFrames};
 }
 
 bool CurrentCard(SoundFormat& format, bool& interpolates) {

@@ -1,6 +1,7 @@
 // A coded stretch: one mode byte per channel, then the channels' residuals one after the
 // other, each a Rice code whose parameter follows the running mean of the codes before it, in
-// a stream of bits read from each byte's lowest bit up.
+// runs of ZeroRun led by a bit that says whether the run holds any but zeros; in a stream of
+// bits read from each byte's lowest bit up.
 //
 // The mode byte: bits 0-1 the predictor's order (0 to 3), bit 2 the reference taken away first,
 // bit 3 (the second channel only) the first channel's predicted values taken away too.
@@ -22,6 +23,8 @@ constexpr uint8_t OrderBits = 3, WithReference = 4, LessFirstChannel = 8;
 // A quotient this long is written as this many ones and the value itself in ValueBits.
 constexpr unsigned UnaryLimit = 24;
 constexpr unsigned ValueBits = 24;
+// Each run of this many codes is led by a bit: 0 when all of them are 0 (and left out).
+constexpr size_t ZeroRun = 64;
 constexpr uint32_t StartingMean = 16u << 3;  // eight times the running mean
 
 int32_t SampleAt(const SoundFormat& format, const uint8_t* samples, size_t index) {
@@ -121,6 +124,10 @@ class BitReader {
     Skip(ones + 1);
     return (ones << k) | Take(k);
   }
+  bool Flag() {
+    Fill();
+    return Take(1) != 0;
+  }
   // False when more bits were read than the coding holds.
   bool WithinCoding() const { return padding_ * 8 <= count_; }
 
@@ -207,10 +214,21 @@ template <unsigned Order>
 void CodeResiduals(const std::vector<int32_t>& values, BitWriter& bits) {
   uint32_t mean = StartingMean;
   const int32_t* v = values.data();
-  for (size_t i = Lead; i < values.size(); ++i) {
-    const uint32_t code = ZigZag(v[i] - Predict<Order>(v[i - 1], v[i - 2], v[i - 3]));
-    bits.Code(code, RiceParameter(mean));
-    mean = NextMean(mean, code);
+  std::array<uint32_t, ZeroRun> codes;
+  for (size_t from = Lead; from < values.size(); from += ZeroRun) {
+    const size_t count = std::min(ZeroRun, values.size() - from);
+    uint32_t any = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t at = from + i;
+      codes[i] = ZigZag(v[at] - Predict<Order>(v[at - 1], v[at - 2], v[at - 3]));
+      any |= codes[i];
+    }
+    bits.Put(any != 0, 1);
+    if (any == 0) continue;
+    for (size_t i = 0; i < count; ++i) {
+      bits.Code(codes[i], RiceParameter(mean));
+      mean = NextMean(mean, codes[i]);
+    }
   }
 }
 
@@ -221,9 +239,14 @@ bool DecodeChannel(const SoundFormat& format, BitReader& bits, const uint8_t* re
   const unsigned channels = format.Channels;
   int32_t h1 = 0, h2 = 0, h3 = 0;
   uint32_t mean = StartingMean;
+  bool coded = false;
   for (size_t i = 0; i < frames; ++i) {
-    const uint32_t code = bits.Code(RiceParameter(mean));
-    mean = NextMean(mean, code);
+    if (i % ZeroRun == 0) coded = bits.Flag();
+    uint32_t code = 0;
+    if (coded) {
+      code = bits.Code(RiceParameter(mean));
+      mean = NextMean(mean, code);
+    }
     const int32_t value = UnZigZag(code) + Predict<Order>(h1, h2, h3);
     const size_t index = i * channels + channel;
     int32_t sample = value;
