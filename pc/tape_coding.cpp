@@ -200,14 +200,22 @@ std::array<uint64_t, MaxOrder + 1> OrderCosts(const std::vector<int32_t>& values
 }
 
 // One channel's samples (less the reference's when given), after `Lead` zeros.
-void ChannelValues(const SoundFormat& format, const uint8_t* samples, const uint8_t* reference, size_t frames,
-                   unsigned channel, std::vector<int32_t>& values) {
+template <uint8_t Bits>
+void ChannelValuesOf(const SoundFormat& format, const uint8_t* samples, const uint8_t* reference, size_t frames,
+                     unsigned channel, std::vector<int32_t>& values) {
+  const SoundFormat width{format.Rate, format.Channels, Bits};
   const unsigned channels = format.Channels;
-  values.assign(frames + Lead, 0);
+  values.resize(frames + Lead);
+  for (size_t i = 0; i < Lead; ++i) values[i] = 0;
   for (size_t i = 0; i < frames; ++i) {
     const size_t index = i * channels + channel;
-    values[i + Lead] = SampleAt(format, samples, index) - (reference ? SampleAt(format, reference, index) : 0);
+    values[i + Lead] = SampleAt(width, samples, index) - (reference ? SampleAt(width, reference, index) : 0);
   }
+}
+void ChannelValues(const SoundFormat& format, const uint8_t* samples, const uint8_t* reference, size_t frames,
+                   unsigned channel, std::vector<int32_t>& values) {
+  if (format.BitsPerSample == 8) ChannelValuesOf<8>(format, samples, reference, frames, channel, values);
+  else ChannelValuesOf<16>(format, samples, reference, frames, channel, values);
 }
 
 template <unsigned Order>
@@ -274,9 +282,12 @@ void EncodeSound(const SoundFormat& format, const uint8_t* samples, size_t frame
     // first channel's values, each way tried and the cheapest kept.
     uint64_t bestCost = UINT64_MAX;
     uint8_t mode = 0;
-    for (unsigned way = 0; way < 4; ++way) {
+    // The reference first: where it leaves next to nothing (the song's pass before) the other
+    // ways are not tried.
+    for (unsigned way : {1u, 3u, 0u, 2u}) {
       const bool lessReference = (way & 1) != 0, lessFirst = (way & 2) != 0;
       if ((lessReference && !reference) || (lessFirst && channel != 1)) continue;
+      if (bestCost <= frames / 8) break;
       if (!lessFirst) {
         ChannelValues(format, samples, lessReference ? reference : nullptr, frames, channel, candidate);
         if (!lessReference) plain = candidate;
