@@ -274,7 +274,9 @@ bool DecodeChannel(const SoundFormat& format, BitReader& bits, const uint8_t* re
 void EncodeSound(const SoundFormat& format, const uint8_t* samples, size_t frames, const uint8_t* reference,
                  std::vector<uint8_t>& out) {
   const unsigned channels = format.Channels;
-  out.assign(channels + frames * channels * LongestCodeBytes + 8, 0);
+  // Room for the worst: every code at its longest, and each run's leading bit.
+  const size_t runs = channels * ((frames + ZeroRun - 1) / ZeroRun);
+  out.assign(channels + frames * channels * LongestCodeBytes + runs / 8 + 8, 0);
   BitWriter bits(out.data() + channels);
   std::vector<int32_t> first, candidate, best, plain;
   for (unsigned channel = 0; channel < channels; ++channel) {
