@@ -222,17 +222,15 @@ class TapeReader {
     for (Slot& slot : slots_)
       if (slot.Piece == piece) return slot.Frames.data();
     const uint64_t count = PieceLength(piece);
-    // The reference first (it may need slots of its own), into the slot used longest ago.
-    std::vector<uint8_t> reference;
-    if (const uint8_t* r = Reference(PieceStart(piece), count))
-      reference.assign(r, r + count * Tape.Format.FrameBytes());
+    // The reference first (it may need slots of its own: pieces of the first pass, which need
+    // no reference and so leave this one be), then the piece into the slot used longest ago.
+    const uint8_t* reference = Reference(PieceStart(piece), count);
     Slot& slot = slots_[next_];
     next_ = (next_ + 1) % slots_.size();
     slot.Frames.resize(count * Tape.Format.FrameBytes());
     const std::vector<uint8_t>& coded = Tape.Pieces[piece];
     // The tape's own coding always decodes; were it ever not to, silence, not noise.
-    if (!DecodeSound(Tape.Format, coded.data(), coded.size(), reference.empty() ? nullptr : reference.data(),
-                     slot.Frames.data(), count))
+    if (!DecodeSound(Tape.Format, coded.data(), coded.size(), reference, slot.Frames.data(), count))
       Silence(Tape.Format, slot.Frames.data(), count);
     slot.Piece = piece;
     return slot.Frames.data();
@@ -258,7 +256,7 @@ void CodePiece(TapeReader& reader, uint64_t from, const uint8_t* frames, uint64_
 
 // The renderer thread: piece after piece from the song's start onto the tape, as far as
 // wanted, until the tape is full or it is told to stop. It touches nothing of the engine's
-// but the tape; the blocks and orders below Frames are the readers'.
+// but the tape; the pieces and orders below Frames are the readers'.
 void RenderAhead() {
   const size_t frameBytes = Tape.Format.FrameBytes();
   std::vector<uint8_t> rendered;
