@@ -173,8 +173,10 @@ class BitReader {
 // Values with the three before the first (zero) in front: `Lead` places.
 constexpr size_t Lead = 3;
 
-// What each order's residuals of the values after `Lead` add up to, their magnitudes summed
-// (in runs short enough for 32 bits, which the compiler can do several at a time).
+// What each order's residuals of the values after `Lead` add up to, their magnitudes summed,
+// of every CostStride-th value (enough to choose by, and a quarter of the work), in runs short
+// enough for 32 bits.
+constexpr size_t CostStride = 4;
 std::array<uint64_t, MaxOrder + 1> OrderCosts(const std::vector<int32_t>& values) {
   constexpr size_t Run = 1024;  // residuals stay below 2^21
   std::array<uint64_t, MaxOrder + 1> costs{};
@@ -182,7 +184,7 @@ std::array<uint64_t, MaxOrder + 1> OrderCosts(const std::vector<int32_t>& values
   for (size_t from = Lead; from < values.size(); from += Run) {
     const size_t to = std::min(values.size(), from + Run);
     uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-    for (size_t i = from; i < to; ++i) {
+    for (size_t i = from; i < to; i += CostStride) {
       const int32_t e1 = v[i] - v[i - 1];
       const int32_t e2 = e1 - (v[i - 1] - v[i - 2]);
       const int32_t e3 = e2 - (v[i - 1] - 2 * v[i - 2] + v[i - 3]);
@@ -289,7 +291,7 @@ void EncodeSound(const SoundFormat& format, const uint8_t* samples, size_t frame
     for (unsigned way : {1u, 3u, 0u, 2u}) {
       const bool lessReference = (way & 1) != 0, lessFirst = (way & 2) != 0;
       if ((lessReference && !reference) || (lessFirst && channel != 1)) continue;
-      if (bestCost <= frames / 8) break;
+      if (bestCost <= frames / (8 * CostStride)) break;
       if (!lessFirst) {
         ChannelValues(format, samples, lessReference ? reference : nullptr, frames, channel, candidate);
         if (!lessReference) plain = candidate;
