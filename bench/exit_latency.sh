@@ -5,7 +5,8 @@
 # SDL's dummy audio device. The tests only hold it to a generous bound; this is the figure.
 #   bench/exit_latency.sh [build dir] [repeats, default 5]
 # Prints per signal and moment: the exit code and the fastest, median and slowest time from
-# the signal to the end of the process, in milliseconds.
+# the signal to the end of the process, in milliseconds; first the same for a bare SDL2 window
+# (bench/bare_window), and for the moments with music the median against that window's.
 set -uo pipefail
 set -m  # background jobs keep SIGINT, as a program started from a terminal has it
 build=$(realpath "${1:-build}")
@@ -23,24 +24,43 @@ export DISPLAY=:$(cat "$work/display") ULTRASND=1 SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
-printf "%-5s %-9s %-6s %9s %9s %9s\n" signal "moment" exit fastest median slowest
+bare=$build/bench/bare_window
+[ -x "$bare" ] || { echo "exit_latency.sh: no $bare (build the benchmarks first)" >&2; exit 2; }
+ms() { printf "%d.%d" $(($1 / 1000)) $((($1 % 1000) / 100)); }
+# measure SIGNAL DELAY COMMAND...: sets codes, and sorted (the times in microseconds).
+measure() {
+  local signal=$1 delay=$2
+  shift 2
+  local times=() pid t0
+  codes=()
+  for _ in $(seq "$repeats"); do
+    (cd "$build/intro" && exec "$@") >/dev/null 2>&1 &
+    pid=$!
+    sleep "$delay"
+    t0=$(now_us)
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    codes+=($?)
+    times+=($(($(now_us) - t0)))
+  done
+  sorted=($(printf "%s\n" "${times[@]}" | sort -n))
+}
+median() { echo "${sorted[$((${#sorted[@]} / 2))]}"; }
+
+printf "%-5s %-9s %-6s %9s %9s %9s %s\n" signal "moment" exit fastest median slowest ""
 for signal in INT TERM; do
+  # The same signal to a bare SDL2 window (bench/bare_window.cpp): what any window's end costs.
+  measure "$signal" 2.5 "$bare"
+  bare_median=$(median)
+  printf "%-5s %-9s %-6s %9s %9s %9s %s\n" "$signal" "2.5s" "$(printf "%s\n" "${codes[@]}" | sort -u | paste -sd/)" \
+    "$(ms "${sorted[0]}")" "$(ms "$bare_median")" "$(ms "${sorted[$((${#sorted[@]} - 1))]}")" "(a bare SDL2 window)"
   for delay in 0.02 0.15 0.6 2.5 5.5; do
-    times=() codes=()
-    for _ in $(seq "$repeats"); do
-      (cd "$build/intro" && exec "$bin") >/dev/null 2>&1 &
-      pid=$!
-      sleep "$delay"
-      t0=$(now_us)
-      kill -s "$signal" "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-      codes+=($?)
-      times+=($(($(now_us) - t0)))
-    done
-    sorted=($(printf "%s\n" "${times[@]}" | sort -n))
+    measure "$signal" "$delay" "$bin"
     n=${#sorted[@]}
-    ms() { printf "%d.%d" $(($1 / 1000)) $((($1 % 1000) / 100)); }
-    printf "%-5s %-9s %-6s %9s %9s %9s\n" "$signal" "${delay}s" "$(printf "%s\n" "${codes[@]}" | sort -u | paste -sd/)" \
-      "$(ms "${sorted[0]}")" "$(ms "${sorted[$((n / 2))]}")" "$(ms "${sorted[$((n - 1))]}")"
+    # From 2.5 s on the music plays: the median against the bare window's.
+    ratio=""
+    case $delay in 2.5 | 5.5) ratio=$(awk -v a="$(median)" -v b="$bare_median" 'BEGIN { printf "(music: %.2f x the bare window)", a / b }') ;; esac
+    printf "%-5s %-9s %-6s %9s %9s %9s %s\n" "$signal" "${delay}s" "$(printf "%s\n" "${codes[@]}" | sort -u | paste -sd/)" \
+      "$(ms "${sorted[0]}")" "$(ms "${sorted[$((n / 2))]}")" "$(ms "${sorted[$((n - 1))]}")" "$ratio"
   done
 done

@@ -20,6 +20,7 @@
 #include "host/common/viewer.h"
 #include "host/headless/viewer_host.h"
 #include "pc/host.h"
+#include "pc/sound_engine.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void Watch(Viewer& viewer, const pc::MachineSettings& settings, uint32_t frames)
   viewer.BeginRun();
   PacedHost host(viewer);
   host.StopAt = frames;
-  pc::RunProgram(IntroMain, host, session.Settings(settings));
+  pc::RunProgram(IntroMain, host, viewer.RunSettings(settings));
 }
 
 // A run past the song's start without a tape: the tape kept so far is thrown away.
@@ -74,7 +75,7 @@ void ThrowTapeAway(Viewer& viewer, const pc::MachineSettings& settings) {
   viewer.BeginRun();
   HeadlessViewerHost host(viewer);
   host.StopAt = MusicStarts + 1;
-  pc::MachineSettings run = session.Settings(settings);
+  pc::MachineSettings run = viewer.RunSettings(settings);
   run.SongTape = false;
   pc::RunProgram(IntroMain, host, run);
 }
@@ -87,7 +88,7 @@ double SeekMs(Viewer& viewer, const pc::MachineSettings& settings, uint32_t targ
   viewer.BeginRun();
   HeadlessViewerHost host(viewer);
   host.StopAt = target + 1;
-  pc::RunProgram(IntroMain, host, session.Settings(settings));
+  pc::RunProgram(IntroMain, host, viewer.RunSettings(settings));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -124,7 +125,16 @@ int main(int argc, char** argv) {
   session.SeekTo(0);
   viewer.BeginRun();
   WatchingHost watched(viewer);
-  pc::RunProgram(IntroMain, watched, session.Settings(settings));
+  pc::RunProgram(IntroMain, watched, viewer.RunSettings(settings));
+
+  // What the tape holds after the run watched to its end: its bytes against the same song
+  // uncoded (for the Ultrasound 44,100 frames of 4 bytes: 176,400 bytes a second).
+  const pc::SongTapeExtent tape = pc::SettledSongTape();
+  pc::SoundFormat format{};
+  bool interpolates = false;
+  pc::CurrentCard(format, interpolates);
+  const double songSeconds = format.Rate ? static_cast<double>(tape.Frames) / format.Rate : 0;
+  const double uncoded = songSeconds * format.Rate * static_cast<double>(format.FrameBytes());
 
   std::vector<uint32_t> targets;
   for (uint32_t t = 0; t <= 8700; t += 150) targets.push_back(t);
@@ -138,5 +148,10 @@ int main(int argc, char** argv) {
               card, Far, Shown, first);
   std::printf("card %s: the same seek at once on a new tape (the song rendered while it waits): %.2f ms\n", card, atOnce);
   std::printf("card %s: the same seek again, the song on its tape: %.2f ms\n", card, again);
+  if (tape.Frames > 0)
+    std::printf("card %s: the tape after the run: %.1f s of the song in %llu bytes, %.3f x its %.0f uncoded (%u B/s)\n",
+                card, songSeconds, static_cast<unsigned long long>(tape.CodedBytes),
+                static_cast<double>(tape.CodedBytes) / uncoded, uncoded,
+                static_cast<unsigned>(format.Rate * format.FrameBytes()));
   return 0;
 }

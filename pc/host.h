@@ -109,11 +109,15 @@ struct MachineSettings {
   uint32_t Seed = 0;
   uint32_t HeapLimit = pc::HeapLimit;   // lowered by tests to provoke error 203
   bool ExpandedMemory = false;          // an expanded-memory manager is installed
-  // The song's output is kept on a tape (up to 64 MiB), so that a run brought to any moment
-  // plays it there without rendering the song from its start: for hosts that seek. Where
+  // The song's output is kept on a tape (coded, up to 64 MiB of samples), so that a run brought
+  // to any moment plays it there without rendering the song from its start: for hosts that seek. Where
   // threads exist the tape is rendered ahead from the module's load on, in fixed pieces, the
   // same however it is pulled. Without it the song is rendered as it goes and memory stays flat.
   bool SongTape = false;
+  // The machine's clock (in dots) as far as a seek of the host reaches: the tape is rendered
+  // ahead at once up to the song's place at that moment, and after that only a little ahead of
+  // the furthest place asked for (0: only that).
+  uint64_t SongTapeReach = 0;
 };
 const MachineSettings& Settings();    // those of the run under way
 

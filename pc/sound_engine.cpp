@@ -12,9 +12,14 @@
 // it and however; the player's output depends in its last bits on how its reads are cut, so
 // this fixed schedule is what makes every run of a process hear the same song. Without threads
 // (the page) the tape is rendered in the very pieces pulled, as a run without a tape renders.
+//
+// The tape holds its frames coded without loss (pc/tape_coding.h), a piece of PieceFrames at a
+// time; past the song's own length a piece is coded against the same moment of the song's first
+// pass, which the song, starting again, all but repeats. A piece is decoded as it is read.
 #include "pc/sound_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -32,6 +37,7 @@
 #include "formats/gdm_layout.h"
 #include "formats/little_endian.h"
 #include "pc/pc.h"
+#include "pc/tape_coding.h"
 
 namespace pc {
 namespace {
@@ -47,19 +53,17 @@ thread_local std::vector<int16_t> MonoBuffer;
 
 // The tape: the first frames of the song as the card plays them, rendered by its own player
 // from its own copy of the module. Past its end the player goes on without keeping them.
-constexpr uint64_t TapeBytes = 64u << 20;
-constexpr uint64_t BlockFrames = 1u << 16;
+constexpr uint64_t TapeBytes = 64u << 20;  // what its frames would take uncoded, at most
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr bool RendersAhead = false;  // no thread to render on: the pieces pulled, as untaped
 #else
 constexpr bool RendersAhead = true;
 #endif
-// Rendered ahead: the pieces the song is cut into, the song's first minutes rendered at once,
-// and how far the tape keeps ahead of the furthest place a run has asked for after that.
+// The pieces the song is cut into (rendered ahead: rendered; always: coded), and how far the
+// tape keeps ahead of the furthest place a run has asked for, once it has reached as far as a
+// seek reaches (MachineSettings::SongTapeReach).
 constexpr uint64_t PieceFrames = 4096;
-static_assert(BlockFrames % PieceFrames == 0, "a piece never straddles two blocks");
-constexpr uint64_t AheadAtOnceSeconds = 150;  // the whole run, closing and credits too
-constexpr uint64_t AheadLeadSeconds = 60;
+constexpr uint64_t AheadLeadSeconds = 10;
 struct SongTape {
   uint64_t Key = 0;                      // the module's bytes and the card, hashed
   std::vector<uint8_t> ModuleBytes;
@@ -68,11 +72,16 @@ struct SongTape {
   bool Ahead = false;                    // rendered ahead by the renderer thread
   std::unique_ptr<openmpt::module> Player;  // the renderer's own while it renders ahead
   uint64_t PlayerAt = 0;                 // frames the player has rendered
-  // In the card's format, in blocks of BlockFrames: the tape grows a block at a time and
-  // never moves what it holds. Rendered ahead, the list has all its places from the start
-  // and a block is only read below Frames.
-  std::vector<std::unique_ptr<uint8_t[]>> Blocks;
+  // Where the song starts again, in frames (0: not known, or too short to code against).
+  uint64_t SongFrames = 0;
+  // The frames coded, piece after piece of PieceFrames (the last piece at Limit shorter): a
+  // piece once there never changes. Rendered ahead, the list has all its places from the start
+  // and a piece is only read below Frames. Not rendered ahead, the frames past the last whole
+  // piece wait uncoded in Open.
+  std::vector<std::vector<uint8_t>> Pieces;
+  std::vector<uint8_t> Open;
   std::atomic<uint64_t> Frames{0};       // frames on the tape
+  std::atomic<uint64_t> CodedBytes{0};   // what the coded pieces hold
   // The order the player had reached at the end of each render onto the tape (rendered
   // ahead: of each piece, all places there from the start, read below Frames).
   std::vector<std::pair<uint64_t, int>> Orders;
@@ -163,11 +172,94 @@ void NewTapePlayer(std::unique_ptr<openmpt::module> fresh = nullptr) {
   ApplyCardToModule(*Tape.Player, Tape.Interpolates);
 }
 
+uint64_t PieceStart(size_t piece) { return piece * PieceFrames; }
+uint64_t PieceLength(size_t piece) { return std::min(PieceFrames, Tape.Limit - PieceStart(piece)); }
+
+// The tape's frames decoded, for one thread: it keeps the last pieces it decoded. A piece past
+// the song's first pass is coded against that pass's frames, decoded first.
+class TapeReader {
+ public:
+  // Frames `from` to `from + count`, all in coded pieces, into `buffer`.
+  void Read(uint64_t from, uint64_t count, uint8_t* buffer) {
+    const size_t frameBytes = Tape.Format.FrameBytes();
+    while (count > 0) {
+      const auto piece = static_cast<size_t>(from / PieceFrames);
+      const uint64_t within = from - PieceStart(piece);
+      const uint64_t part = std::min(count, PieceLength(piece) - within);
+      std::memcpy(buffer, Decoded(piece) + within * frameBytes, part * frameBytes);
+      buffer += part * frameBytes;
+      from += part;
+      count -= part;
+    }
+  }
+  // The reference the piece from `from`, `count` frames, is coded against: the same moments
+  // of the song's first pass (nullptr within that pass).
+  const uint8_t* Reference(uint64_t from, uint64_t count) {
+    const uint64_t song = Tape.SongFrames;
+    if (song == 0 || from < song) return nullptr;
+    reference_.resize(count * Tape.Format.FrameBytes());
+    uint8_t* into = reference_.data();
+    uint64_t at = from % song;
+    while (count > 0) {
+      const uint64_t part = std::min(count, song - at);
+      Read(at, part, into);
+      into += part * Tape.Format.FrameBytes();
+      count -= part;
+      at = 0;
+    }
+    return reference_.data();
+  }
+  void Forget() {
+    for (Slot& slot : slots_) slot.Piece = SIZE_MAX;
+  }
+
+ private:
+  struct Slot {
+    size_t Piece = SIZE_MAX;
+    std::vector<uint8_t> Frames;
+  };
+  const uint8_t* Decoded(size_t piece) {
+    for (Slot& slot : slots_)
+      if (slot.Piece == piece) return slot.Frames.data();
+    const uint64_t count = PieceLength(piece);
+    // The reference first (it may need slots of its own: pieces of the first pass, which need
+    // no reference and so leave this one be), then the piece into the slot used longest ago.
+    const uint8_t* reference = Reference(PieceStart(piece), count);
+    Slot& slot = slots_[next_];
+    next_ = (next_ + 1) % slots_.size();
+    slot.Frames.resize(count * Tape.Format.FrameBytes());
+    const std::vector<uint8_t>& coded = Tape.Pieces[piece];
+    // The tape's own coding always decodes; were it ever not to, silence, not noise.
+    if (!DecodeSound(Tape.Format, coded.data(), coded.size(), reference, slot.Frames.data(), count))
+      Silence(Tape.Format, slot.Frames.data(), count);
+    slot.Piece = piece;
+    return slot.Frames.data();
+  }
+
+  std::array<Slot, 4> slots_;
+  size_t next_ = 0;
+  std::vector<uint8_t> reference_;
+};
+TapeReader EngineReader;    // the engine's, under its lock
+TapeReader RendererReader;  // the renderer thread's
+
+// The piece of `count` frames from `from` (a whole piece's place) coded onto the tape.
+void CodePiece(TapeReader& reader, uint64_t from, const uint8_t* frames, uint64_t count) {
+  std::vector<uint8_t> coded;
+  EncodeSound(Tape.Format, frames, count, reader.Reference(from, count), coded);
+  coded.shrink_to_fit();
+  Tape.CodedBytes += coded.size();
+  const auto piece = static_cast<size_t>(from / PieceFrames);
+  if (piece < Tape.Pieces.size()) Tape.Pieces[piece] = std::move(coded);
+  else Tape.Pieces.push_back(std::move(coded));
+}
+
 // The renderer thread: piece after piece from the song's start onto the tape, as far as
 // wanted, until the tape is full or it is told to stop. It touches nothing of the engine's
-// but the tape; the blocks and orders below Frames are the readers'.
+// but the tape; the pieces and orders below Frames are the readers'.
 void RenderAhead() {
   const size_t frameBytes = Tape.Format.FrameBytes();
+  std::vector<uint8_t> rendered;
   while (true) {
     const uint64_t at = Tape.Frames.load(std::memory_order_relaxed);
     if (at >= Tape.Limit) return;
@@ -177,9 +269,9 @@ void RenderAhead() {
       if (RendererStop) return;
     }
     const uint64_t count = std::min(PieceFrames, Tape.Limit - at);
-    std::unique_ptr<uint8_t[]>& block = Tape.Blocks[at / BlockFrames];
-    if (!block) block = std::make_unique<uint8_t[]>(BlockFrames * frameBytes);
-    Render(*Tape.Player, Tape.Format, block.get() + (at % BlockFrames) * frameBytes, count);
+    rendered.resize(count * frameBytes);
+    Render(*Tape.Player, Tape.Format, rendered.data(), count);
+    CodePiece(RendererReader, at, rendered.data(), count);
     Tape.PlayerAt += count;
     Tape.Orders[at / PieceFrames] = {Tape.PlayerAt, Tape.Player->get_current_order()};
     {
@@ -239,22 +331,44 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes, std::unique_ptr<ope
   const uint64_t key = TapeKey(bytes);
   const uint64_t limit = Settings().SongTape ? TapeBytes / FrameBytes() : 0;
   SongAt = 0;
-  if (!Tape.ModuleBytes.empty() && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) return;
+  // At once as far as a seek reaches: the song from its load to the moment the run's reach ends.
+  const uint64_t now = Now(), reach = Settings().SongTapeReach;
+  const uint64_t reachFrames = std::min(limit, reach > now ? (reach - now) * Card.Rate / DotsPerSecond : 0);
+  if (!Tape.ModuleBytes.empty() && Tape.Key == key && Tape.ModuleBytes == bytes && Tape.Limit == limit) {
+    if (Tape.Ahead && reachFrames > Tape.Wanted.load()) {
+      {
+        std::lock_guard<std::mutex> guard(RendererLock);
+        Tape.Wanted.store(reachFrames);
+      }
+      RendererWake.notify_all();
+    }
+    return;
+  }
   StopRenderer();
   Tape.Key = key;
   Tape.ModuleBytes = std::move(bytes);
   Tape.Format = Card;
   Tape.Interpolates = CardInterpolates;
   Tape.Ahead = RendersAhead && limit > 0;
-  Tape.Blocks.clear();
+  Tape.Pieces.clear();
+  Tape.Pieces.shrink_to_fit();
+  Tape.Open.clear();
   Tape.Frames = 0;
+  Tape.CodedBytes = 0;
   Tape.Orders.clear();
   Tape.Limit = limit;
+  EngineReader.Forget();
+  RendererReader.Forget();
   NewTapePlayer(std::move(loaded));  // here, not on the renderer: the song's first piece comes at once
+  // The song's own length, where it starts again: a pass shorter than a piece is not coded against.
+  const double seconds = Tape.Player->get_duration_seconds();
+  const double songFrames = seconds * Card.Rate + 0.5;
+  Tape.SongFrames = songFrames >= PieceFrames && songFrames < static_cast<double>(limit)
+                        ? static_cast<uint64_t>(songFrames) : 0;
   if (Tape.Ahead) {
-    Tape.Blocks.resize((limit + BlockFrames - 1) / BlockFrames);
+    Tape.Pieces.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Orders.resize((limit + PieceFrames - 1) / PieceFrames);
-    Tape.Wanted = std::min(limit, AheadAtOnceSeconds * Card.Rate);
+    Tape.Wanted = reachFrames;
     Renderer = std::thread(RenderAhead);
   }
 }
@@ -270,27 +384,33 @@ uint64_t TapeFrames() { return Tape.Frames.load(std::memory_order_acquire); }
 // Frames `from` to `from + count` of the tape into `buffer`.
 void ReadTape(uint64_t from, uint64_t count, uint8_t* buffer) {
   const size_t frameBytes = FrameBytes();
-  while (count > 0) {
-    const uint64_t within = from % BlockFrames;
-    const uint64_t piece = std::min(count, BlockFrames - within);
-    std::memcpy(buffer, Tape.Blocks[from / BlockFrames].get() + within * frameBytes, piece * frameBytes);
-    buffer += piece * frameBytes;
-    from += piece;
-    count -= piece;
+  const uint64_t coded = std::min<uint64_t>(count, from < PieceStart(Tape.Pieces.size()) ?
+                                                       PieceStart(Tape.Pieces.size()) - from : 0);
+  if (Tape.Ahead || coded == count) {
+    EngineReader.Read(from, count, buffer);
+    return;
   }
+  EngineReader.Read(from, coded, buffer);
+  const uint64_t open = from + coded - PieceStart(Tape.Pieces.size());
+  std::memcpy(buffer + coded * frameBytes, Tape.Open.data() + open * frameBytes, (count - coded) * frameBytes);
 }
 
-// `count` frames from `frames` onto the end of the tape.
+// `count` frames from `frames` onto the end of the tape (not rendered ahead): each piece is
+// coded once it is whole (or reaches the tape's end).
 void AppendToTape(const uint8_t* frames, uint64_t count) {
   const size_t frameBytes = FrameBytes();
   while (count > 0) {
-    const uint64_t within = Tape.Frames % BlockFrames;
-    if (within == 0) Tape.Blocks.push_back(std::make_unique<uint8_t[]>(BlockFrames * frameBytes));
-    const uint64_t piece = std::min(count, BlockFrames - within);
-    std::memcpy(Tape.Blocks.back().get() + within * frameBytes, frames, piece * frameBytes);
-    frames += piece * frameBytes;
-    Tape.Frames += piece;
-    count -= piece;
+    const uint64_t start = PieceStart(Tape.Pieces.size());
+    const uint64_t room = PieceLength(Tape.Pieces.size()) - (Tape.Frames - start);
+    const uint64_t part = std::min(count, room);
+    Tape.Open.insert(Tape.Open.end(), frames, frames + part * frameBytes);
+    frames += part * frameBytes;
+    Tape.Frames += part;
+    count -= part;
+    if (part == room) {
+      CodePiece(EngineReader, start, Tape.Open.data(), Tape.Open.size() / frameBytes);
+      Tape.Open.clear();
+    }
   }
 }
 
@@ -352,6 +472,7 @@ void PlaySong(uint8_t* buffer, uint64_t frames) {
       frames = 0;
     }
   }
+  if (Tape.Ahead) WantUpTo(SongAt);  // the lead counts from the place now reached
 }
 
 void NotifyStopped(bool wasRunning) {
@@ -502,6 +623,18 @@ void SkipSound(uint64_t frames) {
   // output that follows never waits for the renderer. The wait is outside the lock (the tape
   // only changes on this thread, in ChooseTape).
   if (ahead && place > 0) AwaitTape(place - 1);
+}
+
+SongTapeExtent SettledSongTape() {
+  std::lock_guard<std::mutex> guard(Lock);
+  if (Tape.Ahead) {
+    std::unique_lock<std::mutex> rendering(RendererLock);
+    TapeGrew.wait(rendering, [] {
+      const uint64_t now = Tape.Frames.load(std::memory_order_acquire);
+      return now >= Tape.Wanted.load() || now >= Tape.Limit;
+    });
+  }
+  return {Tape.Frames.load(std::memory_order_acquire), Tape.CodedBytes.load(), Tape.SongFrames};
 }
 
 bool CurrentCard(SoundFormat& format, bool& interpolates) {

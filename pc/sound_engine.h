@@ -18,6 +18,16 @@ bool MusicPlaying();
 // The order the song is playing (-1 without a module).
 int MusicOrder();
 
+// The song's tape once its renderer has done what is wanted of it for now (rendered ahead:
+// as far as a seek reaches, or a little past the furthest place asked for): its frames, the
+// bytes they are coded in and the song's own length in frames (0: not known).
+struct SongTapeExtent {
+  uint64_t Frames = 0;
+  uint64_t CodedBytes = 0;
+  uint64_t SongFrames = 0;
+};
+SongTapeExtent SettledSongTape();
+
 // The card's own description behind a driver image's entry table.
 constexpr uint32_t CardDescriptionAt = 444;
 

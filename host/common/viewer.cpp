@@ -237,6 +237,12 @@ bool Viewer::FrameOfTimeText(const std::string& text, uint32_t& frame, bool& pas
   return true;
 }
 
+pc::MachineSettings Viewer::RunSettings(const pc::MachineSettings& base) const {
+  pc::MachineSettings run = session_.Settings(base);
+  run.SongTapeReach = uint64_t{Length()} * pc::DotsPerFrame;
+  return run;
+}
+
 std::vector<uint32_t> Viewer::PageMarks() const {
   std::vector<uint32_t> marks;
   const uint32_t esc = EscAt();
@@ -287,7 +293,7 @@ int RunViewer(Viewer& viewer, pc::Host& host, void (*program)(), const pc::Machi
   for (;;) {
     viewer.BeginRun();
     runs.BeginRun();
-    const int exitCode = pc::RunProgram(program, host, viewer.Session().Settings(settings));
+    const int exitCode = pc::RunProgram(program, host, viewer.RunSettings(settings));
     if (runs.Stopping()) return exitCode;
     if (viewer.SeekPending()) continue;
     viewer.RunEnded(exitCode);

@@ -132,6 +132,8 @@ class Viewer {
   // nearest one, or for a time past the bar's end that end, `pastEnd` then true. False for a
   // text that is not a time.
   bool FrameOfTimeText(const std::string& text, uint32_t& frame, bool& pastEnd) const;
+  // A run's settings: the session's, the song's tape rendered at once as far as the bar spans.
+  pc::MachineSettings RunSettings(const pc::MachineSettings& base) const;
 
   // ---- The run's side -------------------------------------------------------------------
   // Right before RunProgram.

@@ -11,6 +11,7 @@
 namespace {
 
 SDL_AudioDeviceID Device = 0;
+bool Left = false;  // held and left open for the process's end
 size_t FrameBytes = 0;
 Uint8 SilenceByte = 0;
 SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
@@ -71,7 +72,17 @@ void CloseSdlAudio() {
   if (Device == 0) return;
   SDL_CloseAudioDevice(Device);
   Device = 0;
+  Left = false;
 }
+
+void LeaveSdlAudio() {
+  if (Device == 0) return;
+  // Returns once a pull under way has ended: the machine's samples are not asked for again.
+  SDL_PauseAudioDevice(Device, 1);
+  Left = true;
+}
+
+bool SdlAudioLeft() { return Left; }
 
 void PauseSdlAudio(bool paused) {
   if (Device != 0) SDL_PauseAudioDevice(Device, paused ? 1 : 0);

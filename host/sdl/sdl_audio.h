@@ -8,6 +8,12 @@
 // then runs silent. `paused`: opened held, playing from PauseSdlAudio(false) on.
 bool OpenSdlAudio(const pc::SoundFormat& format, bool paused = false);
 void CloseSdlAudio();
+// At a stop request: the device falls silent at once (nothing more is pulled) and is left open
+// for the process's end to take, since SDL closes a device only after it has slept out the
+// buffer under way and two more. True once it was left: the host then quits the rest of SDL,
+// not its audio (which would close the device all the same).
+void LeaveSdlAudio();
+bool SdlAudioLeft();
 // Holds the device (nothing is pulled meanwhile) or lets it play again.
 void PauseSdlAudio(bool paused);
 // The viewer's volume, 0 to 100 per cent (100: the card's samples untouched).

@@ -86,12 +86,17 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
 
 SdlHost::~SdlHost() {
   if (report_) std::fprintf(stderr, "rovuruva: %llu frames drawn\n", static_cast<unsigned long long>(framesDrawn_));
-  if (audioOpen_) CloseSdlAudio();
+  if (audioOpen_) {
+    if (stopRequested_) LeaveSdlAudio();
+    else CloseSdlAudio();
+  }
   ReleaseStopRequests();
   if (ticksPerSecond_ != 0) EndWallSleeps();
   presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // A device left at a stop request goes with the process.
+  if (SdlAudioLeft()) SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
+  else SDL_Quit();
 }
 
 void SdlHost::RestartClock() {
@@ -273,7 +278,9 @@ void SdlHost::SoundOutputStopped() {
     PauseSdlAudio(true);
     return;
   }
-  if (audioOpen_) CloseSdlAudio();
+  // Ended by a stop request: silent at once, and the process ends without waiting for the device.
+  if (audioOpen_ && stopRequested_) LeaveSdlAudio();
+  else if (audioOpen_) CloseSdlAudio();
   audioOpen_ = false;
   audioPending_ = false;
 }

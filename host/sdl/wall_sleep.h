@@ -6,5 +6,6 @@
 // Around the sleeps of a window's lifetime: the system's finer timer, where it has one.
 void BeginWallSleeps();
 void EndWallSleeps();
-// Sleeps about `nanoseconds`: never more than a fraction of a millisecond longer.
+// Sleeps about `nanoseconds`: never more than a fraction of a millisecond longer, and less
+// when a stop request (stop_requests.h) comes meanwhile.
 void SleepNanoseconds(uint64_t nanoseconds);
