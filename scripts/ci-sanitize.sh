@@ -22,7 +22,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 log=build-asan/sanitize.log
 : >"$log"
 status=0
-ctest --test-dir build-asan -j "$(nproc)" -V >>"$log" 2>&1 || status=$?
+ctest --preset asan -j "$(nproc)" -V >>"$log" 2>&1 || status=$?
 
 # The whole presentation, silent and with each card (the music rendered too, with --wav).
 intro=build-asan/intro

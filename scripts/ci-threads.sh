@@ -14,8 +14,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 log=build-tsan/threads.log
 status=0
-ctest --test-dir build-tsan -j "$(nproc)" -V \
-  -R 'SoundOutput|MusicLifecycle|SongTape|ReplaySession|WindowEnds|WindowSound|Viewer' >"$log" 2>&1 || status=$?
+# The tests that play sound: the tsan test preset's list.
+ctest --preset tsan -j "$(nproc)" -V >"$log" 2>&1 || status=$?
 if grep -n 'WARNING: ThreadSanitizer' "$log"; then
   echo "ci-threads: ThreadSanitizer reports above (full log: $log)"
   exit 1
