@@ -119,6 +119,15 @@ void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, in
   // line's row.
   for (uint16_t& line : rows_.Line) line = static_cast<uint16_t>(line * sourceHeight / lines);
   lineWritten_.assign(sourceHeight, 0);
+  // A row of the same source row and gain as one above it (the beam's profile is even, and on
+  // 400 lines each of the mode's rows is scanned twice) is that row again.
+  sameAs_.assign(outputHeight, -1);
+  std::vector<int> firstWith(static_cast<size_t>(sourceHeight) * 513, -1);
+  for (int y = 0; y < outputHeight; ++y) {
+    int& first = firstWith[static_cast<size_t>(rows_.Line[y]) * 513 + rows_.Gain[y]];
+    if (first >= 0) sameAs_[y] = first;
+    else first = y;
+  }
   // With the grille: a row of gains for each row gain there is (a few, as the lines'
   // phases repeat), each byte's the row's times its column's phosphor.
   maskGains_.clear();
@@ -170,17 +179,14 @@ void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch) {
   const size_t line = rows_.Line[y];
   uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch);
   const uint16_t gain = rows_.Gain[y];
-  if (!mask_) {
-    // A row of its line's own gain is the line as it is; one of the same line and gain as the
-    // row above (the beam's profile is even) is that row again.
-    if (gain == 256) {
-      std::memcpy(row, scanned_.data() + line * outputWidth_, bytes);
-      return;
-    }
-    if (y > 0 && rows_.Line[y - 1] == line && rows_.Gain[y - 1] == gain) {
-      std::memcpy(row, reinterpret_cast<const uint8_t*>(out + static_cast<size_t>(y - 1) * outPitch), bytes);
-      return;
-    }
+  if (sameAs_[y] >= 0) {
+    std::memcpy(row, reinterpret_cast<const uint8_t*>(out + static_cast<size_t>(sameAs_[y]) * outPitch), bytes);
+    return;
+  }
+  // Without the grille a row of its line's own gain is the line as it is.
+  if (!mask_ && gain == 256) {
+    std::memcpy(row, scanned_.data() + line * outputWidth_, bytes);
+    return;
   }
   const uint8_t* square = square_.data() + line * bytes;
   const uint8_t* lift = lift_.data() + line * bytes;

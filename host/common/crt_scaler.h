@@ -77,6 +77,7 @@ class CrtScaler {
   ScanRows rows_;                   // Line: the source row each output row shows
   std::vector<uint16_t> maskGains_;  // with the grille: rows of gains, one per byte
   std::vector<uint16_t> maskRowOf_;  // a row gain's row in maskGains_
+  std::vector<int> sameAs_;          // per output row: an earlier row it equals, or -1
   std::vector<uint8_t> lineWritten_;
   const uint32_t* lastOutput_ = nullptr;
   int lastPitch_ = 0;

@@ -197,6 +197,8 @@ int SharpScaler::PaddedTaps(int maxCount) { return maxCount <= 4 ? maxCount : ma
 // the loop that takes it, shares of 0 filling in), so that the loop below runs without a
 // branch per pixel. A pixel whose taps would reach past the row's end starts earlier, its
 // shares moved along; a row narrower than the taps has the shares of its own pixels only.
+// The shares are kept tap by tap, each repeated for the pixel's four bytes, so that a row is
+// mixed byte by byte in one straight loop.
 void SharpScaler::PadTaps() {
   const int taps = PaddedTaps(across_.MaxCount), source = sourceWidth_;
   paddedFirst_.assign(outputWidth_, 0);
@@ -204,7 +206,9 @@ void SharpScaler::PadTaps() {
     paddedWeights_.clear();
     return;
   }
-  paddedWeights_.assign(static_cast<size_t>(outputWidth_) * taps, 0);
+  const size_t bytes = static_cast<size_t>(outputWidth_) * 4;
+  paddedWeights_.assign(bytes * taps, 0);
+  gathered_.assign(static_cast<size_t>(outputWidth_) * taps, 0);
   for (int x = 0; x < outputWidth_; ++x) {
     const int count = across_.Count[x];
     int first = across_.First[x];
@@ -215,7 +219,8 @@ void SharpScaler::PadTaps() {
     }
     paddedFirst_[x] = static_cast<uint16_t>(first);
     for (int t = 0; t < count; ++t)
-      paddedWeights_[static_cast<size_t>(x) * taps + lead + t] = across_.Weights[across_.Offset[x] + t];
+      for (int c = 0; c < 4; ++c)
+        paddedWeights_[(lead + t) * bytes + 4 * static_cast<size_t>(x) + c] = across_.Weights[across_.Offset[x] + t];
   }
 }
 
@@ -290,14 +295,34 @@ void SharpScaler::NarrowChangedRows(const uint8_t* indices, const uint32_t* colo
   }
 }
 
-// Every pixel with the padded number of taps, a constant the compiler unrolls.
+// Every pixel with the padded number of taps, a constant the compiler unrolls: each tap's
+// source pixels gathered into a row of their own, then every byte of the output row mixed
+// from them in one loop of 16-bit steps (a byte times a share of 256, summed over shares that
+// add up to 256, fits), which the compiler does many at once.
 template <int Taps>
 void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
+  const int width = outputWidth_, sourceHeight = sourceHeight_;
+  const size_t bytes = static_cast<size_t>(width) * 4;
   const uint16_t* firsts = paddedFirst_.data();
   const uint16_t* weights = paddedWeights_.data();
-  NarrowChangedRows(indices, colours, [firsts, weights](const uint32_t* colourRow, int x, uint16_t* out) {
-    NarrowPixel(colourRow + firsts[x], weights + static_cast<size_t>(x) * Taps, Taps, out);
-  });
+  uint32_t* gathered = gathered_.data();
+  uint16_t* narrowed = narrowed_.data();
+  for (int y = 0; y < sourceHeight; ++y) {
+    const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
+    if (!colourRow) continue;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t* source = colourRow + firsts[x];
+      for (int t = 0; t < Taps; ++t) gathered[static_cast<size_t>(t) * width + x] = source[t];
+    }
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(gathered);
+    uint16_t* out = narrowed + static_cast<size_t>(y) * bytes;
+    for (size_t i = 0; i < bytes; ++i) {
+      uint16_t sum = 0;
+      for (int t = 0; t < Taps; ++t)
+        sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(from[t * bytes + i] * weights[t * bytes + i]));
+      out[i] = sum;
+    }
+  }
 }
 
 // The same with each pixel's own number of taps: for shrinks below an eighth (a tiny window)

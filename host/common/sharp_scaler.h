@@ -93,7 +93,8 @@ class SharpScaler {
   bool nearest_ = false;
   ScaleTaps across_, down_;
   std::vector<uint16_t> paddedFirst_;   // across, every pixel with MaxCount taps
-  std::vector<uint16_t> paddedWeights_;
+  std::vector<uint16_t> paddedWeights_;  // tap by tap, each pixel's share once per byte
+  std::vector<uint32_t> gathered_;       // one row's source pixels, tap by tap
   std::vector<uint32_t> colourRow_;   // one source row through the colour table
   std::vector<uint16_t> narrowed_;    // every source row scaled across: channels x 256
   // What the narrowed rows were made from: rows that have not changed are not made again.
