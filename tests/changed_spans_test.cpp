@@ -159,13 +159,14 @@ TEST(ChangedSpans, OneChangedPixelRewritesItsColumnsAndTheNeighboursItsFilterRea
   }
 }
 
-// The capture's frames with the other scalers are converted only where the picture changed:
-// the swarm's frames equal those of a converter that makes each one afresh, both pixel kinds.
+// The capture's frames are made only where the picture changed (the sharp scaler's planes
+// by the changed columns, the other scalers' pictures converted only there): the swarm's
+// frames equal those of a converter that makes each one afresh, both pixel kinds.
 TEST(ChangedSpans, TheCapturesFramesOfTheSwarmEqualFramesMadeAfresh) {
   const RestingSwarm& swarm = Swarm();
   ASSERT_GE(swarm.Screens.size(), 10u);
   for (VideoPixels pixels : {VideoPixels::Yuv420, VideoPixels::Bgr0})
-    for (Scaling scaling : {Scaling::Crt, Scaling::CrtMask, Scaling::Nearest}) {
+    for (Scaling scaling : {Scaling::Sharp, Scaling::Crt, Scaling::CrtMask, Scaling::Nearest}) {
       VideoFrameConverter kept(1280, 960, pixels);
       kept.UseScaling(scaling);
       for (size_t f = 0; f < swarm.Screens.size(); ++f) {
