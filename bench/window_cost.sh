@@ -3,13 +3,16 @@
 # audio device when there is no sound card). Each run shows the intro for a fixed time in a
 # window of the given size, gets Esc, and a key ends the lingering credits; the CPU of the
 # intro and of the Xvfb it draws on come from /proc/PID/stat, the peak memory from VmHWM.
-#   bench/window_cost.sh [build dir] [seconds before Esc, default 20]
+#   bench/window_cost.sh [build dir] [seconds before Esc, default 20] [swarm]
 # Prints per configuration the CPU seconds per presented second (intro + Xvfb), the peak
 # memory and the frames drawn; then the cost per extra window megapixel while the credits
 # hold still, the start to the first visible frame (polled from outside about once a
 # millisecond) and the time from a signal to the end with the music playing. Each figure is
 # set against the last run's with the same build folder, kept in its bench/window_cost.last
-# (the build's, not the source tree's), which is then replaced.
+# (the build's, not the source tree's), which is then replaced. Last the resting swarm: the
+# last page's swarm (which rests until Esc) at 640x400 and 2560x1920, its extra CPU per
+# megapixel set against the credits' hold's measured in the same run; with "swarm" only
+# that and the hold it is set against.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-20}
@@ -27,6 +30,7 @@ export ULTRASND=240,3,3,5,5
 export XDG_CONFIG_HOME=$work/config
 [ -e /dev/snd ] || export SDL_AUDIODRIVER=dummy
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+only_swarm=${3:-}
 cd "$build/intro"
 ticks=$(getconf CLK_TCK)
 
@@ -74,6 +78,34 @@ run() {
   sed -n 's/^rovuruva: //p' "$work/log" | grep -v "first frame shown" | sed "s/^/  $name: /"
 }
 
+# The last page's swarm at rest: name, width, height; sets swarm_cpu (CPU-s per s, intro +
+# Xvfb, over 5 s once the swarm has come to rest).
+swarm_run() {
+  local width=$2 height=$3
+  ./rovuruva --start-page 30 --renderer auto >/dev/null 2>"$work/log" &
+  local pid=$!
+  local window
+  window=$(xdotool search --sync --all --pid "$pid" --name ROVURUVA | head -1)
+  xdotool windowsize "$window" "$width" "$height"
+  sleep 9   # the page's text, and the swarm coming in (176 frames)
+  local h0 hx0 ht0 h1 hx1 ht1
+  h0=$(cpu_of $pid); hx0=$(cpu_of $xvfb); ht0=$(now)
+  sleep 5
+  h1=$(cpu_of $pid); hx1=$(cpu_of $xvfb); ht1=$(now)
+  xdotool key --window "$window" Escape 2>/dev/null || true
+  sleep 6
+  xdotool key --window "$window" space 2>/dev/null || true
+  wait "$pid" || true
+  swarm_cpu=$(awk -v a="$h0" -v b="$h1" -v c="$hx0" -v d="$hx1" -v s="$ht0" -v e="$ht1" 'BEGIN { print (b - a + d - c) / (e - s) }')
+}
+
+if [ "$only_swarm" = swarm ]; then
+  for size in "640 400" "2560 1920"; do
+    set -- $size
+    run "auto ${1}x${2}" "$1" "$2" --renderer auto
+    [ "$1" = 640 ] && hold_small=$hold_cpu || hold_large=$hold_cpu
+  done
+else
 for renderer in auto accelerated; do
   for size in "640 400" "1280 960"; do
     set -- $size
@@ -85,7 +117,9 @@ for renderer in auto accelerated; do
 done
 run "auto 2560x1920" 2560 1920 --renderer auto
 report "cpu_auto_2560x1920" "$run_cpu" "CPU-s/s" "auto 2560x1920"
-per_mp=$(awk -v a="$hold_small" -v b="$hold_cpu" 'BEGIN { print (b - a) / ((2560 * 1920 - 640 * 400) / 1e6) }')
+hold_large=$hold_cpu
+fi
+per_mp=$(awk -v a="$hold_small" -v b="$hold_large" 'BEGIN { print (b - a) / ((2560 * 1920 - 640 * 400) / 1e6) }')
 # Two noisy figures subtracted: when the larger window measured no dearer, there is no cost
 # to report, only that it is below what this bench can see.
 if awk -v v="$per_mp" 'BEGIN { exit !(v > 0) }'; then
@@ -93,6 +127,23 @@ if awk -v v="$per_mp" 'BEGIN { exit !(v > 0) }'; then
 else
   printf "%-34s %10s\n" "credits hold, per extra megapixel" "below noise"
 fi
+
+# The resting swarm against the hold: the same sizes, the same run.
+swarm_run "swarm 640x400" 640 400
+swarm_small=$swarm_cpu
+swarm_run "swarm 2560x1920" 2560 1920
+swarm_per_mp=$(awk -v a="$swarm_small" -v b="$swarm_cpu" 'BEGIN { print (b - a) / ((2560 * 1920 - 640 * 400) / 1e6) }')
+report "swarm_640x400" "$swarm_small" "CPU-s/s" "resting swarm 640x400"
+report "swarm_2560x1920" "$swarm_cpu" "CPU-s/s" "resting swarm 2560x1920"
+report "swarm_per_megapixel" "$swarm_per_mp" "CPU-s/s per MP" "resting swarm, per extra megapixel"
+# Against the plain hold of the same run: per extra megapixel (a hold below noise counts as
+# none), and the whole cost at each size.
+printf "%-34s %10.4f %-16s\n" "  its excess over the credits' hold" \
+  "$(awk -v a="$swarm_per_mp" -v b="$per_mp" 'BEGIN { print a - ((b > 0) ? b : 0) }')" "CPU-s/s per MP"
+printf "%-34s %10.2fx at 640x400, %.2fx at 2560x1920\n" "  the swarm against the hold" \
+  "$(awk -v a="$swarm_small" -v b="$hold_small" 'BEGIN { print (b > 0) ? a / b : 0 }')" \
+  "$(awk -v a="$swarm_cpu" -v b="$hold_large" 'BEGIN { print (b > 0) ? a / b : 0 }')"
+[ "$only_swarm" = swarm ] && exit 0
 
 # Start to the first visible frame: the best and the median of 9.
 for i in $(seq 9); do

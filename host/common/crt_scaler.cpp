@@ -119,6 +119,17 @@ void CrtScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, in
   // line's row.
   for (uint16_t& line : rows_.Line) line = static_cast<uint16_t>(line * sourceHeight / lines);
   lineWritten_.assign(sourceHeight, 0);
+  lineFrom_.assign(sourceHeight, 0);
+  lineTo_.assign(sourceHeight, 0);
+  // A row of the same source row and gain as one above it (the beam's profile is even, and on
+  // 400 lines each of the mode's rows is scanned twice) is that row again.
+  sameAs_.assign(outputHeight, -1);
+  std::vector<int> firstWith(static_cast<size_t>(sourceHeight) * 513, -1);
+  for (int y = 0; y < outputHeight; ++y) {
+    int& first = firstWith[static_cast<size_t>(rows_.Line[y]) * 513 + rows_.Gain[y]];
+    if (first >= 0) sameAs_[y] = first;
+    else first = y;
+  }
   // With the grille: a row of gains for each row gain there is (a few, as the lines'
   // phases repeat), each byte's the row's times its column's phosphor.
   maskGains_.clear();
@@ -165,27 +176,28 @@ void ScanBytes(const uint8_t* square, const uint8_t* lift, uint8_t* out, int cou
 
 }  // namespace
 
-void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch) {
+void CrtScaler::WriteRow(int y, uint32_t* out, int outPitch, int from, int to) {
   const size_t bytes = static_cast<size_t>(outputWidth_) * 4;
   const size_t line = rows_.Line[y];
-  uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch);
+  uint8_t* row = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch + from);
+  const size_t start = 4 * static_cast<size_t>(from), count = 4 * static_cast<size_t>(to - from);
   const uint16_t gain = rows_.Gain[y];
-  if (!mask_) {
-    // A row of its line's own gain is the line as it is; one of the same line and gain as the
-    // row above (the beam's profile is even) is that row again.
-    if (gain == 256) {
-      std::memcpy(row, scanned_.data() + line * outputWidth_, bytes);
-      return;
-    }
-    if (y > 0 && rows_.Line[y - 1] == line && rows_.Gain[y - 1] == gain) {
-      std::memcpy(row, reinterpret_cast<const uint8_t*>(out + static_cast<size_t>(y - 1) * outPitch), bytes);
-      return;
-    }
+  if (sameAs_[y] >= 0) {
+    std::memcpy(row, reinterpret_cast<const uint8_t*>(out + static_cast<size_t>(sameAs_[y]) * outPitch + from), count);
+    return;
   }
-  const uint8_t* square = square_.data() + line * bytes;
-  const uint8_t* lift = lift_.data() + line * bytes;
-  if (mask_) ScanBytes(square, lift, row, static_cast<int>(bytes), maskGains_.data() + static_cast<size_t>(maskRowOf_[gain]) * bytes);
-  else ScanBytes(square, lift, row, static_cast<int>(bytes), gain);
+  // Without the grille a row of its line's own gain is the line as it is.
+  if (!mask_ && gain == 256) {
+    std::memcpy(row, scanned_.data() + line * outputWidth_ + from, count);
+    return;
+  }
+  const uint8_t* square = square_.data() + line * bytes + start;
+  const uint8_t* lift = lift_.data() + line * bytes + start;
+  if (mask_)
+    ScanBytes(square, lift, row, static_cast<int>(count),
+              maskGains_.data() + static_cast<size_t>(maskRowOf_[gain]) * bytes + start);
+  else
+    ScanBytes(square, lift, row, static_cast<int>(count), gain);
 }
 
 void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
@@ -199,17 +211,22 @@ void CrtScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t*
   lines_.Scale(indices, colours, scanned_.data(), outputWidth_);
   std::fill(lineWritten_.begin(), lineWritten_.end(), uint8_t{0});
   const size_t bytes = static_cast<size_t>(outputWidth_) * 4;
-  for (const SharpScaler::RowRun& run : lines_.WrittenRows()) {
-    std::fill_n(lineWritten_.begin() + run.First, run.Count, uint8_t{1});
-    const size_t from = static_cast<size_t>(run.First) * bytes;
-    SplitBytes(reinterpret_cast<const uint8_t*>(scanned_.data()) + from, square_.data() + from, lift_.data() + from,
-               static_cast<int>(static_cast<size_t>(run.Count) * bytes));
-  }
+  // The source rows scanned across again, each in the columns that changed.
+  for (const SharpScaler::RowRun& run : lines_.WrittenRows())
+    for (int line = run.First; line < run.First + run.Count; ++line) {
+      lineWritten_[line] = 1;
+      lineFrom_[line] = run.X;
+      lineTo_[line] = run.X + run.Width;
+      const size_t from = static_cast<size_t>(line) * bytes + 4 * static_cast<size_t>(run.X);
+      SplitBytes(reinterpret_cast<const uint8_t*>(scanned_.data()) + from, square_.data() + from, lift_.data() + from,
+                 4 * run.Width);
+    }
   written_.clear();
   for (int y = 0; y < outputHeight_; ++y) {
-    if (kept && !lineWritten_[rows_.Line[y]]) continue;
-    WriteRow(y, out, outPitch);
-    if (!written_.empty() && written_.back().First + written_.back().Count == y) ++written_.back().Count;
-    else written_.push_back({y, 1});
+    const int line = rows_.Line[y];
+    if (kept && !lineWritten_[line]) continue;
+    const int from = kept ? lineFrom_[line] : 0, to = kept ? lineTo_[line] : outputWidth_;
+    WriteRow(y, out, outPitch, from, to);
+    SharpScaler::NoteWritten(written_, y, from, to - from);
   }
 }

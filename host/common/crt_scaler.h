@@ -10,7 +10,7 @@
 // from 1200 rows up the monitor's 400 lines; below that the 320x200 mode single-scanned, its
 // 200 rows a line each (from 600 rows up), as a monitor of the mode's own 200 lines would
 // show it; with less room still the picture is the sharp scaler's. Scales into packed 32-bit
-// pixels as SharpScaler::Scale does, writing only the rows that changed.
+// pixels as SharpScaler::Scale does, writing only the rows and columns that changed.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,7 @@ class CrtScaler {
   bool ScanLinesShown() const { return lined_; }
 
  private:
-  void WriteRow(int y, uint32_t* out, int outPitch);
+  void WriteRow(int y, uint32_t* out, int outPitch, int from, int to);
 
   int sourceWidth_ = 0, sourceHeight_ = 0, outputWidth_ = 0, outputHeight_ = 0;
   bool mask_ = false, configured_ = false, lined_ = false;
@@ -77,7 +77,9 @@ class CrtScaler {
   ScanRows rows_;                   // Line: the source row each output row shows
   std::vector<uint16_t> maskGains_;  // with the grille: rows of gains, one per byte
   std::vector<uint16_t> maskRowOf_;  // a row gain's row in maskGains_
+  std::vector<int> sameAs_;          // per output row: an earlier row it equals, or -1
   std::vector<uint8_t> lineWritten_;
+  std::vector<int> lineFrom_, lineTo_;  // per source row scanned again: its columns redone
   const uint32_t* lastOutput_ = nullptr;
   int lastPitch_ = 0;
   std::vector<SharpScaler::RowRun> written_;

@@ -123,6 +123,18 @@ void SharpScaler::Prepare() {
   lastIndices_.resize(static_cast<size_t>(sourceWidth) * sourceHeight);
   rowUses_.resize(static_cast<size_t>(sourceHeight) * 4);
   renarrowed_.assign(sourceHeight, 1);
+  spanFrom_.assign(sourceHeight, 0);
+  spanTo_.assign(sourceHeight, outputWidth);
+  firstReached_.assign(sourceWidth, outputWidth);
+  lastReached_.assign(sourceWidth, -1);
+  for (int x = 0; x < outputWidth; ++x)
+    for (int t = 0; t < across_.Count[x]; ++t) {
+      const int s = across_.First[x] + t;
+      firstReached_[s] = std::min(firstReached_[s], x);
+      lastReached_[s] = std::max(lastReached_[s], x);
+    }
+  for (int s = sourceWidth - 2; s >= 0; --s) firstReached_[s] = std::min(firstReached_[s], firstReached_[s + 1]);
+  for (int s = 1; s < sourceWidth; ++s) lastReached_[s] = std::max(lastReached_[s], lastReached_[s - 1]);
   lastOutput_ = nullptr;
   rowsValid_ = false;
   colourRow_.resize(sourceWidth);
@@ -148,7 +160,7 @@ void SharpScaler::Narrow(const uint8_t* indices, const uint32_t* colours) {
     const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
     if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
+    for (int x = spanFrom_[y]; x < spanTo_[y]; ++x) {
       const uint32_t* source = colourRow + firsts[x];
       const int count = counts[x];
       if (count == 1) {
@@ -172,18 +184,19 @@ namespace {
 // One output row of one channel mixed down from the narrowed rows it covers. The one- and
 // two-row cases are the common ones, and simple enough for the compiler to do many pixels
 // at once.
+// `width` values from `first` on, the narrowed rows `stride` values apart.
 template <typename Out>
-void MixDown(const uint16_t* first, int width, const uint16_t* weights, int count, Out* out) {
+void MixDown(const uint16_t* first, size_t stride, int width, const uint16_t* weights, int count, Out* out) {
   if (count == 1) {
     for (int i = 0; i < width; ++i) out[i] = static_cast<Out>((first[i] + 128u) >> 8);
   } else if (count == 2) {
     const uint32_t wa = weights[0], wb = weights[1];
-    const uint16_t* second = first + width;
+    const uint16_t* second = first + stride;
     for (int i = 0; i < width; ++i) out[i] = static_cast<Out>((first[i] * wa + second[i] * wb + 32768u) >> 16);
   } else {
     for (int i = 0; i < width; ++i) {
       uint32_t sum = 32768u;
-      for (int t = 0; t < count; ++t) sum += first[static_cast<size_t>(t) * width + i] * uint32_t{weights[t]};
+      for (int t = 0; t < count; ++t) sum += first[static_cast<size_t>(t) * stride + i] * uint32_t{weights[t]};
       out[i] = static_cast<Out>(sum >> 16);
     }
   }
@@ -197,6 +210,8 @@ int SharpScaler::PaddedTaps(int maxCount) { return maxCount <= 4 ? maxCount : ma
 // the loop that takes it, shares of 0 filling in), so that the loop below runs without a
 // branch per pixel. A pixel whose taps would reach past the row's end starts earlier, its
 // shares moved along; a row narrower than the taps has the shares of its own pixels only.
+// The shares are kept tap by tap, each repeated for the pixel's four bytes, so that a row is
+// mixed byte by byte in one straight loop.
 void SharpScaler::PadTaps() {
   const int taps = PaddedTaps(across_.MaxCount), source = sourceWidth_;
   paddedFirst_.assign(outputWidth_, 0);
@@ -204,7 +219,9 @@ void SharpScaler::PadTaps() {
     paddedWeights_.clear();
     return;
   }
-  paddedWeights_.assign(static_cast<size_t>(outputWidth_) * taps, 0);
+  const size_t bytes = static_cast<size_t>(outputWidth_) * 4;
+  paddedWeights_.assign(bytes * taps, 0);
+  gathered_.assign(static_cast<size_t>(outputWidth_) * taps, 0);
   for (int x = 0; x < outputWidth_; ++x) {
     const int count = across_.Count[x];
     int first = across_.First[x];
@@ -215,7 +232,8 @@ void SharpScaler::PadTaps() {
     }
     paddedFirst_[x] = static_cast<uint16_t>(first);
     for (int t = 0; t < count; ++t)
-      paddedWeights_[static_cast<size_t>(x) * taps + lead + t] = across_.Weights[across_.Offset[x] + t];
+      for (int c = 0; c < 4; ++c)
+        paddedWeights_[(lead + t) * bytes + 4 * static_cast<size_t>(x) + c] = across_.Weights[across_.Offset[x] + t];
   }
 }
 
@@ -237,10 +255,18 @@ bool SharpScaler::RowChanged(const uint8_t* indices, int y) {
   uint8_t* last = lastIndices_.data() + static_cast<size_t>(y) * sourceWidth_;
   uint64_t* uses = rowUses_.data() + static_cast<size_t>(y) * 4;
   const uint8_t* row = indices + static_cast<size_t>(y) * sourceWidth_;
-  if (rowsValid_ && std::memcmp(last, row, sourceWidth_) == 0 &&
-      ((uses[0] & changedColours_[0]) | (uses[1] & changedColours_[1]) | (uses[2] & changedColours_[2]) |
-       (uses[3] & changedColours_[3])) == 0)
-    return false;
+  const bool coloursKept = rowsValid_ && ((uses[0] & changedColours_[0]) | (uses[1] & changedColours_[1]) |
+                                          (uses[2] & changedColours_[2]) | (uses[3] & changedColours_[3])) == 0;
+  // With its colours as they were, only the columns from the first changed pixel to the last
+  // are redone (and the output columns their taps reach).
+  int from = 0, to = sourceWidth_;
+  if (coloursKept) {
+    if (std::memcmp(last, row, sourceWidth_) == 0) return false;
+    while (last[from] == row[from]) ++from;
+    while (last[to - 1] == row[to - 1]) --to;
+  }
+  spanFrom_[y] = firstReached_[from];
+  spanTo_[y] = std::max(spanFrom_[y], lastReached_[to - 1] + 1);
   std::memcpy(last, row, sourceWidth_);
   renarrowed_[y] = 1;
   uses[0] = uses[1] = uses[2] = uses[3] = 0;
@@ -286,18 +312,39 @@ void SharpScaler::NarrowChangedRows(const uint8_t* indices, const uint32_t* colo
     const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
     if (!colourRow) continue;
     uint16_t* out = narrowed + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) narrowPixel(colourRow, x, out + 4 * x);
+    for (int x = spanFrom_[y]; x < spanTo_[y]; ++x) narrowPixel(colourRow, x, out + 4 * x);
   }
 }
 
-// Every pixel with the padded number of taps, a constant the compiler unrolls.
+// Every pixel with the padded number of taps, a constant the compiler unrolls: each tap's
+// source pixels gathered into a row of their own, then every byte of the output row mixed
+// from them in one loop of 16-bit steps (a byte times a share of 256, summed over shares that
+// add up to 256, fits), which the compiler does many at once.
 template <int Taps>
 void SharpScaler::NarrowPackedRows(const uint8_t* indices, const uint32_t* colours) {
+  const int width = outputWidth_, sourceHeight = sourceHeight_;
+  const size_t bytes = static_cast<size_t>(width) * 4;
   const uint16_t* firsts = paddedFirst_.data();
   const uint16_t* weights = paddedWeights_.data();
-  NarrowChangedRows(indices, colours, [firsts, weights](const uint32_t* colourRow, int x, uint16_t* out) {
-    NarrowPixel(colourRow + firsts[x], weights + static_cast<size_t>(x) * Taps, Taps, out);
-  });
+  uint32_t* gathered = gathered_.data();
+  uint16_t* narrowed = narrowed_.data();
+  for (int y = 0; y < sourceHeight; ++y) {
+    const uint32_t* colourRow = ColouredRowIfChanged(indices, colours, y);
+    if (!colourRow) continue;
+    const int spanFrom = spanFrom_[y], spanTo = spanTo_[y];
+    for (int x = spanFrom; x < spanTo; ++x) {
+      const uint32_t* source = colourRow + firsts[x];
+      for (int t = 0; t < Taps; ++t) gathered[static_cast<size_t>(t) * width + x] = source[t];
+    }
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(gathered);
+    uint16_t* out = narrowed + static_cast<size_t>(y) * bytes;
+    for (size_t i = 4 * static_cast<size_t>(spanFrom); i < 4 * static_cast<size_t>(spanTo); ++i) {
+      uint16_t sum = 0;
+      for (int t = 0; t < Taps; ++t)
+        sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(from[t * bytes + i] * weights[t * bytes + i]));
+      out[i] = sum;
+    }
+  }
 }
 
 // The same with each pixel's own number of taps: for shrinks below an eighth (a tiny window)
@@ -324,14 +371,22 @@ void SharpScaler::NarrowPacked(const uint8_t* indices, const uint32_t* colours) 
   }
 }
 
-// Whether output row `y` must be mixed again: the buffer holds the last frame's rows unless it
-// is another buffer than last time, and a row whose narrowed rows were all kept is as it was.
-bool SharpScaler::OutputRowChanged(int y, bool bufferKept) const {
+// Whether output row `y` must be mixed again, and its columns `from` to `to` - 1 that must:
+// the buffer holds the last frame's rows unless it is another buffer than last time, and a
+// row's columns are as they were where none of its narrowed rows was redone.
+bool SharpScaler::OutputRowChanged(int y, bool bufferKept, int& from, int& to) const {
+  from = 0;
+  to = outputWidth_;
   if (!bufferKept) return true;
   const int first = down_.First[y], count = down_.Count[y];
+  from = outputWidth_;
+  to = 0;
   for (int t = 0; t < count; ++t)
-    if (renarrowed_[first + t]) return true;
-  return false;
+    if (renarrowed_[first + t]) {
+      from = std::min(from, spanFrom_[first + t]);
+      to = std::max(to, spanTo_[first + t]);
+    }
+  return from < to;
 }
 
 void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch) {
@@ -340,22 +395,26 @@ void SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours, uint32_
   rowsValid_ = true;
   lastOutput_ = out;
   lastPitch_ = outPitch;
-  const int height = outputHeight_, values = outputWidth_ * 4;
+  const int height = outputHeight_;
+  const size_t values = static_cast<size_t>(outputWidth_) * 4;
   const uint16_t* narrowed = narrowed_.data();
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "channel 0 is the lowest byte in memory");
   written_.clear();
   for (int y = 0; y < height; ++y) {
-    if (!OutputRowChanged(y, kept)) continue;
-    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values, values,
-            down_.Weights.data() + down_.Offset[y], down_.Count[y],
-            reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch));
-    NoteWritten(y);
+    int from = 0, to = 0;
+    if (!OutputRowChanged(y, kept, from, to)) continue;
+    MixDown(narrowed + static_cast<size_t>(down_.First[y]) * values + 4 * static_cast<size_t>(from), values,
+            4 * (to - from), down_.Weights.data() + down_.Offset[y], down_.Count[y],
+            reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * outPitch + from));
+    NoteWritten(written_, y, from, to - from);
   }
 }
 
-void SharpScaler::NoteWritten(int y) {
-  if (!written_.empty() && written_.back().First + written_.back().Count == y) ++written_.back().Count;
-  else written_.push_back({y, 1});
+void SharpScaler::NoteWritten(std::vector<RowRun>& runs, int y, int x, int width) {
+  if (!runs.empty() && runs.back().First + runs.back().Count == y && runs.back().X == x && runs.back().Width == width)
+    ++runs.back().Count;
+  else
+    runs.push_back({y, 1, x, width});
 }
 
 void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
@@ -375,11 +434,12 @@ void SharpScaler::ScalePlanes(const uint8_t* indices, const uint32_t* colours, u
   const size_t plane = static_cast<size_t>(sourceHeight_) * width;
   written_.clear();
   for (int y = 0; y < outputHeight_; ++y) {
-    if (!OutputRowChanged(y, kept)) continue;
-    NoteWritten(y);
-    const size_t first = static_cast<size_t>(down_.First[y]) * width;
+    int from = 0, to = 0;
+    if (!OutputRowChanged(y, kept, from, to)) continue;
+    NoteWritten(written_, y, from, to - from);
+    const size_t first = static_cast<size_t>(down_.First[y]) * width + from;
     for (int c = 0; c < channels_; ++c)
-      MixDown(narrowed_.data() + c * plane + first, width, down_.Weights.data() + down_.Offset[y],
-              down_.Count[y], planes[c] + static_cast<size_t>(y) * pitches[c]);
+      MixDown(narrowed_.data() + c * plane + first, width, to - from, down_.Weights.data() + down_.Offset[y],
+              down_.Count[y], planes[c] + static_cast<size_t>(y) * pitches[c] + from);
   }
 }

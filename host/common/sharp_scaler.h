@@ -47,17 +47,23 @@ class SharpScaler {
   // one's handling of changed rows. Always starts over: call it when the taps change.
   void ConfigureTaps(int sourceWidth, int sourceHeight, ScaleTaps across, ScaleTaps down);
   // Four channels packed: `out` has `outPitch` pixels a row. The same buffer handed in again
-  // is taken to hold the last frame still, and only the rows that changed are written.
+  // is taken to hold the last frame still, and only what changed is written: the rows, and
+  // in them the columns, whose source pixels or colours changed.
   void Scale(const uint8_t* indices, const uint32_t* colours, uint32_t* out, int outPitch);
   // One plane per channel: `planes[c]` has `pitches[c]` bytes a row; kept planes as above.
   void ScalePlanes(const uint8_t* indices, const uint32_t* colours, uint8_t* const* planes,
                    const int* pitches);
 
-  // The output rows the last Scale or ScalePlanes wrote, as runs: a display that is handed
-  // only these has the whole picture.
+  // What the last Scale or ScalePlanes wrote, as runs of rows each written from column X on
+  // for Width columns (the columns whose source pixels changed, and the neighbours their
+  // taps reach): a display that is handed only these has the whole picture.
   struct RowRun {
     int First = 0, Count = 0;
+    int X = 0, Width = 0;
   };
+  // Row `y`, columns `x` to `x + width - 1`, noted in `runs`: the run above grows when it
+  // ends just above with the same columns.
+  static void NoteWritten(std::vector<RowRun>& runs, int y, int x, int width);
   const std::vector<RowRun>& WrittenRows() const { return written_; }
   // The buffer last written no longer holds that frame (it was replaced, or drawn over):
   // the next frame writes every row.
@@ -81,9 +87,8 @@ class SharpScaler {
   void PadTaps();
   bool RowChanged(const uint8_t* indices, int y);
   const uint32_t* ColouredRowIfChanged(const uint8_t* indices, const uint32_t* colours, int y);
-  bool OutputRowChanged(int y, bool bufferKept) const;
+  bool OutputRowChanged(int y, bool bufferKept, int& from, int& to) const;
   void CheckColours(const uint32_t* colours);
-  void NoteWritten(int y);
   void Setup(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, int channels, int factorX,
              int factorY, bool nearest);
   void Prepare();
@@ -93,7 +98,8 @@ class SharpScaler {
   bool nearest_ = false;
   ScaleTaps across_, down_;
   std::vector<uint16_t> paddedFirst_;   // across, every pixel with MaxCount taps
-  std::vector<uint16_t> paddedWeights_;
+  std::vector<uint16_t> paddedWeights_;  // tap by tap, each pixel's share once per byte
+  std::vector<uint32_t> gathered_;       // one row's source pixels, tap by tap
   std::vector<uint32_t> colourRow_;   // one source row through the colour table
   std::vector<uint16_t> narrowed_;    // every source row scaled across: channels x 256
   // What the narrowed rows were made from: rows that have not changed are not made again.
@@ -102,6 +108,10 @@ class SharpScaler {
   uint32_t lastColours_[256] = {};
   uint64_t changedColours_[4] = {};   // since the last frame
   std::vector<uint8_t> renarrowed_;   // per row: narrowed again this frame
+  std::vector<int> spanFrom_, spanTo_;  // per row narrowed again: the output columns redone
+  // Per source column: the first output column its taps reach, or any later one's (least
+  // from there on); the last, or any earlier one's (most up to there).
+  std::vector<int> firstReached_, lastReached_;
   const void* lastOutput_ = nullptr;  // the buffer the last frame went into
   int lastPitch_ = 0;
   bool rowsValid_ = false;

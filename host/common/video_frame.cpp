@@ -1,5 +1,6 @@
 #include "host/common/video_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -89,20 +90,39 @@ inline int LumaOf(int r, int g, int b) { return 16 + ((47 * r + 157 * g + 16 * b
 
 void VideoFrameConverter::ConvertScaled() {
   const PictureRect place = FitPictureRect(scaling_, indexed_->Width, indexed_->Height, width_, height_);
-  if (scaled_.empty()) scaled_.assign(static_cast<size_t>(width_) * height_, PackColour(0, 0, 0));
+  const bool fresh = scaled_.empty();
+  if (fresh) scaled_.assign(static_cast<size_t>(width_) * height_, PackColour(0, 0, 0));
   pictureScaler_.Configure(scaling_, indexed_->Width, indexed_->Height, place.Width, place.Height);
   pictureScaler_.Scale(indexed_->Pixels, rgb_, scaled_.data() + static_cast<size_t>(place.Y) * width_ + place.X,
                        width_);
-  if (pixels_ == VideoPixels::Bgr0) {
-    // 0xFFRRGGBB in memory order is blue, green, red, pad.
-    std::memcpy(frame_.data(), scaled_.data(), frame_.size());
+  // The first frame whole, borders and all; after it only what the scaler wrote again.
+  if (fresh) {
+    ConvertArea(0, 0, width_, height_);
     return;
   }
+  for (const SharpScaler::RowRun& run : pictureScaler_.WrittenRows())
+    ConvertArea(place.X + run.X, place.Y + run.First, place.X + run.X + run.Width, place.Y + run.First + run.Count);
+}
+
+// Columns `left` to `right` - 1 of rows `top` to `bottom` - 1 of the scaled frame into the
+// output frame, widened to whole 2x2 blocks for the half-size chroma.
+void VideoFrameConverter::ConvertArea(int left, int top, int right, int bottom) {
+  if (pixels_ == VideoPixels::Bgr0) {
+    // 0xFFRRGGBB in memory order is blue, green, red, pad.
+    for (int y = top; y < bottom; ++y)
+      std::memcpy(frame_.data() + (static_cast<size_t>(y) * width_ + left) * 4,
+                  scaled_.data() + static_cast<size_t>(y) * width_ + left, static_cast<size_t>(right - left) * 4);
+    return;
+  }
+  left &= ~1;
+  top &= ~1;
+  right = std::min(width_ & ~1, (right + 1) & ~1);
+  bottom = std::min(height_ & ~1, (bottom + 1) & ~1);
   uint8_t* luma = frame_.data();
   uint8_t* cb = luma + static_cast<size_t>(width_) * height_;
   uint8_t* cr = cb + static_cast<size_t>(width_ / 2) * (height_ / 2);
-  for (int y = 0; y < height_; y += 2)
-    for (int x = 0; x < width_; x += 2) {
+  for (int y = top; y < bottom; y += 2)
+    for (int x = left; x < right; x += 2) {
       int r = 0, g = 0, b = 0;
       for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {

@@ -35,6 +35,7 @@ class VideoFrameConverter {
  private:
   void BuildColours(const pc::DisplayView& view);
   void ConvertScaled();
+  void ConvertArea(int left, int top, int right, int bottom);
 
   Scaling scaling_ = Scaling::Sharp;
   PictureScaler pictureScaler_;   // for another scaler than the sharp one

@@ -22,7 +22,8 @@ SDL_Rect OverlayPlace(const SDL_Rect& picture, int width, int height, int& scale
 namespace {
 
 // The plain path: the shared scaler writes the picture into the window's own memory, in the
-// window's pixel format, and only the rows it wrote go to the display. The black borders are
+// window's pixel format, and only what it wrote (runs of rows, each within the columns that
+// changed) goes to the display. The black borders are
 // drawn only when the window's memory is new.
 class SurfacePresenter : public SdlPresenter {
  public:
@@ -82,9 +83,10 @@ class SurfacePresenter : public SdlPresenter {
         corner = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture.y) * pitch_ +
                  static_cast<size_t>(picture.x) * bytes;
         for (const SharpScaler::RowRun& run : scaler_.WrittenRows())
-          SDL_ConvertPixels(picture.w, run.Count, SDL_PIXELFORMAT_XRGB8888,
-                            staging_.data() + static_cast<size_t>(run.First) * picture.w, picture.w * 4,
-                            format_, corner + static_cast<size_t>(run.First) * pitch_, pitch_);
+          SDL_ConvertPixels(run.Width, run.Count, SDL_PIXELFORMAT_XRGB8888,
+                            staging_.data() + static_cast<size_t>(run.First) * picture.w + run.X, picture.w * 4,
+                            format_, corner + static_cast<size_t>(run.First) * pitch_ + static_cast<size_t>(run.X) * bytes,
+                            pitch_);
       }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -96,7 +98,7 @@ class SurfacePresenter : public SdlPresenter {
     }
     rects_.clear();
     for (const SharpScaler::RowRun& run : scaler_.WrittenRows())
-      rects_.push_back({picture.x, picture.y + run.First, picture.w, run.Count});
+      rects_.push_back({picture.x + run.X, picture.y + run.First, run.Width, run.Count});
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
@@ -241,8 +243,8 @@ class RendererPresenter : public SdlPresenter {
 
  private:
   // The monitor's look is the CPU's work on this path too: scaled into memory of our own
-  // (which keeps the last frame, so only changed rows are redone) and handed over as a
-  // texture of the picture's size.
+  // (which keeps the last frame, so only the changed parts of rows are redone) and handed
+  // over as a texture of the picture's size.
   void ShowOnCpu(const IndexedFrame& frame, const DacColours& colours, Scaling scaling, const SDL_Rect& picture) {
     if (!cpuPicture_ || cpuWidth_ != picture.w || cpuHeight_ != picture.h) {
       if (cpuPicture_) SDL_DestroyTexture(cpuPicture_);
@@ -257,8 +259,8 @@ class RendererPresenter : public SdlPresenter {
     cpuScaler_.Configure(scaling, frame.Width, frame.Height, picture.w, picture.h);
     cpuScaler_.Scale(frame.Pixels, colours.Table(), cpuPixels_.data(), picture.w);
     for (const SharpScaler::RowRun& run : cpuScaler_.WrittenRows()) {
-      const SDL_Rect rows{0, run.First, picture.w, run.Count};
-      SDL_UpdateTexture(cpuPicture_, &rows, cpuPixels_.data() + static_cast<size_t>(run.First) * picture.w,
+      const SDL_Rect rows{run.X, run.First, run.Width, run.Count};
+      SDL_UpdateTexture(cpuPicture_, &rows, cpuPixels_.data() + static_cast<size_t>(run.First) * picture.w + run.X,
                         picture.w * 4);
     }
     SDL_RenderCopy(renderer_, cpuPicture_, nullptr, &picture);

@@ -1,7 +1,7 @@
 // Puts the composed screen into the window: either straight into the window's own memory in
-// its own pixel format, handing the display only the rows that changed (the plain path), or
-// through an accelerated renderer on a graphics card. Which one is decided when the window
-// opens (renderer_choice.h).
+// its own pixel format, handing the display only the parts of rows that changed (the plain
+// path), or through an accelerated renderer on a graphics card. Which one is decided when the
+// window opens (renderer_choice.h).
 #pragma once
 
 #include <SDL.h>
