@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     const std::string clash = CheckOutputsApart({{"--save-run", options.SaveRun}},
                                                 {introFile.string(), settingsPath, RunningProgramPath().string()});
     if (!clash.empty()) {
-      std::fprintf(stderr, "rovuruva: %s\n", clash.c_str());
+      std::fprintf(stderr, "rovuruva: %s\n", ShownText(clash).c_str());
       return 2;
     }
     std::string reason;

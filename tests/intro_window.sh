@@ -51,6 +51,14 @@ for quoted in "--seed=$(printf '\033[31m7')" ""; do
   grep -qF -- "$expected" <<<"$out" || fail "escapes (${quoted:-settings}): not shown as $expected: $out"
   ! grep -q $'\033' <<<"$out" || fail "escapes (${quoted:-settings}): a raw ESC reached the terminal: $out"
 done
+# The same for the refusal of a saved run aimed at a file the window reads, named through a
+# link whose name holds the bytes.
+escaped_link="$work/escapes/$(printf '\033[32m')program"
+ln -s "$bin" "$escaped_link"
+out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME="$work/escapes" \
+      "$bin" --save-run "$escaped_link" 2>&1)
+grep -qF -- '\x1b[32mprogram is ' <<<"$out" || fail "escapes (--save-run): not shown as \\x1b[32m: $out"
+! grep -q $'\033' <<<"$out" || fail "escapes (--save-run): a raw ESC reached the terminal: $out"
 
 # 2. A display of our own.
 if ! command -v Xvfb >/dev/null; then
