@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string reason;
+    savedRun.NeverWait();  // a FIFO nothing reads would hold the window up before it opens
     if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) || !savedRun.Open(options.SaveRun, reason)) {
       std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
       return 2;
