@@ -150,7 +150,7 @@ TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportBackInTextMode) {
       {"a device", [](const std::string& exe) { symlink("/dev/zero", exe.c_str()); }, 5,
        named + "it is a device, not a file"},
       {"a link in a loop", [](const std::string& exe) { symlink("ROVURUVA.EXE", exe.c_str()); }, 5,
-       named + "cannot read it: Too many levels of symbolic links"},
+       "rovuruva-capture: cannot read " + Exe() + ": Too many levels of symbolic links"},
       // A file that is there but will not do is the intro's own business.
       {"empty", [](const std::string& exe) { WriteBytes(exe, {}); }, 100, ""},
       {"five bytes", [](const std::string& exe) { WriteBytes(exe, {'M', 'Z', 0x10, 0, 1}); }, 100, ""},
@@ -188,7 +188,7 @@ TEST_F(FaultFolder, AnUnreadableFileEndsInError5) {
   ASSERT_TRUE(run.Exited);
   EXPECT_EQ(run.ExitCode, 5) << run.Err;
   EXPECT_EQ(CountOf(run.Out, "Runtime error 005 at 1C4E:"), 1) << run.Out;
-  EXPECT_EQ(run.Err, "rovuruva-capture: " + Exe() + ": cannot read it: Permission denied\n");
+  EXPECT_EQ(run.Err, "rovuruva-capture: cannot read " + Exe() + ": Permission denied\n");
 }
 
 // A file the header or the resource area of which does not hold up: the loads report their

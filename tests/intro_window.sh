@@ -136,7 +136,7 @@ cp "$intro/ROVURUVA.EXE" "$work/unreadable/" && chmod 000 "$work/unreadable/ROVU
 drop=()
 [ "$(id -u)" -ne 0 ] || drop=(setpriv --bounding-set -dac_override,-dac_read_search)
 error_case "unreadable ROVURUVA.EXE" "$work/unreadable" 5 \
-  "^rovuruva: $work/unreadable/ROVURUVA.EXE: cannot read it: Permission denied$" "${drop[@]}" "$bin"
+  "^rovuruva: cannot read $work/unreadable/ROVURUVA.EXE: Permission denied$" "${drop[@]}" "$bin"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -122,7 +122,9 @@ std::string UnreadableProgramHint(const std::string& tool, const DosFolder& fold
   // links in the file's place is named as well as a file without the right to read it.
   const InputFile file = ReadInputFirstLine((folder.Folder / DosProgramName).string());
   if (file.Read() || file.Result == InputFile::Outcome::Missing) return "";
-  return tool + ": " + (folder.Folder / DosProgramName).string() + ": " + file.Reason;
+  const std::string name = (folder.Folder / DosProgramName).string(), unread = "cannot read it";
+  if (file.Reason.rfind(unread, 0) == 0) return tool + ": cannot read " + name + file.Reason.substr(unread.size());
+  return tool + ": " + name + ": " + file.Reason;
 }
 
 void ReportMissingProgram(const std::string& tool, const DosFolder& folder, int exitCode) {

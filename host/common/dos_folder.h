@@ -46,8 +46,9 @@ std::filesystem::path RunningProgramPath();
 std::string MissingProgramHint(const std::string& tool, const DosFolder& folder);
 
 // The one line for standard error after a run that ended in error 5 (access denied): the
-// file and why it cannot be read ("cannot read it: Permission denied", "it is a folder, not a
-// file", a FIFO, a device), or "" when it can be read now (the error was about something else).
+// file and why it cannot be read ("cannot read FILE: Permission denied", "FILE: it is a
+// folder, not a file", a FIFO, a device), or "" when it can be read now (the error was about
+// something else).
 std::string UnreadableProgramHint(const std::string& tool, const DosFolder& folder);
 
 // After a run that ended with `exitCode`: the hint on standard error when one is due (after
