@@ -123,11 +123,13 @@ int main(int argc, char** argv) {
   WindowRuns runs(*window);
   int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
   if (window->SignalExitCode() != 0) exitCode = window->SignalExitCode();
-  // However the window ended: the run as it showed it.
+  // However the window ended: the run as it showed it, judged again first, as what has the
+  // name now may be a file somebody put there while the window ran.
   if (savedRun.IsOpen()) {
     const std::string text = viewer.RunText();
     std::string reason;
-    if (!savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
+    if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) ||
+        !savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
       std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
       if (exitCode == 0) exitCode = 1;
     }
