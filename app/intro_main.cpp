@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                  "rovuruva: cannot open a window: %s\n"
                  "The intro needs a display (X11 or Wayland). Without one, rovuruva-capture\n"
                  "renders it: for example rovuruva-capture --press esc@900 --shot 400:shot.png\n",
-                 why.c_str());
+                 ShownText(why).c_str());
     return 1;
   }
 
