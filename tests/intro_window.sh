@@ -40,8 +40,8 @@ for runtime in "XDG_RUNTIME_DIR=$work" "-u XDG_RUNTIME_DIR"; do
 done
 
 # What the window quotes of an argument, its settings file or a variable (through the window
-# library's reasons) reaches the terminal with the
-# control bytes written out: no title change, no colours.
+# library's reasons) reaches the terminal with the control bytes written out: no title change,
+# no colours.
 mkdir -p "$work/escapes/rovuruva"
 printf '\033]0;owned\007 = 1\n' >"$work/escapes/rovuruva/rovuruva.conf"
 for quoted in "--seed=$(printf '\033[31m7')" ""; do
