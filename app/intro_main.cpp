@@ -84,10 +84,11 @@ int main(int argc, char** argv) {
     const std::string clash = CheckOutputsApart({{"--save-run", options.SaveRun}},
                                                 {introFile.string(), settingsPath, RunningProgramPath().string()});
     if (!clash.empty()) {
-      std::fprintf(stderr, "rovuruva: %s\n", clash.c_str());
+      std::fprintf(stderr, "rovuruva: %s\n", ShownText(clash).c_str());
       return 2;
     }
     std::string reason;
+    savedRun.NeverWait();  // a FIFO nothing reads would hold the window up before it opens
     if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) || !savedRun.Open(options.SaveRun, reason)) {
       std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
       return 2;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
                  "rovuruva: cannot open a window: %s\n"
                  "The intro needs a display (X11 or Wayland). Without one, rovuruva-capture\n"
                  "renders it: for example rovuruva-capture --press esc@900 --shot 400:shot.png\n",
-                 why.c_str());
+                 ShownText(why).c_str());
     return 1;
   }
 
@@ -123,13 +124,15 @@ int main(int argc, char** argv) {
   int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
   const int signalCode = window->SignalExitCode();
   if (signalCode != 0) exitCode = signalCode;
-  // However the window ended: the run as it showed it. A run that could not be kept is a
-  // failure, and it wins over a clean end and over a signal's end alike (exit 1); an error
-  // of the intro's own keeps its code, said first.
+  // However the window ended: the run as it showed it, judged again first, as what has the
+  // name now may be a file somebody put there while the window ran. A run that could not be
+  // kept is a failure, and it wins over a clean end and over a signal's end alike (exit 1);
+  // an error of the intro's own keeps its code, said first.
   if (savedRun.IsOpen()) {
     const std::string text = viewer.RunText();
     std::string reason;
-    if (!savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
+    if (!RunFileTargetAllowed(options.SaveRun, introFile, reason) ||
+        !savedRun.Write(text.data(), text.size(), reason) || !savedRun.Commit(reason)) {
       std::fprintf(stderr, "rovuruva: --save-run: %s\n", ShownText(reason).c_str());
       if (exitCode == 0 || exitCode == signalCode) exitCode = 1;
     }

@@ -37,6 +37,7 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/stop_requests_posix.cpp
   ${host}/common/stop_requests_windows.cpp
   ${host}/common/subtitles.cpp
+  ${host}/common/system_errors_windows.cpp
   ${host}/common/terminal_dump.cpp
   ${host}/common/text_raster.cpp
   ${host}/common/time_text.cpp

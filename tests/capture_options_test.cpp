@@ -221,7 +221,7 @@ TEST(CaptureCommandLine, AnOutputThatNeedsAnEndIsRefusedWhenNothingEndsTheRun) {
       {{"--video", "a.mp4"}, "--video"},         {{"--video", "a.gif"}, "--video"},
       {{"--wav", "a.wav"}, "--wav"},             {{"--trace", "a.jsonl"}, "--trace"},
       {{"--text", "a.bin"}, "--text"},           {{"--subtitles", "a.srt"}, "--subtitles"},
-      {{"--shot", "end:a.png"}, "--shot end:FILE"},
+      {{"--shot", "end:a.png"}, "--shot end:FILE"}, {{"--shot", "100:a.png"}, "--shot N:FILE"},
   };
   const struct {
     std::vector<std::string> Ending;
@@ -252,12 +252,9 @@ TEST(CaptureCommandLine, AnOutputThatNeedsAnEndIsRefusedWhenNothingEndsTheRun) {
                                   " with --until never needs --stop-after N or --press esc@N: nothing else ends the run");
       }
     }
-  // What a run takes on its way, or no output at all, is no reason to refuse it.
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--until", "never"}, {"--until", "never", "--shot", "100:a.png"}}) {
-    SCOPED_TRACE(Joined(arguments));
-    EXPECT_EQ(ReadCaptureCommandLine(arguments).What, Action::Run);
-  }
+  // No output at all is no reason to refuse it. A shot at a retrace is taken on the way but
+  // put in place only when the run ends: without an end it would never be there.
+  EXPECT_EQ(ReadCaptureCommandLine({"--until", "never"}).What, Action::Run);
 }
 
 // Two times fall in their frames before anything runs: a stretch between two in one frame

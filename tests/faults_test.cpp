@@ -153,15 +153,26 @@ TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportBackInTextMode) {
     const char* name;
     std::function<void(const std::string& exe)> make;
     int code;
+    std::string hint;  // the host's one line after the report, "" for none
   };
+  const std::string missing = "rovuruva-capture: ROVURUVA.EXE is not in " + dir_ +
+                              " (ROVURUVA_DIR); point ROVURUVA_DIR at the folder that holds it";
+  const std::string named = "rovuruva-capture: " + Exe() + ": ";
   const std::vector<Case> cases = {
-      {"missing", [](const std::string&) {}, 2},
-      {"a link to nothing", [](const std::string& exe) { symlink("nowhere.exe", exe.c_str()); }, 2},
-      {"a directory", [](const std::string& exe) { fs::create_directory(exe); }, 5},
+      {"missing", [](const std::string&) {}, 2, missing},
+      {"a link to nothing", [](const std::string& exe) { symlink("nowhere.exe", exe.c_str()); }, 2, missing},
+      // What stands in the file's place is named: it is why the intro could not open it.
+      {"a directory", [](const std::string& exe) { fs::create_directory(exe); }, 5, named + "it is a folder, not a file"},
       // A pipe would hold a plain open up for ever; it is refused as DOS refuses a device.
-      {"a pipe", [](const std::string& exe) { mkfifo(exe.c_str(), 0644); }, 5},
-      {"empty", [](const std::string& exe) { WriteBytes(exe, {}); }, 100},
-      {"five bytes", [](const std::string& exe) { WriteBytes(exe, {'M', 'Z', 0x10, 0, 1}); }, 100},
+      {"a pipe", [](const std::string& exe) { mkfifo(exe.c_str(), 0644); }, 5,
+       named + "it is a FIFO (a named pipe), not a file"},
+      {"a device", [](const std::string& exe) { symlink("/dev/zero", exe.c_str()); }, 5,
+       named + "it is a device, not a file"},
+      {"a link in a loop", [](const std::string& exe) { symlink("ROVURUVA.EXE", exe.c_str()); }, 5,
+       "rovuruva-capture: cannot read " + Exe() + ": Too many levels of symbolic links"},
+      // A file that is there but will not do is the intro's own business.
+      {"empty", [](const std::string& exe) { WriteBytes(exe, {}); }, 100, ""},
+      {"five bytes", [](const std::string& exe) { WriteBytes(exe, {'M', 'Z', 0x10, 0, 1}); }, 100, ""},
   };
   for (const char* card : {static_cast<const char*>(nullptr), "ULTRASND"}) {
     for (const Case& c : cases) {
@@ -180,11 +191,9 @@ TEST_F(FaultFolder, AFileThatCannotBeReadEndsInTheReportBackInTextMode) {
       EXPECT_TRUE(MusicStatuses(run.Trace).empty());
       // Left behind: the text mode, with the report at its top left.
       EXPECT_EQ(TextRow(run.Text, 0).rfind(report, 0), 0u) << TextRow(run.Text, 0);
-      // Without the file the host says where it looked, in one line; a file that is there
-      // but will not do is the intro's own business.
-      const std::string hint = "rovuruva-capture: ROVURUVA.EXE is not in " + dir_ + " (ROVURUVA_DIR)";
-      EXPECT_EQ(CountOf(run.Err, hint), c.code == 2 ? 1 : 0) << run.Err;
-      EXPECT_EQ(CountOf(run.Err, "\n"), c.code == 2 ? 1 : 0) << run.Err;
+      // Without the file the host says where it looked, in one line; with something else in
+      // its place, what that is.
+      EXPECT_EQ(run.Err, c.hint.empty() ? "" : c.hint + "\n");
     }
   }
 }
@@ -197,6 +206,7 @@ TEST_F(FaultFolder, AnUnreadableFileEndsInError5) {
   ASSERT_TRUE(run.Exited);
   EXPECT_EQ(run.ExitCode, 5) << run.Err;
   EXPECT_EQ(CountOf(run.Out, "Runtime error 005 at 1C4E:"), 1) << run.Out;
+  EXPECT_EQ(run.Err, "rovuruva-capture: cannot read " + Exe() + ": Permission denied\n");
 }
 
 // A file the header or the resource area of which does not hold up: the loads report their

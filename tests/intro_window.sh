@@ -39,8 +39,9 @@ for runtime in "XDG_RUNTIME_DIR=$work" "-u XDG_RUNTIME_DIR"; do
   echo "no display ($runtime): exit $rc, $(wc -l <<<"$out") lines"
 done
 
-# What the window quotes of an argument or of its settings file reaches the terminal with the
-# control bytes written out: no title change, no colours.
+# What the window quotes of an argument, its settings file or a variable (through the window
+# library's reasons) reaches the terminal with the control bytes written out: no title change,
+# no colours.
 mkdir -p "$work/escapes/rovuruva"
 printf '\033]0;owned\007 = 1\n' >"$work/escapes/rovuruva/rovuruva.conf"
 for quoted in "--seed=$(printf '\033[31m7')" ""; do
@@ -51,6 +52,18 @@ for quoted in "--seed=$(printf '\033[31m7')" ""; do
   grep -qF -- "$expected" <<<"$out" || fail "escapes (${quoted:-settings}): not shown as $expected: $out"
   ! grep -q $'\033' <<<"$out" || fail "escapes (${quoted:-settings}): a raw ESC reached the terminal: $out"
 done
+# The same for the refusal of a saved run aimed at a file the window reads, named through a
+# link whose name holds the bytes.
+escaped_link="$work/escapes/$(printf '\033[32m')program"
+ln -s "$bin" "$escaped_link"
+out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME="$work/escapes" \
+      "$bin" --save-run "$escaped_link" 2>&1)
+grep -qF -- '\x1b[32mprogram is ' <<<"$out" || fail "escapes (--save-run): not shown as \\x1b[32m: $out"
+! grep -q $'\033' <<<"$out" || fail "escapes (--save-run): a raw ESC reached the terminal: $out"
+# And for the video driver a variable names, which the library's own reason quotes.
+out=$(cd "$intro" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$(printf 'no\033[33mdriver')" "$bin" --no-config 2>&1)
+grep -qF -- 'no\x1b[33mdriver' <<<"$out" || fail "escapes (SDL_VIDEODRIVER): not shown as \\x1b[33m: $out"
+! grep -q $'\033' <<<"$out" || fail "escapes (SDL_VIDEODRIVER): a raw ESC reached the terminal: $out"
 
 # 2. A display of our own.
 if ! command -v Xvfb >/dev/null; then
@@ -60,6 +73,16 @@ fi
 start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
 export ULTRASND=1
+
+# The audio driver a variable names, quoted by the line that the run goes on silent: its
+# control bytes written out too.
+(cd "$intro" && SDL_AUDIODRIVER="$(printf 'no\033[34maudio')" exec "$bin" --no-config) >"$work/out" 2>&1 &
+silent=$!
+for _ in $(seq 200); do grep -q "runs silent" "$work/out" && break; sleep 0.05; done
+kill "$silent" 2>/dev/null
+wait "$silent" 2>/dev/null
+grep -qF -- 'no\x1b[34maudio' "$work/out" || fail "escapes (SDL_AUDIODRIVER): not shown as \\x1b[34m: $(cat "$work/out")"
+! grep -q $'\033' "$work/out" || fail "escapes (SDL_AUDIODRIVER): a raw ESC reached the terminal: $(cat -v "$work/out")"
 
 # Starts the intro, waits `delay` seconds, sends `signal`, and checks code and time to exit.
 signal_case() {

@@ -14,6 +14,12 @@
 #include "host/headless/temp_folder.h"
 #include "host/sdl/saved_run.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -135,5 +141,42 @@ TEST(SavedRun, AnF2RunNeverReplacesWhatHasItsName) {
     EXPECT_FALSE(fs::exists(root / "nowhere.txt")) << "a dangling link is not written through";
   }
 }
+
+#ifndef _WIN32
+// A FIFO takes a saved run only while something reads it: the window makes its file before
+// it opens, and a FIFO nobody reads would hold it up there without a word, for good. One that
+// something reads is opened once, so that the reader never sees an end before the run.
+TEST(SavedRun, AFifoIsTakenOnlyWhileSomethingReadsIt) {
+  TempFolder folder;
+  std::string why;
+  ASSERT_TRUE(folder.Make("rovuruva-saved-run", why)) << why;
+  const fs::path root = folder.Path();
+  const fs::path fifo = root / "run.fifo", intro = root / "ROVURUVA.EXE";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // As the window does with --save-run: the target judged, then made (without waiting).
+  auto make = [&](OutputFile& file, std::string& reason) {
+    file.NeverWait();
+    return RunFileTargetAllowed(fifo.string(), intro, reason) && file.Open(fifo.string(), reason);
+  };
+  std::string reason;
+  {
+    OutputFile file;
+    EXPECT_FALSE(make(file, reason));
+    EXPECT_EQ(reason, "cannot write " + fifo.string() + ": it is a FIFO (a named pipe) that nothing reads");
+  }
+  // With a reader there, the run goes through it.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string run = "rovuruva-run 1\nseed 7\ncard gus\n";
+  reason.clear();
+  OutputFile file;
+  EXPECT_TRUE(make(file, reason) && file.Write(run.data(), run.size(), reason) && file.Commit(reason)) << reason;
+  char got[64] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), static_cast<ssize_t>(run.size()));
+  EXPECT_EQ(std::string(got), run);
+  close(reader);
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "left as it was";
+}
+#endif
 
 }  // namespace

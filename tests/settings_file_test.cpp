@@ -316,6 +316,43 @@ TEST(SettingsFile, WhatTheViewerChangedIsAllThatIsWrittenBack) {
   EXPECT_EQ(ChangedSettings(start, fullscreen), toFullscreen);
 }
 
+// A window the desktop made smaller or larger than --window takes (a window manager needs
+// not heed the least size, and none bounds the largest) is kept as the nearest size the file
+// takes: what is written reads back on the next start without a damaged line.
+TEST(SettingsFile, AWindowSizeOutsideWhatTheFileTakesIsKeptAsTheNearestOneItTakes) {
+  const struct {
+    int Width, Height;      // at the end
+    int KeptW, KeptH;       // what is written
+  } cases[] = {
+      {320, 240, 320, 240},     {319, 240, 320, 240},     {320, 239, 320, 240},   {200, 150, 320, 240},
+      {7680, 5760, 7680, 5760}, {7681, 5760, 7680, 5760}, {7680, 5761, 7680, 5760}, {8000, 100, 7680, 240},
+      {1, 1, 320, 240},         {1024, 768, 1024, 768},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+    Settings start, end;
+    start.Width = 960;
+    start.Height = 720;
+    end.Width = c.Width;
+    end.Height = c.Height;
+    const Settings changed = ChangedSettings(start, end);
+    EXPECT_EQ(changed.Width, c.KeptW);
+    EXPECT_EQ(changed.Height, c.KeptH);
+    std::vector<std::string> faults;
+    const Settings read = ParseSettings(MergeSettings("scaler = crt\n", changed), "rovuruva.conf", faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(read.Width, c.KeptW);
+    EXPECT_EQ(read.Height, c.KeptH);
+  }
+  // Kept as the nearest, a size the start had already is no change.
+  Settings least, smaller;
+  least.Width = 320;
+  least.Height = 240;
+  smaller.Width = 200;
+  smaller.Height = 150;
+  EXPECT_EQ(ChangedSettings(least, smaller), Settings{});
+}
+
 std::string Text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

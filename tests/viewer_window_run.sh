@@ -176,4 +176,19 @@ for signal in TERM INT HUP; do
   grep -q -- "^rovuruva: --save-run: " "$work/out" || fail "SIG$signal with the run not kept: no line says so: $(cat "$work/out")"
   echo "SIG$signal with the run not kept: exit $rc"
 done
+# 5. A file somebody puts under the name while the window runs is theirs: the end leaves it as
+# it is, in one line, and no temporary file stays beside it.
+start_viewer --save-run "$work/taken-later.txt" && {
+  echo "somebody's notes" >"$work/taken-later.txt"
+  kill -TERM "$viewer"
+  wait "$viewer"
+  rc=$?
+  viewer=""
+  [ "$rc" -eq 1 ] || fail "taken later: exit $rc, not 1"
+  [ "$(cat "$work/taken-later.txt")" = "somebody's notes" ] || fail "taken later: replaced by $(cat "$work/taken-later.txt")"
+  grep -qx "rovuruva: --save-run: $work/taken-later.txt is there and is not a run file; it is left as it is" "$work/out" ||
+    fail "taken later: not the one line: $(cat "$work/out")"
+  ls -A "$work" | grep -q part && fail "taken later: a temporary file was left: $(ls -A "$work")"
+  echo "taken later: left as it is"
+}
 end_window_test

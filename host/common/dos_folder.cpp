@@ -1,11 +1,10 @@
 #include "host/common/dos_folder.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
+#include "host/common/input_file.h"
 #include "host/common/option_text.h"
 #include "pc/pc.h"
 
@@ -119,19 +118,13 @@ std::string MissingProgramHint(const std::string& tool, const DosFolder& folder)
 }
 
 std::string UnreadableProgramHint(const std::string& tool, const DosFolder& folder) {
-  if (!folder.Found) return "";
-  const fs::path file = folder.Folder / DosProgramName;
-#ifdef _WIN32
-  FILE* opened = _wfopen(file.c_str(), L"rb");
-#else
-  FILE* opened = std::fopen(file.c_str(), "rb");
-#endif
-  const int error = errno;
-  if (opened) {
-    std::fclose(opened);
-    return "";
-  }
-  return tool + ": cannot read " + file.string() + ": " + std::strerror(error);
+  // Looked at as every input is, without waiting: a folder, a FIFO, a device or a loop of
+  // links in the file's place is named as well as a file without the right to read it.
+  const InputFile file = ReadInputFirstLine((folder.Folder / DosProgramName).string());
+  if (file.Read() || file.Result == InputFile::Outcome::Missing) return "";
+  const std::string name = (folder.Folder / DosProgramName).string(), unread = "cannot read it";
+  if (file.Reason.rfind(unread, 0) == 0) return tool + ": cannot read " + name + file.Reason.substr(unread.size());
+  return tool + ": " + name + ": " + file.Reason;
 }
 
 void ReportMissingProgram(const std::string& tool, const DosFolder& folder, int exitCode) {

@@ -45,9 +45,10 @@ std::filesystem::path RunningProgramPath();
 // when the file was found (a later error 2 is the intro's own business).
 std::string MissingProgramHint(const std::string& tool, const DosFolder& folder);
 
-// The one line for standard error after a run that ended in error 5 (access denied) with the
-// file there: the file and the system's reason it cannot be read ("Permission denied"), or ""
-// when it can be read now (the error was about something else).
+// The one line for standard error after a run that ended in error 5 (access denied): the
+// file and why it cannot be read ("cannot read FILE: Permission denied", "FILE: it is a
+// folder, not a file", a FIFO, a device), or "" when it can be read now (the error was about
+// something else).
 std::string UnreadableProgramHint(const std::string& tool, const DosFolder& folder);
 
 // After a run that ended with `exitCode`: the hint on standard error when one is due (after

@@ -4,23 +4,8 @@
 
 #include <cerrno>
 
+#include "host/common/system_errors.h"
 #include "pc/wide_text.h"
-
-namespace {
-
-int ErrnoFor(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
-    default: return EIO;
-  }
-}
-
-}  // namespace
 
 InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
   InputFile file;
@@ -36,7 +21,7 @@ InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
       file.Result = InputFile::Outcome::Folder;
       file.Reason = "it is a folder, not a file";
     } else {
-      const int code = ErrnoFor(error);
+      const int code = ErrnoFromWindowsError(error);
       file.Result = code == ENOENT ? InputFile::Outcome::Missing : InputFile::Outcome::Refused;
       file.Reason = CannotReadWords(code);
     }
@@ -49,7 +34,7 @@ InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
     file.Reason = "it is a device or a pipe, not a file";
   } else if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &size)) {
     file.Result = InputFile::Outcome::Refused;
-    file.Reason = CannotReadWords(ErrnoFor(GetLastError()));
+    file.Reason = CannotReadWords(ErrnoFromWindowsError(GetLastError()));
   } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     file.Result = InputFile::Outcome::Folder;
     file.Reason = "it is a folder, not a file";
@@ -61,7 +46,7 @@ InputFile ReadPlainFile(const std::string& path, size_t limit, bool firstLine) {
     ReadOpenedFile(file, limit, firstLine, [handle](char* to, size_t n, int& error) -> long long {
       DWORD got = 0;
       if (ReadFile(handle, to, static_cast<DWORD>(n), &got, nullptr)) return got;
-      error = ErrnoFor(GetLastError());
+      error = ErrnoFromWindowsError(GetLastError());
       return -1;
     });
   }

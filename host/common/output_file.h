@@ -37,6 +37,10 @@ class OutputFile {
   // For a file that must survive a crash soon after (the settings): Commit then has the
   // system write it to the disk before the rename, and the folder's entry after it.
   void SyncOnCommit() { sync_ = true; }
+  // For a file made long before it is written (the window's --save-run, made at the start):
+  // a FIFO that nothing reads is refused at Open rather than waited on (opening one to write
+  // waits until something reads it). Windows' pipes never wait: nothing to do there.
+  void NeverWait() { neverWait_ = true; }
   // Removes what was written (for a device, nothing to remove).
   void Discard();
 
@@ -62,4 +66,5 @@ class OutputFile {
   bool committed_ = false;
   bool seekable_ = true;
   bool sync_ = false;
+  bool neverWait_ = false;
 };

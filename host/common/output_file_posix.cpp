@@ -21,6 +21,26 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   // the output leaves the process's own open.
   const bool toStandardOutput = IsStandardOutput(path);
   direct_ = toStandardOutput || (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode));
+  if (direct_ && !toStandardOutput && neverWait_ && S_ISFIFO(info.st_mode)) {
+    // Opened to write without waiting, a FIFO that nothing reads says so (ENXIO) at once;
+    // one that something reads is then written as any other stream.
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      reason = errno == ENXIO ? "cannot write " + path_ + ": it is a FIFO (a named pipe) that nothing reads"
+                              : Failure("write", errno);
+      return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    stream_ = fdopen(fd, "wb");
+    if (!stream_) {
+      reason = Failure("write", errno);
+      close(fd);
+      return false;
+    }
+    seekable_ = false;
+    working_ = path;
+    return true;
+  }
   if (direct_) {
     const int copy = toStandardOutput ? dup(STDOUT_FILENO) : -1;
     stream_ = toStandardOutput ? (copy < 0 ? nullptr : fdopen(copy, "wb")) : std::fopen(path.c_str(), "wb");

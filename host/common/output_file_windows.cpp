@@ -9,6 +9,7 @@
 #include <random>
 
 #include "host/common/stale_files.h"
+#include "host/common/system_errors.h"
 #include "pc/wide_text.h"
 
 namespace {
@@ -24,19 +25,6 @@ bool IsDevice(const std::string& path) {
   for (const char* device : {"NUL", "CON", "PRN", "AUX", "CONOUT$"})
     if (name == device) return true;
   return false;
-}
-
-int ErrnoFor(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    default: return EIO;
-  }
 }
 
 }  // namespace
@@ -98,13 +86,13 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     }
     return true;
   }
-  reason = Failure("write", ErrnoFor(error));
+  reason = Failure("write", ErrnoFromWindowsError(error));
   return false;
 }
 
 int OutputFile::MoveIntoPlace(const std::string& from, const std::string& to) {
   if (MoveFileExW(pc::WideFromUtf8(from).c_str(), pc::WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-  return ErrnoFor(GetLastError());
+  return ErrnoFromWindowsError(GetLastError());
 }
 
 int OutputFile::SyncToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0 ? 0 : errno; }

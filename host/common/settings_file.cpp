@@ -1,5 +1,6 @@
 #include "host/common/settings_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -173,7 +174,13 @@ std::string MergeSettings(const std::string& text, const Settings& changes) {
   return merged + added;
 }
 
-Settings ChangedSettings(const Settings& atStart, const Settings& atEnd) {
+Settings ChangedSettings(const Settings& atStart, const Settings& endAsItWas) {
+  // A window the desktop sized past what the file takes is kept as the nearest it takes.
+  Settings atEnd = endAsItWas;
+  if (atEnd.Width && atEnd.Height) {
+    atEnd.Width = std::clamp(*atEnd.Width, MinimumWindowWidth, MaximumWindowWidth);
+    atEnd.Height = std::clamp(*atEnd.Height, MinimumWindowHeight, MaximumWindowHeight);
+  }
   Settings changed;
   if (atEnd.Card && atEnd.Card != atStart.Card) changed.Card = atEnd.Card;
   if (atEnd.Volume && atEnd.Volume != atStart.Volume) changed.Volume = atEnd.Volume;

@@ -51,7 +51,8 @@ std::string FormatSettings(const Settings& settings);
 std::string MergeSettings(const std::string& text, const Settings& changes);
 
 // What the viewer changed during a run: each value set at the end that differs from the
-// value at the start. What the command line gave for the run alone is not in it.
+// value at the start. What the command line gave for the run alone is not in it. A window
+// size past the limits above (the desktop may make one) counts as the nearest within them.
 Settings ChangedSettings(const Settings& atStart, const Settings& atEnd);
 
 // What the file keeps after a run: the file's settings with ChangedSettings taken over them.

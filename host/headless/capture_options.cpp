@@ -20,7 +20,7 @@ constexpr const char* Usage =
     "and ends with the credits.\n"
     "  --until end|never end: as above (the default); never: no Esc of its own, the last\n"
     "                    page stays until --press or --stop-after ends the run (which\n"
-    "                    --video, --wav, --trace, --text, --subtitles and --shot end: need)\n"
+    "                    --video, --wav, --trace, --text, --subtitles and --shot need)\n"
     "  --press KEY@N     deliver KEY (esc, space, enter or a letter, in any case) right after\n"
     "                    the N-th retrace (0: before the first); released 4 retraces later\n"
     "  --stop-after N    end the run after N retraces, with exit code 0\n"
@@ -179,8 +179,9 @@ bool NothingEnds(const CaptureOptions& o) {
 
 // The first output (as its option names it) that a run nothing ends would never finish: the
 // sound and the trace grow with it until the disk is full, the video's sound track too, and
-// the text, the subtitles and the last screen wait for an end that never comes. A shot at a
-// retrace is taken on the way. "" when the run ends, or when it asks for none of them.
+// the text, the subtitles and the last screen wait for an end that never comes, and so do the
+// shots at a retrace: taken on the way, each is put in place only when the run ends. "" when
+// the run ends, or when it asks for none of them.
 std::string EndlessOutput(const CaptureOptions& o) {
   if (!NothingEnds(o)) return "";
   const std::pair<const std::string*, const char*> outputs[] = {
@@ -189,7 +190,7 @@ std::string EndlessOutput(const CaptureOptions& o) {
   };
   for (const auto& [path, option] : outputs)
     if (!path->empty()) return option;
-  return "";
+  return o.Shots.empty() ? "" : "--shot N:FILE";
 }
 
 // What the options ask for together; "" when they agree.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/common/frame_clock.h"
+#include "host/common/option_text.h"
 #include "host/common/pc_keys.h"
 #include "host/common/stop_requests.h"
 #include "host/sdl/sdl_audio.h"
@@ -21,7 +22,7 @@ const std::chrono::steady_clock::time_point ProgramStart = std::chrono::steady_c
 
 // SDL's own messages: its errors reach the user as one line each, the rest stays quiet.
 void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
-  if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", message);
+  if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", ShownText(message).c_str());
 }
 
 constexpr int InitialWidth = 960;
@@ -267,7 +268,8 @@ void SdlHost::OpenAudio() {
   // Once, in one line: the run goes on silent.
   if (!audioOpen_ && !audioFailureTold_) {
     audioFailureTold_ = true;
-    std::fprintf(stderr, "rovuruva: no sound, the intro runs silent: %s\n", SDL_GetError());
+    // The library's reason may quote a variable's value (SDL_AUDIODRIVER's): written out.
+    std::fprintf(stderr, "rovuruva: no sound, the intro runs silent: %s\n", ShownText(SDL_GetError()).c_str());
   }
 }
 
