@@ -319,3 +319,15 @@ export async function launchEngine(name) {
     },
   };
 }
+
+// Opens the intro's page from `server` (serve.mjs, with the preludes named) in `engine` and
+// waits until it is ready for its start: the page, its problems() and all.
+// `prelude`: the name of the script the server puts first in the page (WatchErrors in it).
+export async function openIntro(engine, server, query, { prelude = 'watch', viewport } = {}) {
+  const page = await engine.newPage(viewport);
+  await page.goto(`http://127.0.0.1:${server.address().port}/with/${prelude}/index.html?${query}`);
+  await page.waitFor(() => ['ready', 'failed'].includes(window.rovuruva?.state), undefined, 60000);
+  const state = await page.evaluate(() => window.rovuruva.state);
+  if (state !== 'ready') throw new Error(`the page did not get ready: ${state}`);
+  return page;
+}

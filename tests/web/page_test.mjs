@@ -11,8 +11,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { comparePicture as sharedComparePicture } from './browser.mjs';
-import { chosenEngines, launchEngine, WatchErrors } from './engines.mjs';
+import { comparePicture as sharedComparePicture, fnv1a, wavData } from './browser.mjs';
+import { chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -38,30 +38,6 @@ const Frames = [
   { retrace: 1600, what: 'the logo sliding out' },
   { retrace: 1690, what: 'the credits fading in (text mode)' },
 ];
-
-function fnv1a(bytes) {
-  let hash = 2166136261;
-  for (const byte of bytes) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
-  return hash >>> 0;
-}
-
-function wavData(file) {
-  const bytes = readFileSync(file);
-  assert.equal(bytes.toString('ascii', 0, 4), 'RIFF');
-  let at = 12;
-  let format = {};
-  while (at + 8 <= bytes.length) {
-    const id = bytes.toString('ascii', at, at + 4);
-    const size = bytes.readUInt32LE(at + 4);
-    if (id === 'fmt ') {
-      format = { channels: bytes.readUInt16LE(at + 10), rate: bytes.readUInt32LE(at + 12),
-                 blockAlign: bytes.readUInt16LE(at + 20) };
-    }
-    if (id === 'data') return { data: bytes.subarray(at + 8, at + 8 + size), ...format };
-    at += 8 + size + (size & 1);
-  }
-  throw new Error(`${file}: no data chunk`);
-}
 
 // Runs the native capture for the same run: the shots, the final text screen, the music.
 function captureRun(work, env, retraces, keys) {
@@ -113,10 +89,7 @@ before(async () => {
 after(async () => { if (engine) await engine.close(); });
 
 async function openPage(query) {
-  const page = await engine.newPage({ width: 1000, height: 700 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/with/watch/index.html?${query}`);
-  await page.waitFor(() => ['ready', 'failed'].includes(window.rovuruva?.state), undefined, 60000);
-  assert.equal(await page.evaluate(() => window.rovuruva.state), 'ready', 'the page got ready');
+  const page = await openIntro(engine, server, query);
   return { page, problems: () => page.problems() };
 }
 
@@ -200,6 +173,7 @@ describe('the intro in a browser, against the capture of the same run', { timeou
     assert.equal(audio.totalFrames, wav.data.length / wav.blockAlign, 'frames made in step with the clock');
     assert.equal(audio.checksum, fnv1a(wav.data), 'the same samples as the capture recorded');
     assert.ok(audio.played > 44100, `the worklet played ${audio.played} frames`);
+    assert.equal(audio.player, 'worklet', 'played by the AudioWorklet');
     assert.ok(audio.rms > 0.01 && audio.peak <= 1, `level: rms ${audio.rms}, peak ${audio.peak}`);
   });
 
