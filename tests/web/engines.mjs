@@ -3,8 +3,8 @@
 // browser's own remote agent) and WebKitGTK (Debian's WebKitWebDriver and its MiniBrowser, W3C
 // WebDriver spoken here over HTTP). What differs between them stays in this file; a test asks
 // for a page and gets the same few calls whatever the engine:
-//   goto(url), evaluate(fn, arg), waitFor(fn, arg, timeoutMs), click(selector),
-//   key('down' | 'up' | 'press', name), problems(), close().
+//   goto(url), evaluate(fn, arg), waitFor(fn, arg, timeoutMs), click(selector), tap(selector)
+//   (a finger: touch input), key('down' | 'up' | 'press', name), problems(), close().
 // Each engine gets a scratch folder of its own (profile, home, settings, cache, runtime folder)
 // under TMPDIR, removed when it closes. Firefox and WebKit play their sound into a null sink of
 // a sound server started here for them (Firefox keeps a context suspended with no sound server
@@ -144,6 +144,12 @@ async function startDisplay(scratch) {
   return display;
 }
 
+// The middle of the element `selector` finds, in the viewport's pixels (run in the page).
+const centreOf = (selector) => {
+  const box = document.querySelector(selector).getBoundingClientRect();
+  return [box.left + box.width / 2, box.top + box.height / 2];
+};
+
 // ----- Chromium: playwright-core, as the Chromium-only tests drive it.
 async function launchChromium(scratch) {
   const { chromium } = require('playwright-core');
@@ -152,10 +158,11 @@ async function launchChromium(scratch) {
   return {
     version: browser.version(),
     async newPage(viewport) {
-      const context = await browser.newContext({ viewport });
+      const context = await browser.newContext({ viewport, hasTouch: true });
       const page = await context.newPage();
       return {
         goto: (url) => page.goto(url),
+        tap: (selector) => page.tap(selector),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout, polling: 20 }).then((h) => h.jsonValue()),
         click: (selector) => page.click(selector),
@@ -184,6 +191,10 @@ async function launchFirefox(scratch) {
       await page.setViewport(viewport);
       return {
         goto: (url) => page.goto(url),
+        async tap(selector) {
+          const [x, y] = await page.evaluate(centreOf, selector);
+          await page.touchscreen.tap(x, y);
+        },
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 20 }, arg).then((h) => h.jsonValue()),
         click: (selector) => page.click(selector),
@@ -252,6 +263,13 @@ async function launchWebKit(scratch) {
       return {
         goto: (url) => call('POST', `${at}/url`, { url }),
         evaluate,
+        async tap(selector) {
+          const [x, y] = await evaluate(centreOf, selector);
+          await call('POST', `${at}/actions`, { actions: [{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
+            actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+                      { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
+          await call('DELETE', `${at}/actions`);
+        },
         async waitFor(fn, arg, timeout) {
           const until = Date.now() + timeout;
           for (;;) {
