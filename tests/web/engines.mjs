@@ -159,6 +159,8 @@ async function launchChromium(scratch) {
     version: browser.version(),
     async newPage(viewport) {
       const context = await browser.newContext({ viewport, hasTouch: true });
+      // The clipboard is read back only with a permission, which a person would give.
+      await context.grantPermissions(['clipboard-read', 'clipboard-write']);
       const page = await context.newPage();
       return {
         goto: (url) => page.goto(url),
