@@ -4,7 +4,7 @@
 // downloads that frame, Save run (and F2) downloads the run that rovuruva-capture --run
 // records to the same picture, mute silences what the worklet plays.
 //   node --test tests/web/controls_test.mjs   (environment as page_test.mjs)
-import { after, before, describe, it } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,6 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { comparePicture, whichChromium } from './browser.mjs';
+import { chromiumChosen, inChromiumOnly } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -57,6 +58,7 @@ async function loudestOver(ms) {
 }
 
 before(async () => {
+  if (!chromiumChosen()) return;
   work = mkdtempSync(join(tmpdir(), 'rovuruva-controls-'));
   server = await serve(site);
   browser = await chromium.launch({ executablePath: whichChromium(), chromiumSandbox: false,
@@ -74,6 +76,11 @@ after(async () => {
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
 
+// Chromium's only, and why.
+const Elsewhere = `its downloads (Picture, Save run, F2) are taken through playwright's download events, which only` +
+  ` Chromium's driver has, and its cases follow one another on one page`;
+
+inChromiumOnly(Elsewhere, (it) => {
 describe('the control bar', () => {
   it('shows under the canvas once the run is under way', async () => {
     const box = await page.evaluate(() => {
@@ -223,4 +230,5 @@ describe('the control bar', () => {
     await page.waitForFunction(() => window.rovuruva.state === 'running' && window.rovuruvaControls.frame() < 300,
                                null, { timeout: 20000 });
   });
+});
 });

@@ -12,6 +12,7 @@
 // and ended with the engine.
 // ROVURUVA_ENGINES (names, comma-separated) narrows a run to some of them.
 import { execFileSync, spawn } from 'node:child_process';
+import { describe, it } from 'node:test';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
@@ -351,3 +352,19 @@ export async function openIntro(engine, server, query, { prelude = 'watch', view
   if (state !== 'ready') throw new Error(`the page did not get ready: ${state}`);
   return page;
 }
+
+// For a test file whose cases only Chromium runs: `body(it)` declares them with the `it` it is
+// given, once for each engine chosen; in another engine each case is listed by name as not
+// run there, with `reason`. Its hooks start Chromium only when chromiumChosen().
+export function inChromiumOnly(reason, body) {
+  for (const engineName of chosenEngines()) {
+    describe(`in ${engineName}`, () => {
+      const skip = engineName === 'chromium' ? false : `not run in ${engineName}: ${reason}`;
+      body((name, ...rest) => {
+        const fn = rest.pop();
+        return it(name, { ...(rest[0] || {}), ...(skip ? { skip } : {}) }, fn);
+      });
+    });
+  }
+}
+export const chromiumChosen = () => chosenEngines().includes('chromium');

@@ -3,13 +3,14 @@
 // files weigh gzipped; a second visit takes nothing from the network; with the network off and
 // the server gone, a reload starts and plays; a new build's worker replaces the old cache.
 //   node --test tests/web/offline_test.mjs   (environment as page_test.mjs)
-import { after, before, describe, it } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
 import { startChromium } from './browser.mjs';
+import { chromiumChosen, inChromiumOnly } from './engines.mjs';
 import { sentSize, serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -47,6 +48,7 @@ function siteFiles(folder) {
 const cacheNames = () => page.evaluate(() => caches.keys());
 
 before(async () => {
+  if (!chromiumChosen()) return;
   work = mkdtempSync(join(tmpdir(), 'rovuruva-offline-'));
   server = await serve(site);
   address = `http://127.0.0.1:${server.address().port}/index.html?seed=6&card=gus`;
@@ -61,6 +63,11 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
+// Chromium's only, and why.
+const Elsewhere = `the network is taken away through the DevTools protocol's network emulation (setOffline), which ` +
+  `Firefox's BiDi driver and WebKit's WebDriver do not have`;
+
+inChromiumOnly(Elsewhere, (it) => {
 describe('the page offline', () => {
   it('takes each file from the network once on the first visit, and keeps them all', { timeout: TestMs }, async () => {
     await page.goto(address);
@@ -136,4 +143,5 @@ describe('the page offline', () => {
       return names.length === 1 && names[0] === 'rovuruva-0.0.0-0123456789abcdef';
     }, null, { timeout: 30000, polling: 200 });
   });
+});
 });
