@@ -4,7 +4,8 @@
 // WebDriver spoken here over HTTP). What differs between them stays in this file; a test asks
 // for a page and gets the same few calls whatever the engine:
 //   goto(url), evaluate(fn, arg), waitFor(fn, arg, timeoutMs), click(selector), tap(selector)
-//   (a finger: touch input), key('down' | 'up' | 'press', name), problems(), close().
+//   (a finger: touch input), key('down' | 'up' | 'press', name), problems(), close(); and in
+//   Chromium download(act).
 // Each engine gets a scratch folder of its own (profile, home, settings, cache, runtime folder)
 // under TMPDIR, removed when it closes. Firefox and WebKit play their sound into a null sink of
 // a sound server started here for them (Firefox keeps a context suspended with no sound server
@@ -83,11 +84,34 @@ function freePort() {
   });
 }
 
+// What this process started and has not ended yet: ended with it, however it ends (the test
+// runner's timeout, ^C), so that no sound server, display or driver outlives the tests.
+const running = new Set();
+const scratchFolders = new Set();
+function endAllNow() {
+  for (const child of running) {
+    try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ }
+  }
+  for (const folder of scratchFolders) rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+}
+process.once('exit', endAllNow);
+for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15], ['SIGHUP', 1]]) {
+  process.once(signal, () => {
+    endAllNow();
+    process.exit(128 + number);
+  });
+}
+function tracked(child, scratch) {
+  scratch.children.push(child);
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+}
+
 // A child in a process group of its own, so that its helpers end with it.
 function startChild(program, args, scratch, extra = {}) {
   const env = scratch.env;
   const child = spawn(program, args, { env, detached: true, stdio: ['ignore', 'ignore', 'pipe'], ...extra });
-  scratch.children.push(child);
+  tracked(child, scratch);
   child.said = '';
   child.stderr.on('data', (chunk) => { child.said = (child.said + chunk).slice(-4000); });
   child.ended = new Promise((done) => child.once('exit', done));
@@ -105,6 +129,7 @@ async function endChild(child) {
 // runtime folders inside the folder.
 function scratchFor(name) {
   const folder = mkdtempSync(join(tmpdir(), `rovuruva-${name}-`));
+  scratchFolders.add(folder);
   const runtime = join(folder, 'runtime');
   mkdirSync(runtime, { mode: 0o700 });
   for (const sub of ['home', 'config', 'cache', 'profile']) mkdirSync(join(folder, sub));
@@ -132,7 +157,7 @@ async function startNullSink(scratch) {
 async function startDisplay(scratch) {
   const display = spawn(onPath(['Xvfb']), ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
                         { env: scratch.env, detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
-  scratch.children.push(display);
+  tracked(display, scratch);
   display.said = '';
   display.stderr.on('data', (chunk) => { display.said = (display.said + chunk).slice(-4000); });
   display.ended = new Promise((done) => display.once('exit', done));
@@ -166,6 +191,8 @@ async function launchChromium(scratch) {
       return {
         goto: (url) => page.goto(url),
         tap: (selector) => page.tap(selector),
+        // What `act()` makes the page download: playwright's Download (Chromium's only).
+        download: (act) => Promise.all([page.waitForEvent('download'), act()]).then(([download]) => download),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout, polling: 20 }).then((h) => h.jsonValue()),
         click: (selector) => page.click(selector),
@@ -321,6 +348,7 @@ export async function launchEngine(name) {
   } catch (error) {
     for (const child of scratch.children) await endChild(child);
     rmSync(scratch.folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    scratchFolders.delete(scratch.folder);
     throw error;
   }
   return {
@@ -336,6 +364,7 @@ export async function launchEngine(name) {
         await engine.close();
       } finally {
         rmSync(scratch.folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        scratchFolders.delete(scratch.folder);
       }
     },
   };
