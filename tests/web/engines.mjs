@@ -5,7 +5,7 @@
 // for a page and gets the same few calls whatever the engine:
 //   goto(url), evaluate(fn, arg), waitFor(fn, arg, timeoutMs), click(selector), tap(selector)
 //   (a finger: touch input), key('down' | 'up' | 'press', name), problems(), close(); and in
-//   Chromium download(act).
+//   Chromium download(act) and setOffline(offline).
 // Each engine gets a scratch folder of its own (profile, home, settings, cache, runtime folder)
 // under TMPDIR, removed when it closes. Firefox and WebKit play their sound into a null sink of
 // a sound server started here for them (Firefox keeps a context suspended with no sound server
@@ -191,6 +191,7 @@ async function launchChromium(scratch) {
       return {
         goto: (url) => page.goto(url),
         tap: (selector) => page.tap(selector),
+        setOffline: (offline) => context.setOffline(offline),
         // What `act()` makes the page download: playwright's Download (Chromium's only).
         download: (act) => Promise.all([page.waitForEvent('download'), act()]).then(([download]) => download),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
