@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -64,13 +64,7 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 600000 }, () => {
-let engine;
-before(async () => {
-  engine = await launchEngine(engineName);
-  console.log(`# engine: ${engineName} ${engine.version}`);
-});
-after(async () => { if (engine) await engine.close(); });
+eachEngine((engineName, engine) => {
 
 describe('the live region reads the pages out', { timeout: 300000 }, () => {
   let page;

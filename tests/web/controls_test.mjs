@@ -12,7 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { comparePicture } from './browser.mjs';
-import { cannotRun, chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -72,16 +72,12 @@ after(async () => {
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 900000 }, () => {
-let engine;
+eachEngine((engineName, engine) => {
 before(async () => {
-  engine = await launchEngine(engineName);
-  console.log(`# engine: ${engineName} ${engine.version}`);
   page = await openIntro(engine, server, `seed=${Seed}&card=gus`, { viewport: { width: 1000, height: 760 } });
   await page.click('#start');
   await page.waitFor(() => window.rovuruva.retrace > 500, undefined, 30000);
 });
-after(async () => { if (engine) await engine.close(); });
 
 describe('the control bar', () => {
   it('shows under the canvas once the run is under way', async () => {

@@ -13,7 +13,7 @@
 // and ended with the engine.
 // ROVURUVA_ENGINES (names, comma-separated) narrows a run to some of them.
 import { execFileSync, spawn } from 'node:child_process';
-import { describe, it } from 'node:test';
+import { after, before, describe, it } from 'node:test';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
@@ -26,8 +26,12 @@ const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
 const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
 const require = createRequire(join(modules, 'noop.js'));
 const MiniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-// How long starting a browser (or its driver, display and sound server) may take.
+// How long starting a browser (or its driver, display and sound server) may take, and any
+// call to a driver but a script's.
 const StartMs = 60000;
+// How long a script run in a page may take; how long a click may take to reach the page.
+const ScriptMs = 180000;
+const ClickMs = 20000;
 
 // The engines this run covers.
 export function chosenEngines() {
@@ -155,7 +159,8 @@ async function startNullSink(scratch) {
 
 // An X display of its own; its number as the server picked it.
 async function startDisplay(scratch) {
-  const display = spawn(onPath(['Xvfb']), ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+  // Larger than any window asked for: a window the screen cannot hold never reaches its size.
+  const display = spawn(onPath(['Xvfb']), ['-displayfd', '3', '-screen', '0', '2400x1800x24', '-nolisten', 'tcp'],
                         { env: scratch.env, detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   tracked(display, scratch);
   display.said = '';
@@ -250,9 +255,11 @@ async function launchWebKit(scratch) {
   const port = await freePort();
   const driver = startChild(onPath(['WebKitWebDriver']), [`--port=${port}`, '--host=127.0.0.1'], scratch);
   const base = `http://127.0.0.1:${port}`;
-  async function call(method, path, body) {
+  // Each call answered within `ms`, or it fails saying so (never a test waiting for ever).
+  async function call(method, path, body, ms = StartMs) {
     const response = await fetch(base + path, { method, headers: { 'Content-Type': 'application/json' },
-                                                body: body === undefined ? undefined : JSON.stringify(body) });
+                                                body: body === undefined ? undefined : JSON.stringify(body),
+                                                signal: AbortSignal.timeout(ms) });
     const answer = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value).slice(0, 800)}`);
     return answer.value;
@@ -279,18 +286,32 @@ async function launchWebKit(scratch) {
   const sessions = new Set();
   return {
     version: first.capabilities.browserVersion,
+    // One page at a time (the driver allows one session): a new one closes the one before,
+    // should a failed test have left it open.
     async newPage(viewport) {
+      for (const left of sessions) await call('DELETE', left).catch(() => {});
+      sessions.clear();
       const session = await open();
       const at = `/session/${session.sessionId}`;
       sessions.add(at);
-      await call('POST', `${at}/timeouts`, { script: 180000, pageLoad: 60000 });
+      await call('POST', `${at}/timeouts`, { script: ScriptMs, pageLoad: StartMs });
       const evaluate = (fn, arg) => call('POST', `${at}/execute/sync`,
-                                         { script: `return (${fn}).apply(null, arguments);`, args: arg === undefined ? [] : [arg] });
+                                         { script: `return (${fn}).apply(null, arguments);`, args: arg === undefined ? [] : [arg] },
+                                         ScriptMs + StartMs);
       // The window is sized so that its inside is the viewport asked for.
       await call('POST', `${at}/window/rect`, viewport);
       const inside = await evaluate(() => [innerWidth, innerHeight]);
       await call('POST', `${at}/window/rect`, { width: 2 * viewport.width - inside[0], height: 2 * viewport.height - inside[1] });
       const keys = (actions) => call('POST', `${at}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions }] });
+      async function waitFor(fn, arg, timeout) {
+        const until = Date.now() + timeout;
+        for (;;) {
+          const got = await evaluate(fn, arg);
+          if (got) return got;
+          if (Date.now() > until) throw new Error(`waited ${timeout} ms for ${String(fn).slice(0, 200)}`);
+          await new Promise((done) => setTimeout(done, 20));
+        }
+      }
       return {
         goto: (url) => call('POST', `${at}/url`, { url }),
         evaluate,
@@ -301,18 +322,23 @@ async function launchWebKit(scratch) {
                       { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
           await call('DELETE', `${at}/actions`);
         },
-        async waitFor(fn, arg, timeout) {
-          const until = Date.now() + timeout;
-          for (;;) {
-            const got = await evaluate(fn, arg);
-            if (got) return got;
-            if (Date.now() > until) throw new Error(`waited ${timeout} ms for ${String(fn).slice(0, 200)}`);
-            await new Promise((done) => setTimeout(done, 20));
-          }
-        },
+        waitFor,
+        // WebDriver's click may answer before the page has had the click: it is waited for,
+        // as the other drivers do, so that what a test reads next comes after it.
         async click(selector) {
+          const mark = await evaluate((chosen) => {
+            const target = document.querySelector(chosen);
+            if (!target) return 0;
+            const count = (window.rovuruvaClicksAsked || 0) + 1;
+            window.rovuruvaClicksAsked = count;
+            target.addEventListener('click', () => { window.rovuruvaClicksHad = count; }, { once: true, capture: true });
+            return count;
+          }, selector);
+          if (!mark) throw new Error(`no ${selector} on the page to click`);
           const element = await call('POST', `${at}/element`, { using: 'css selector', value: selector });
           await call('POST', `${at}/element/${Object.values(element)[0]}/click`, {});
+          const had = await waitFor((count) => window.rovuruvaClicksHad >= count, mark, ClickMs).catch(() => false);
+          if (!had) throw new Error(`the click on ${selector} did not reach the page within ${ClickMs} ms`);
         },
         key(kind, name) {
           const value = WebDriverKeys[name] || (name.length === 1 ? name : /^Key([A-Z])$/.exec(name)?.[1].toLowerCase());
@@ -398,3 +424,24 @@ export function inChromiumOnly(reason, body) {
   }
 }
 export const chromiumChosen = () => chosenEngines().includes('chromium');
+
+// Declares `body(engineName, engine)` once for each engine chosen, in a suite named after it
+// whose first hook starts the engine (its version said in the output) and whose last ends it;
+// `engine` stands for the engine started (newPage, name, version).
+export function eachEngine(body) {
+  for (const name of chosenEngines()) {
+    describe(`in ${name}`, { timeout: 900000 }, () => {
+      let started = null;
+      before(async () => {
+        started = await launchEngine(name);
+        console.log(`# engine: ${name} ${started.version}`);
+      });
+      after(async () => { if (started) await started.close(); });
+      body(name, {
+        name,
+        get version() { return started.version; },
+        newPage: (viewport) => started.newPage(viewport),
+      });
+    });
+  }
+}

@@ -7,7 +7,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { dirname, join, resolve } from 'node:path';
-import { cannotRun, chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -52,13 +52,7 @@ const layout = (page) => page.evaluate(() => {
            inner: [innerWidth, innerHeight] };
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 600000 }, () => {
-  let engine;
-  before(async () => {
-    engine = await launchEngine(engineName);
-    console.log(`# engine: ${engineName} ${engine.version}`);
-  });
-  after(async () => { if (engine) await engine.close(); });
+eachEngine((engineName, engine) => {
 
   async function running(prelude) {
     const page = await openIntro(engine, server, 'seed=2&card=none', { prelude, viewport: Viewport });

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { comparePicture } from './browser.mjs';
-import { cannotRun, chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -70,13 +70,7 @@ after(async () => {
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 900000 }, () => {
-let engine;
-before(async () => {
-  engine = await launchEngine(engineName);
-  console.log(`# engine: ${engineName} ${engine.version}`);
-});
-after(async () => { if (engine) await engine.close(); });
+eachEngine((engineName, engine) => {
 
 async function openAt(query, fragment, prelude = 'watch') {
   const page = await openIntro(engine, server, `${query}${fragment}`, { prelude, viewport: { width: 1000, height: 760 } });

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
-import { cannotRun, chosenEngines, launchEngine } from './engines.mjs';
+import { cannotRun, eachEngine } from './engines.mjs';
 import { sentSize, serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -49,19 +49,15 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 900000 }, () => {
-let engine;
+eachEngine((engineName, engine) => {
 before(async () => {
   server = await serve(site);
   address = `http://127.0.0.1:${server.address().port}/index.html?seed=6&card=gus`;
-  engine = await launchEngine(engineName);
-  console.log(`# engine: ${engineName} ${engine.version}`);
   page = await engine.newPage({ width: 1000, height: 700 });
 });
 
-after(async () => {
+after(() => {
   if (server && server.listening) { server.closeAllConnections(); server.close(); }
-  if (engine) await engine.close();
 });
 
 const offline = engineName === 'chromium' ? 'the network off and the server gone'
@@ -114,8 +110,11 @@ describe('the page offline', () => {
     await page.waitFor(() => window.rovuruva?.state === 'ready', undefined, 60000);
     await new Promise((done) => setTimeout(done, 500));
     // The browser may ask whether the worker itself is new (the way a new build gets in): the
-    // answer "not modified" carries nothing.
-    const taken = server.sent.filter((s) => !(s.path === '/service-worker.js' && s.status === 304));
+    // answer "not modified" carries nothing. WebKit's automation session, with no HTTP cache
+    // for the worker, asks for the worker's script in full instead (under a kilobyte): that
+    // check is all it may take there.
+    const workerCheck = engineName === 'webkit' ? [304, 200] : [304];
+    const taken = server.sent.filter((s) => !(s.path === '/service-worker.js' && workerCheck.includes(s.status)));
     assert.deepEqual(taken, []);
   });
 

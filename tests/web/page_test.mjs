@@ -12,7 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { comparePicture as sharedComparePicture, fnv1a, wavData } from './browser.mjs';
-import { chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -80,13 +80,7 @@ after(async () => {
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 600000 }, () => {
-let engine;
-before(async () => {
-  engine = await launchEngine(engineName);
-  console.log(`# engine: ${engineName} ${engine.version}`);
-});
-after(async () => { if (engine) await engine.close(); });
+eachEngine((engineName, engine) => {
 
 async function openPage(query) {
   const page = await openIntro(engine, server, query);

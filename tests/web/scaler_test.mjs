@@ -9,7 +9,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -63,13 +63,7 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 600000 }, () => {
-let engine;
-before(async () => {
-  engine = await launchEngine(engineName);
-  console.log(`# engine: ${engineName} ${engine.version}`);
-});
-after(async () => { if (engine) await engine.close(); });
+eachEngine((engineName, engine) => {
 
 describe('scaler=crt on the page', () => {
   // 400 lines from 1200 rows up, the mode's own 200 below; under 600 rows none.

@@ -12,7 +12,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fnv1a, wavData } from './browser.mjs';
-import { chosenEngines, launchEngine, openIntro, WatchErrors } from './engines.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -108,13 +108,7 @@ function capturedMusic() {
 
 const played = (page) => page.evaluate(() => window.rovuruva.audio.played);
 
-for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout: 600000 }, () => {
-  let engine;
-  before(async () => {
-    engine = await launchEngine(engineName);
-    console.log(`# engine: ${engineName} ${engine.version}`);
-  });
-  after(async () => { if (engine) await engine.close(); });
+eachEngine((engineName, engine) => {
 
   describe('the sound as iPhones and iPads let it start', () => {
     it('starts from the one click: the context made and resumed in it, a frame of silence played there, no SharedArrayBuffer',
@@ -147,9 +141,9 @@ for (const engineName of chosenEngines()) describe(`in ${engineName}`, { timeout
           document.dispatchEvent(new Event('visibilitychange'));
         }, state);
         if (hidden) await visibility('hidden');
-        await page.evaluate(() => window.rovuruva.soundContext().suspend());
-        await page.waitFor(() => window.rovuruva.soundContext().state === 'suspended' ||
-                                 window.rovuruva.audio.contextState === 'suspended', undefined, 30000);
+        // Suspended once suspend()'s promise is kept (the page may have it running again
+        // before a look at its state, or its event, would say so).
+        await page.evaluate(() => window.rovuruva.soundContext().suspend().then(() => true));
         if (hidden) await visibility('visible');
         const before = await played(page);
         await page.waitFor(([b, least]) => window.rovuruva.soundContext().state === 'running' &&
