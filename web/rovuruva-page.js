@@ -136,10 +136,7 @@
   // A browser that holds back a context (one made outside a gesture, or an interrupted one)
   // lets it go at the next gesture.
   for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown']) {
-    window.addEventListener(type, () => {
-      if (audioContext && audioContext.state !== 'running' && audioContext.state !== 'closed')
-        audioContext.resume().catch(() => {});
-    }, true);
+    window.addEventListener(type, () => resumeAudio(), true);
   }
   canvas.addEventListener('dblclick', () => toggleFullscreen());
   hook.toggleFullscreen = () => canvas.dispatchEvent(new MouseEvent('dblclick'));
