@@ -20,6 +20,9 @@ test_packages=(
   ffmpeg
   xvfb xdotool x11-utils libx11-dev openbox time
   lintian appstream desktop-file-utils dpkg-dev fakeroot man-db
+  # The page's tests (scripts/ci-web.sh): the three engines, and a sound server for the null
+  # sink Firefox and WebKit play into.
+  chromium firefox-esr webkit2gtk-driver pulseaudio
 )
 
 packages=("${run_packages[@]}")

@@ -3,7 +3,8 @@
 // full screen, a picture and the run to download) and the same keys as the window. What they do is the
 // machine's viewer (host/common/viewer), the window's too; this file only asks it and shows
 // what it says.
-// The bar hides in full screen and comes back when the mouse moves.
+// The bar hides in full screen (or with the window filled, where there is no full screen) and
+// comes back when the mouse moves.
 'use strict';
 
 (function () {
@@ -15,14 +16,14 @@
   style.textContent = `
     #stage { bottom: 44px; }
     #screen { width: min(100vw, calc((100vh - 44px) * 4 / 3)); height: min(calc(100vh - 44px), calc(100vw * 3 / 4)); }
-    #stage:fullscreen { bottom: 0; }
-    #stage:fullscreen #screen { width: min(100vw, calc(100vh * 4 / 3)); height: min(100vh, calc(100vw * 3 / 4)); }
+    body.filled #stage { bottom: 0; }
+    body.filled #stage #screen { width: min(100vw, calc(100vh * 4 / 3)); height: min(100vh, calc(100vw * 3 / 4)); }
     #controls { position: fixed; left: 0; right: 0; bottom: 0; height: 44px; display: flex; gap: 8px;
                 align-items: center; padding: 0 10px; box-sizing: border-box; background: #141414;
                 color: #c8c8c8; font: 14px/1 monospace; transition: opacity 0.3s; }
     #controls[hidden] { display: none; }
-    #stage:fullscreen #controls { position: absolute; background: rgba(20, 20, 20, 0.85); opacity: 0; }
-    #stage:fullscreen #controls.shown { opacity: 1; }
+    body.filled #stage #controls { position: absolute; background: rgba(20, 20, 20, 0.85); opacity: 0; }
+    body.filled #stage #controls.shown { opacity: 1; }
     #controls button, #controls select { background: #2a2a2a; color: #e0e0e0; border: 1px solid #444;
                                          font: inherit; padding: 4px 8px; cursor: pointer; }
     #seek-box { position: relative; flex: 1; display: flex; align-items: center; }

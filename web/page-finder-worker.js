@@ -6,9 +6,12 @@
 'use strict';
 
 self.window = self;
-// What the program calls on the page; nothing of this run is shown.
+// What the program calls on the page; nothing of this run is shown or heard, but the card's
+// rate is told to the page, for its sound to start at that rate from the visitor's gesture.
+let sound = null;
 self.rovuruvaPage = {
-  takeScanCode: () => -1, holds: () => 0, draw() {}, retrace() {}, soundStarted() {}, sound() {},
+  takeScanCode: () => -1, holds: () => 0, draw() {}, retrace() {},
+  soundStarted(rate, channels) { sound = { rate, channels }; }, sound() {},
   soundStopped() {}, caption() {}, consoleLine() {}, ended() {},
 };
 
@@ -31,7 +34,7 @@ self.onmessage = (event) => {
         .then(() => {
           const starts = [];
           for (let i = 0; i < Module._rovuruva_page_count(); i++) starts.push(Module._rovuruva_page_start(i) >>> 0);
-          finish({ starts });
+          finish({ starts, sound });
         }, (error) => finish({ error: String(error) }));
     },
     print() {},

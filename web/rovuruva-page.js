@@ -1,7 +1,7 @@
 // The page around the intro: fetches ROVURUVA.EXE beside the page into the machine's folder,
 // shows the click-to-start screen (browsers let sound start only after a gesture), hands the
 // page's keys to the machine, draws its frames into the canvas and plays its sound through an
-// AudioWorklet.
+// AudioWorklet (or a ScriptProcessor where there is none).
 //
 // The address may carry, for unattended runs: seed=N (the random generator's seed),
 // press=KEY@N,... (keys by retrace, as rovuruva-capture --press), hold=N,...,end (stop at
@@ -63,7 +63,7 @@
     unusable: [],       // the address's values that cannot be used, as the page said them
     captions: [],       // what the live region was given, with the retrace shown then
     timing: { navigationToReadyMs: null, startToFirstFrameMs: null, navigationToFirstFrameMs: null },
-    audio: { started: false, rate: 0, channels: 0, contextRate: 0, contextState: '',
+    audio: { started: false, rate: 0, channels: 0, contextRate: 0, contextState: '', player: '',
              posted: 0, checksum: 0, totalFrames: 0, played: 0, peak: 0, rms: 0,
              underruns: 0, queued: 0 },
     release() {
@@ -133,47 +133,84 @@
   window.addEventListener('keydown', (event) => keyEvent(event, true));
   window.addEventListener('keyup', (event) => keyEvent(event, false));
   startScreen.addEventListener('click', () => { if (hook.state === 'ready') start(); });
-  // A browser that holds back a context made after the first gesture lets it go at the next.
-  for (const type of ['pointerdown', 'keydown']) {
-    window.addEventListener(type, () => {
-      if (audioContext && audioContext.state === 'suspended') audioContext.resume();
-    }, true);
+  // A browser that holds back a context (one made outside a gesture, or an interrupted one)
+  // lets it go at the next gesture.
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown']) {
+    window.addEventListener(type, () => resumeAudio(), true);
   }
-  canvas.addEventListener('dblclick', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.getElementById('stage').requestFullscreen().catch(() => {});
-  });
+  canvas.addEventListener('dblclick', () => toggleFullscreen());
   hook.toggleFullscreen = () => canvas.dispatchEvent(new MouseEvent('dblclick'));
 
-  // --- Sound: a context at the card's own rate (the browser converts to the device's), and
-  // a worklet playing the chunks in order. Chunks made before the worklet is ready wait.
+  // --- Full screen: the Fullscreen API where the browser has it for a page (an iPhone has
+  // none, older iPads only its webkit-prefixed names), else the stage fills the window; both
+  // look the same (body.filled, web/page.css). hook.screenMode: '', 'fullscreen' or 'filled'.
+  const stage = document.getElementById('stage');
+  let filling = false;
+  const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+  function showScreenMode() {
+    hook.screenMode = fullscreenElement() ? 'fullscreen' : filling ? 'filled' : '';
+    document.body.classList.toggle('filled', hook.screenMode !== '');
+    sendOutput();
+  }
+  function fill(on) {
+    filling = on;
+    showScreenMode();
+  }
+  function toggleFullscreen() {
+    if (fullscreenElement()) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      return;
+    }
+    if (filling) {
+      fill(false);
+      return;
+    }
+    const ask = stage.requestFullscreen || stage.webkitRequestFullscreen;
+    if (!ask || document.fullscreenEnabled === false || document.webkitFullscreenEnabled === false) {
+      fill(true);
+      return;
+    }
+    // A browser that refuses (not from a gesture, or not in a frame that allows it) gets the
+    // window filled instead.
+    const asked = ask.call(stage);
+    if (asked && asked.catch) asked.catch(() => fill(true));
+  }
+  hook.screenMode = '';
+
+  // --- Sound: a context at the card's own rate (the browser converts to the device's), and a
+  // player taking the chunks in order: an AudioWorklet, or where the browser has none (an older
+  // one, or a page not served from localhost or https) a ScriptProcessor on the page's thread,
+  // with the same queue (web/audio-worklet.js). Chunks made before the player is ready wait.
+  // Browsers let sound start only from a visitor's gesture, iPhones and iPads strictly: the
+  // context is made and resumed inside the click's, tap's or key's handler, and a frame of
+  // silence played there (unlockAudio), at the card's rate as the run that found the page
+  // starts heard it (or, not known, at the device's, made again at the card's when the music
+  // starts and let go at the next gesture). After an interruption (a call, the page hidden,
+  // the system suspending it) it is resumed as soon as the page is shown. Chunks are posted,
+  // not shared: no SharedArrayBuffer, so no cross-origin isolation, any static host will do.
+  const AudioContextType = window.AudioContext || window.webkitAudioContext;
   let audioContext = null;
   let player = null;
   let waiting = [];
+  let cardSound = null;  // { rate, channels } as the page-finding run heard the card start
   function openAudio(rate) {
     if (audioContext && (rate === 0 || audioContext.sampleRate === rate)) return;
     if (audioContext) audioContext.close();
     player = null;
     try {
-      audioContext = rate ? new AudioContext({ sampleRate: rate }) : new AudioContext();
+      audioContext = rate ? new AudioContextType({ sampleRate: rate }) : new AudioContextType();
     } catch (error) {
-      audioContext = new AudioContext();
+      audioContext = new AudioContextType();
     }
     const opened = audioContext;
     hook.audio.contextRate = opened.sampleRate;
-    opened.onstatechange = () => { hook.audio.contextState = opened.state; };
-    opened.resume();
-    if (!opened.audioWorklet) {
-      // No worklets (a page not served from localhost or https): the run goes on silent.
-      console.warn('rovuruva: no AudioWorklet here, so no sound');
-      return;
-    }
-    opened.audioWorklet.addModule('audio-worklet.js').then(() => {
-      if (opened !== audioContext) return;
-      const node = new AudioWorkletNode(opened, 'rovuruva-chunk-player', {
-        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
-        processorOptions: { startMs: AudioStartMs, mostMs: AudioMostMs },
-      });
+    hook.audio.contextState = opened.state;
+    opened.onstatechange = () => {
+      hook.audio.contextState = opened.state;
+      if (opened === audioContext) resumeAudio();
+    };
+    resumeAudio();
+    const usePlayer = (node) => {
       node.port.onmessage = (event) => {
         const report = event.data;
         hook.audio.played = report.played;
@@ -183,12 +220,72 @@
         hook.audio.queued = report.queued;
         hook.audio.recentPeak = report.recentPeak;
       };
-      node.connect(opened.destination);
       player = node;
       if (Object.keys(hook.playerSettings).length) player.port.postMessage({ ...hook.playerSettings });
       for (const message of waiting) player.port.postMessage(message, [message.data.buffer]);
       waiting = [];
+    };
+    const processorOptions = { startMs: AudioStartMs, mostMs: AudioMostMs };
+    if (opened.audioWorklet && window.AudioWorkletNode) {
+      opened.audioWorklet.addModule('audio-worklet.js').then(() => {
+        if (opened !== audioContext) return;
+        const node = new AudioWorkletNode(opened, 'rovuruva-chunk-player', {
+          numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2], processorOptions,
+        });
+        node.connect(opened.destination);
+        hook.audio.player = 'worklet';
+        usePlayer(node);
+      }).catch((error) => console.warn('rovuruva: no sound:', error));
+      return;
+    }
+    chunkQueueLoaded().then((ChunkQueue) => {
+      if (opened !== audioContext) return;
+      const node = opened.createScriptProcessor(2048, 1, 2);
+      const port = { onmessage: null, postMessage: (message) => queue.take(message) };
+      const queue = new ChunkQueue(opened.sampleRate, processorOptions,
+                                   (report) => port.onmessage && port.onmessage({ data: report }));
+      node.onaudioprocess = (event) => {
+        const out = event.outputBuffer;
+        queue.fill(out.getChannelData(0), out.numberOfChannels > 1 ? out.getChannelData(1) : null);
+      };
+      node.connect(opened.destination);
+      hook.audio.player = 'script-processor';
+      usePlayer({ port });
     }).catch((error) => console.warn('rovuruva: no sound:', error));
+  }
+  // The worklet's queue, loaded on the page for the ScriptProcessor.
+  let chunkQueue = null;
+  function chunkQueueLoaded() {
+    if (!chunkQueue) {
+      chunkQueue = new Promise((done, failed) => {
+        const script = document.createElement('script');
+        script.src = 'audio-worklet.js';
+        script.onload = () => done(window.RovuruvaChunkQueue);
+        script.onerror = () => failed(new Error('cannot load audio-worklet.js'));
+        document.head.appendChild(script);
+      });
+    }
+    return chunkQueue;
+  }
+  function resumeAudio() {
+    const state = audioContext ? audioContext.state : 'closed';
+    if (state === 'running' || state === 'closed' || document.visibilityState === 'hidden') return;
+    const resumed = audioContext.resume();
+    if (resumed && resumed.catch) resumed.catch(() => {});
+  }
+  document.addEventListener('visibilitychange', resumeAudio);
+  window.addEventListener('pageshow', resumeAudio);
+  hook.soundContext = () => audioContext;
+  // In the gesture: the context made (or let go) and a frame of silence played through it,
+  // which is what an iPhone takes as the page's sound being started by the visitor.
+  function unlockAudio() {
+    if (options.card === 'none' || !AudioContextType) return;
+    openAudio(cardSound ? cardSound.rate : 0);
+    resumeAudio();
+    const silence = audioContext.createBufferSource();
+    silence.buffer = audioContext.createBuffer(1, 1, audioContext.sampleRate);
+    silence.connect(audioContext.destination);
+    silence.start(0);
   }
 
   // --- What the machine calls (through EM_JS in host/web).
@@ -217,6 +314,11 @@
       return asked ? 1 : 0;
     },
     soundStarted(rate, channels) {
+      // The run on the page that finds the page starts (no worker here) only hears it.
+      if (hook.state === 'loading') {
+        cardSound = { rate, channels };
+        return;
+      }
       Object.assign(hook.audio, { started: true, rate, channels });
       openAudio(rate);
     },
@@ -310,7 +412,8 @@
     Module._rovuruva_output(codeText, Math.round(box.width * ratio), Math.round(box.height * ratio));
   }
   window.addEventListener('resize', sendOutput);
-  document.addEventListener('fullscreenchange', sendOutput);
+  document.addEventListener('fullscreenchange', showScreenMode);
+  document.addEventListener('webkitfullscreenchange', showScreenMode);
 
   function start() {
     hook.state = 'running';
@@ -322,10 +425,9 @@
     Module.ccall('rovuruva_run', null, ['number', 'number', 'string', 'string'],
                  [options.seeded ? 1 : 0, options.seed, options.card, options.press],
                  { async: true });
-    // The gesture that starts the run unlocks the sound: the context is made now, still
-    // inside it but after the first screen, at the default rate, and remade at the card's
-    // rate when the music starts.
-    if (options.card !== 'none' && window.AudioContext) openAudio(0);
+    // The gesture that starts the run unlocks the sound, still inside it but after the first
+    // screen.
+    unlockAudio();
   }
 
   const fetched = fetch('ROVURUVA.EXE').then((response) => {
@@ -345,7 +447,10 @@
     const worker = new Worker('page-finder-worker.js');
     const late = setTimeout(() => { worker.terminate(); done(null); }, 20000);
     const finish = (starts) => { clearTimeout(late); done(starts); };
-    worker.onmessage = (event) => finish(event.data.starts || null);
+    worker.onmessage = (event) => {
+      if (event.data.sound) cardSound = event.data.sound;
+      finish(event.data.starts || null);
+    };
     worker.onerror = () => finish(null);
     worker.postMessage({ module, resource: bytes, seed: options.seed, card: options.card });
   }), () => null);

@@ -5,12 +5,13 @@
 // longer than 50 ms while it loads.
 //   node --test tests/web/audit_test.mjs   (environment as page_test.mjs; lighthouse and
 //   axe-core from tests/web/package.json)
-import { after, before, describe, it } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { startChromium } from './browser.mjs';
+import { chromiumChosen, inChromiumOnly } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -31,6 +32,7 @@ let chrome;
 let address;
 
 before(async () => {
+  if (!chromiumChosen()) return;
   server = await serve(site);
   address = `http://127.0.0.1:${server.address().port}/index.html`;
   chrome = await startChromium(chromium);
@@ -47,6 +49,10 @@ async function axeViolations(page) {
   return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
+// Chromium's only, and why.
+const Elsewhere = `Lighthouse runs on Chromium's DevTools protocol only, and the long-task observer is Chromium's`;
+
+inChromiumOnly(Elsewhere, (it) => {
 describe('the page under Lighthouse and axe-core', () => {
   it(`scores at least ${JSON.stringify(Least)} in Lighthouse (desktop)`, { timeout: TestMs }, async () => {
     const { default: lighthouse } = await import(pathToFileURL(join(modules, 'lighthouse/core/index.js')));
@@ -94,4 +100,5 @@ describe('the page under Lighthouse and axe-core', () => {
     await context.close();
     assert.deepEqual(tasks, []);
   });
+});
 });

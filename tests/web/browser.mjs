@@ -1,4 +1,5 @@
-// What the browser tests share: the browser to drive, and a canvas against a capture's PNG.
+// What the browser tests share: the browser to drive, a canvas against a capture's PNG, and a
+// WAV's samples and their checksum, as the page's host sums what it plays.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -82,4 +83,30 @@ export function comparePicture(PNG, canvas, pngFile, saveAs) {
     writeFileSync(saveAs, PNG.sync.write(png));
   }
   assert.equal(wrong, 0, `${wrong} pixels differ, the first at ${JSON.stringify(first)}; the canvas is in ${saveAs}`);
+}
+
+// FNV-1a over bytes, as host/web sums the card's samples.
+export function fnv1a(bytes) {
+  let hash = 2166136261;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
+  return hash >>> 0;
+}
+
+// The data chunk of a WAV file and its format.
+export function wavData(file) {
+  const bytes = readFileSync(file);
+  assert.equal(bytes.toString('ascii', 0, 4), 'RIFF');
+  let at = 12;
+  let format = {};
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('ascii', at, at + 4);
+    const size = bytes.readUInt32LE(at + 4);
+    if (id === 'fmt ') {
+      format = { channels: bytes.readUInt16LE(at + 10), rate: bytes.readUInt32LE(at + 12),
+                 blockAlign: bytes.readUInt16LE(at + 20) };
+    }
+    if (id === 'data') return { data: bytes.subarray(at + 8, at + 8 + size), ...format };
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file}: no data chunk`);
 }

@@ -1,24 +1,21 @@
 // The page's live region: each page's text is handed to it when the page has faded in, and the
 // credits' lines at the end, so a screen reader reads the intro out. Checked at chosen retraces
-// of a run against the page source itself (assets/pages.txt) and the capture tool's trace.
+// of a run against the page source itself (assets/pages.txt) and the capture tool's trace, in
+// each engine (tests/web/engines.mjs).
 //   node --test tests/web/captions_test.mjs
 // Environment as for page_test.mjs.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { whichChromium } from './browser.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
 const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
 const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
-const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
-const require = createRequire(join(modules, 'noop.js'));
-const { chromium } = require('playwright-core');
 
 const Seed = 3;
 const EscAt = 2600;  // during page 7's swarm
@@ -36,29 +33,15 @@ function pagesFromSource() {
 }
 
 let server;
-let browser;
 let work;
+let trace;
+// Retraces inside a page's hold: after its fade-in has handed over, before its fade-out.
+const checks = [];
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'rovuruva-captions-'));
-  server = await serve(site);
-  browser = await chromium.launch({ executablePath: whichChromium(), chromiumSandbox: false });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
-
-describe('the live region reads the pages out', () => {
-  let page;
-  let trace;
-  const pages = pagesFromSource();
-  // Retraces inside a page's hold: after its fade-in has handed over, before its fade-out.
-  const checks = [];
-
-  before(async () => {
+  server = await serve(site, 0, { preludes: { watch: WatchErrors } });
+  {
     const traceFile = join(work, 'trace.jsonl');
     execFileSync(capture, ['--seed', String(Seed), '--press', `esc@${EscAt}`, '--trace', traceFile,
                            '--text', join(work, 'text.bin')], { cwd: dirname(capture), env: { PATH: process.env.PATH } });
@@ -73,10 +56,23 @@ describe('the live region reads the pages out', () => {
       }
     }
     assert.ok(checks.length >= 6, `pages held in the run: ${checks.length}`);
+  }
+});
+
+after(async () => {
+  if (server) server.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+eachEngine((engineName, engine) => {
+
+describe('the live region reads the pages out', { timeout: 300000 }, () => {
+  let page;
+  const pages = pagesFromSource();
+
+  before(async () => {
     const holds = [...checks.map((c) => c.retrace), 'end'];
-    page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=none&press=esc@${EscAt}&hold=${holds.join(',')}`);
-    await page.waitForFunction(() => window.rovuruva?.state === 'ready');
+    page = await openIntro(engine, server, `seed=${Seed}&card=none&press=esc@${EscAt}&hold=${holds.join(',')}`);
     await page.click('#start');
   });
 
@@ -96,8 +92,7 @@ describe('the live region reads the pages out', () => {
 
   it('holds each page\'s text while the page is readable', async () => {
     for (const { page: number, retrace } of checks) {
-      await page.waitForFunction((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed',
-                                 retrace, { timeout: 60000, polling: 20 });
+      await page.waitFor((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed', retrace, 60000);
       const text = await page.evaluate(() => document.getElementById('captions').textContent);
       assert.equal(text, pages[number - 1], `page ${number} at retrace ${retrace}`);
       assert.equal(await page.evaluate(() => window.rovuruva.release()), true);
@@ -105,7 +100,7 @@ describe('the live region reads the pages out', () => {
   });
 
   it('ends with the credits\' lines, each page given once', async () => {
-    await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
+    await page.waitFor(() => window.rovuruva.heldAt === -2, undefined, 60000);
     const given = await page.evaluate(() => window.rovuruva.captions.map((c) => c.text));
     const screen = readFileSync(join(work, 'text.bin'));
     const rows = [];
@@ -127,6 +122,8 @@ describe('the live region reads the pages out', () => {
     for (const row of rows) assert.ok(credits.includes(row), `the credits say "${row}"`);
     assert.ok(!credits.includes('P R O D'), 'the lettering is left out');
     assert.deepEqual(given.slice(0, -1), pages.slice(0, checks.at(-1).page), 'pages 1 on, in order, once each');
+    assert.deepEqual(await page.problems(), []);
     await page.close();
   });
+});
 });

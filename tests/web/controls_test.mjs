@@ -7,11 +7,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { comparePicture, whichChromium } from './browser.mjs';
+import { comparePicture } from './browser.mjs';
+import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -19,20 +20,24 @@ const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
 const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
 const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
 const require = createRequire(join(modules, 'noop.js'));
-const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
 
 const Seed = 3;
 const Card = { ULTRASND: '240,3,3,5,5' };
 
 let server;
-let browser;
 let work;
 let page;
+// Where a case cannot run.
+const NoDownloads = {
+  firefox: 'a download is seen only through playwright\'s download events, which Firefox\'s BiDi driver does not give',
+  webkit: 'a download is seen only through playwright\'s download events; WebDriver gives no download nor its file',
+};
 
 // The capture's picture of frame `retrace` in the same run (no keys).
 function captureShot(retrace) {
   const file = join(work, `capture-${retrace}.png`);
+  if (existsSync(file)) return file;
   execFileSync(capture, ['--seed', String(Seed), '--shot', `${retrace}:${file}`, '--stop-after', String(retrace + 1)],
                { cwd: dirname(capture), env: { PATH: process.env.PATH, ...Card } });
   return file;
@@ -41,16 +46,17 @@ function captureShot(retrace) {
 const frame = () => page.evaluate(() => window.rovuruvaControls.frame());
 const canvas = () => page.evaluate(() => window.rovuruva.canvasBase64());
 async function heldOn(retrace) {
-  await page.waitForFunction((r) => window.rovuruvaControls.frame() === r, retrace, { timeout: 20000, polling: 20 });
+  await page.waitFor((r) => window.rovuruvaControls.frame() === r, retrace, 20000);
   // The held frame is drawn as the hold begins.
-  await page.waitForTimeout(100);
+  await pause(100);
 }
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 // The loudest sample the worklet played over the next `ms`, taken from its reports.
 async function loudestOver(ms) {
   let loudest = 0;
   const until = Date.now() + ms;
   while (Date.now() < until) {
-    await page.waitForTimeout(100);
+    await pause(100);
     loudest = Math.max(loudest, await page.evaluate(() => window.rovuruva.audio.recentPeak || 0));
   }
   return loudest;
@@ -58,20 +64,19 @@ async function loudestOver(ms) {
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'rovuruva-controls-'));
-  server = await serve(site);
-  browser = await chromium.launch({ executablePath: whichChromium(), chromiumSandbox: false,
-                                    args: ['--autoplay-policy=no-user-gesture-required'] });
-  page = await browser.newPage({ viewport: { width: 1000, height: 760 }, acceptDownloads: true });
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=gus`);
-  await page.waitForFunction(() => window.rovuruva?.state === 'ready');
-  await page.click('#start');
-  await page.waitForFunction(() => window.rovuruva.retrace > 500, null, { timeout: 30000 });
+  server = await serve(site, 0, { preludes: { watch: WatchErrors } });
 });
 
 after(async () => {
-  if (browser) await browser.close();
   if (server) server.close();
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
+});
+
+eachEngine((engineName, engine) => {
+before(async () => {
+  page = await openIntro(engine, server, `seed=${Seed}&card=gus`, { viewport: { width: 1000, height: 760 } });
+  await page.click('#start');
+  await page.waitFor(() => window.rovuruva.retrace > 500, undefined, 30000);
 });
 
 describe('the control bar', () => {
@@ -88,7 +93,7 @@ describe('the control bar', () => {
   it('pause holds the canvas and the sound', async () => {
     assert.ok(await loudestOver(600) > 0.01, 'the music plays before the pause');
     await page.click('#play');
-    await page.waitForTimeout(300);
+    await pause(300);
     const first = { frame: await frame(), canvas: await canvas() };
     const loudest = await loudestOver(1200);
     assert.equal(await frame(), first.frame, 'the frame stayed');
@@ -111,23 +116,23 @@ describe('the control bar', () => {
 
   it('the keys step, seek and go to pages as in the window', async () => {
     const at = await frame();
-    await page.keyboard.press('Period');
+    await page.key('press', 'Period');
     await heldOn(at + 1);
     comparePicture(PNG, await canvas(), captureShot(at + 1), join(work, 'step.png'));
-    await page.keyboard.press('ArrowLeft');
+    await page.key('press', 'ArrowLeft');
     await heldOn(at + 1 - 350);
     comparePicture(PNG, await canvas(), captureShot(at + 1 - 350), join(work, 'left.png'));
     const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
     assert.equal(starts.length, 30, 'thirty page starts');
     const next = starts.find((s) => s > at + 1 - 350);
-    await page.keyboard.press('PageDown');
+    await page.key('press', 'PageDown');
     await heldOn(next);
     comparePicture(PNG, await canvas(), captureShot(next), join(work, 'page.png'));
   });
 
-  it('the picture button downloads the frame on the canvas', async () => {
+  it('the picture button downloads the frame on the canvas', { skip: cannotRun(engineName, NoDownloads) }, async () => {
     const at = await frame();
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#shot')]);
+    const download = await page.download(() => page.click('#shot'));
     assert.equal(download.suggestedFilename(), `rovuruva-${String(at).padStart(6, '0')}.png`);
     const file = join(work, 'download.png');
     await download.saveAs(file);
@@ -136,16 +141,17 @@ describe('the control bar', () => {
                    captureShot(at), join(work, 'download-bad.png'));
   });
 
-  it('Save run and F2 download the run shown, which the capture tool records as shown', async () => {
+  it('Save run and F2 download the run shown, which the capture tool records as shown',
+     { skip: cannotRun(engineName, NoDownloads) }, async () => {
     const at = await frame();
     const name = `rovuruva-run-${String(at).padStart(6, '0')}.txt`;
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-run')]);
+    const download = await page.download(() => page.click('#save-run'));
     assert.equal(download.suggestedFilename(), name);
     const file = join(work, name);
     await download.saveAs(file);
     const text = readFileSync(file, 'utf8');
     assert.match(text, new RegExp(`^rovuruva-run 1\nseed ${Seed}\ncard gus\n`));
-    const [byKey] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F2')]);
+    const byKey = await page.download(() => page.key('press', 'F2'));
     const keyFile = join(work, `key-${name}`);
     await byKey.saveAs(keyFile);
     assert.equal(readFileSync(keyFile, 'utf8'), text, 'F2 downloads the same run');
@@ -162,7 +168,7 @@ describe('the control bar', () => {
     await page.click('#play');  // going on
     assert.ok(await loudestOver(800) > 0.01, 'the music plays again after the pause');
     await page.click('#mute');
-    await page.waitForTimeout(300);
+    await pause(300);
     assert.equal(await loudestOver(1000), 0, 'nothing audible while muted');
     await page.click('#mute');
     assert.ok(await loudestOver(800) > 0.01, 'the music back after unmuting');
@@ -174,41 +180,41 @@ describe('the control bar', () => {
     await page.click('#mute');
     assert.equal(await label(), 'Unmute', 'muted: the button offers to unmute');
     assert.equal(await page.evaluate(() => window.rovuruvaControls.state.level), 0);
-    await page.keyboard.press('KeyM');
-    await page.waitForFunction(() => document.getElementById('mute').textContent === 'Mute');
+    await page.key('press', 'KeyM');
+    await page.waitFor(() => document.getElementById('mute').textContent === 'Mute', undefined, 10000);
     assert.equal(await page.evaluate(() => window.rovuruvaControls.state.level), 100);
   });
 
   it('the counter shows the time, minutes, seconds and hundredths', async () => {
-    await page.waitForTimeout(250);
+    await pause(250);
     const text = await page.evaluate(() => document.getElementById('frame').textContent);
     assert.match(text, /^\d\d:\d\d\.\d\d$/, `the counter reads ${text}`);
   });
 
   it('35 quick PgDn presses go 35 pages on, or to the last', async () => {
     await page.click('#play');  // paused
-    await page.waitForFunction(() => document.getElementById('play').textContent === 'Play');
-    await page.keyboard.press('Home');
-    await page.waitForFunction(() => window.rovuruvaControls.frame() <= 1, null, { timeout: 20000, polling: 20 });
+    await page.waitFor(() => document.getElementById('play').textContent === 'Play', undefined, 10000);
+    await page.key('press', 'Home');
+    await page.waitFor(() => window.rovuruvaControls.frame() <= 1, undefined, 20000);
     const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
-    for (let i = 0; i < 35; i++) await page.keyboard.press('PageDown', { delay: 5 });
+    for (let i = 0; i < 35; i++) await page.key('press', 'PageDown');
     await heldOn(starts[starts.length - 1]);
     // From page 3's middle, 5 presses: page 8.
     await page.evaluate((s) => window.rovuruvaControls.seek(s[2] + 100), starts);
     await heldOn(starts[2] + 100);
-    for (let i = 0; i < 5; i++) await page.keyboard.press('PageDown', { delay: 5 });
+    for (let i = 0; i < 5; i++) await page.key('press', 'PageDown');
     await heldOn(starts[7]);
     comparePicture(PNG, await canvas(), captureShot(starts[7]), join(work, 'page8.png'));
     // PgUp: the start of the page on screen, never forward.
-    await page.keyboard.press('PageUp');
+    await page.key('press', 'PageUp');
     await heldOn(starts[6]);
   });
 
   it('after an Esc the bar ends with the run and the button offers a replay', async () => {
     await page.click('#play');  // going on
-    await page.keyboard.press('Escape');
-    await page.waitForFunction(() => window.rovuruva.state === 'ended', null, { timeout: 30000 });
-    await page.waitForTimeout(300);
+    await page.key('press', 'Escape');
+    await page.waitFor(() => window.rovuruva.state === 'ended', undefined, 30000);
+    await pause(300);
     const bar = await page.evaluate(() => ({
       play: document.getElementById('play').textContent,
       max: Number(document.getElementById('seek').max),
@@ -220,7 +226,9 @@ describe('the control bar', () => {
     assert.ok(bar.marks.length < 30, `${bar.marks.length} page marks`);
     assert.ok(bar.marks.every((m) => m < bar.frame), 'no mark after the end of the run');
     await page.click('#play');
-    await page.waitForFunction(() => window.rovuruva.state === 'running' && window.rovuruvaControls.frame() < 300,
-                               null, { timeout: 20000 });
+    await page.waitFor(() => window.rovuruva.state === 'running' && window.rovuruvaControls.frame() < 300,
+                       undefined, 20000);
+    assert.deepEqual(await page.problems(), []);
   });
+});
 });

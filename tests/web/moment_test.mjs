@@ -2,16 +2,18 @@
 // with #page=17 opens on page 17's fade-in, the picture the capture's for those frames and the
 // sound in step with it; #t=mm:ss.cc names a frame by its time, up to the run's end, and the
 // start screen names what names no moment or one past the end; the bar's Link button gives
-// the address of the frame on the screen, and that address opens there.
+// the address of the frame on the screen, and that address opens there. In each engine
+// (tests/web/engines.mjs).
 //   node --test tests/web/moment_test.mjs   (environment as page_test.mjs)
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
-import { comparePicture, startChromium } from './browser.mjs';
+import { comparePicture } from './browser.mjs';
+import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -19,7 +21,6 @@ const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
 const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
 const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
 const require = createRequire(join(modules, 'noop.js'));
-const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
 
 const Seed = 8;
@@ -31,11 +32,12 @@ const Into = 20;  // retraces into the page's fade-in
 const TestMs = 180000;
 
 let server;
-let chrome;
 let work;
 
 // The capture of the same run as far as retrace `last`: its page starts, shots and music.
+const captured = {};
 function captureRun(name, last, shots) {
+  if (captured[name]) return captured[name];
   const dir = join(work, name);
   execFileSync('mkdir', ['-p', dir]);
   const args = ['--seed', String(Seed), '--trace', join(dir, 'trace.jsonl'), '--wav', join(dir, 'music.wav'),
@@ -55,34 +57,31 @@ function captureRun(name, last, shots) {
     if (id === 'data') frames = size / 4;  // 16-bit stereo
     at += 8 + size + (size & 1);
   }
-  return { dir, pages, frames };
-}
-
-async function openAt(query, fragment) {
-  const context = await chrome.browser.newContext({ viewport: { width: 1000, height: 760 } });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-  const page = await context.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?${query}${fragment}`);
-  await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
-  await page.click('#start-button');
-  return { context, page };
-}
-
-async function heldAt(page, retrace) {
-  await page.waitForFunction((r) => window.rovuruva.heldAt === r, retrace, { timeout: 60000, polling: 20 });
+  captured[name] = { dir, pages, frames };
+  return captured[name];
 }
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'rovuruva-moment-'));
-  server = await serve(site);
-  chrome = await startChromium(chromium, ['--autoplay-policy=no-user-gesture-required']);
+  server = await serve(site, 0, { preludes: { watch: WatchErrors, 'no-worker': `${WatchErrors}\ndelete window.Worker;` } });
 });
 
 after(async () => {
   if (server) server.close();
-  if (chrome) await chrome.close();
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
+
+eachEngine((engineName, engine) => {
+
+async function openAt(query, fragment, prelude = 'watch') {
+  const page = await openIntro(engine, server, `${query}${fragment}`, { prelude, viewport: { width: 1000, height: 760 } });
+  await page.click('#start-button');
+  return page;
+}
+
+async function heldAt(page, retrace) {
+  await page.waitFor((r) => window.rovuruva.heldAt === r, retrace, 60000);
+}
 
 describe('links to moments', () => {
   it('opens #page=17 on its fade-in, as the capture shows it and with the sound in step', { timeout: TestMs }, async () => {
@@ -90,7 +89,7 @@ describe('links to moments', () => {
     assert.ok(pages.length >= 17, `${pages.length} pages by retrace 6000`);
     const start = pages[16];
     const run = captureRun('page-17', start + Into, [start, start + Into]);
-    const { context, page } = await openAt(`seed=${Seed}&card=gus&hold=${start},${start + Into}`, '#page=17');
+    const page = await openAt(`seed=${Seed}&card=gus&hold=${start},${start + Into}`, '#page=17');
     await heldAt(page, start);
     assert.deepEqual(await page.evaluate(() => window.rovuruva.moment), { fragment: '#page=17', frame: start });
     comparePicture(PNG, await page.evaluate(() => window.rovuruva.canvasBase64()), join(run.dir, `shot-${start}.png`),
@@ -103,26 +102,25 @@ describe('links to moments', () => {
     const audio = await page.evaluate(() => window.rovuruva.audio);
     assert.equal(audio.totalFrames, run.frames, 'frames of sound by then, against the capture\'s');
     await page.evaluate(() => window.rovuruva.release());
-    await page.waitForFunction(() => window.rovuruva.audio.recentPeak > 0.01, null, { timeout: 20000 });
-    await context.close();
+    await page.waitFor(() => window.rovuruva.audio.recentPeak > 0.01, undefined, 20000);
+    assert.deepEqual(await page.problems(), []);
+    await page.close();
   });
 
   it('finds the capture\'s page starts, in its worker or, without workers, on the page', { timeout: TestMs }, async () => {
     const { pages } = captureRun('all-pages', 12000, []);
     for (const workers of [true, false]) {
-      const context = await chrome.browser.newContext();
-      if (!workers) await context.addInitScript(() => { delete window.Worker; });
-      const page = await context.newPage();
-      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=gus`);
-      await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
+      const page = await openIntro(engine, server, `seed=${Seed}&card=gus`, { prelude: workers ? 'watch' : 'no-worker' });
+      assert.equal(await page.evaluate(() => 'Worker' in window), workers);
       const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
       assert.deepEqual(starts, pages.slice(0, 30), workers ? 'with the worker' : 'without workers');
-      await context.close();
+      assert.deepEqual(await page.problems(), []);
+      await page.close();
     }
   });
 
   it('reads a moment from #t= and #page=, and refuses what names none', { timeout: TestMs }, async () => {
-    const { context, page } = await openAt(`seed=${Seed}&card=none`, '');
+    const page = await openAt(`seed=${Seed}&card=none`, '');
     const Cases = [
       { fragment: '#t=00:10.00', frame: Math.round(10 * RetracesPerSecond) },
       { fragment: '#t=01:05.25', frame: Math.round(65.25 * RetracesPerSecond) },
@@ -146,7 +144,7 @@ describe('links to moments', () => {
       { fragment: '#t=ten', frame: null },
       { fragment: '#t=1e3', frame: null },
     ];
-    await page.waitForFunction(() => window.rovuruva.state === 'running');
+    await page.waitFor(() => window.rovuruva.state === 'running', undefined, 30000);
     const starts = await page.evaluate(() => window.rovuruvaControls.pageStarts());
     const end = await page.evaluate(() => Module._rovuruva_length());
     assert.ok(end > starts[29], `the run's end ${end}, after the last page's start ${starts[29]}`);
@@ -158,7 +156,7 @@ describe('links to moments', () => {
       const expected = c.frame === 'end' ? end : typeof c.frame === 'string' ? starts[Number(c.frame.split(' ')[1]) - 1] : c.frame;
       assert.equal(await page.evaluate((f) => window.rovuruvaMoments.frameOf(f), c.fragment), expected, c.fragment);
     }
-    await context.close();
+    await page.close();
   });
 
   it('says on the start screen a #t= that names no moment or one past the end, and opens the end at once', { timeout: TestMs }, async () => {
@@ -170,10 +168,7 @@ describe('links to moments', () => {
       { fragment: '#t=00:10.00', said: null, end: false },
     ];
     for (const c of Cases) {
-      const context = await chrome.browser.newContext();
-      const page = await context.newPage();
-      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=none${c.fragment}`);
-      await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
+      const page = await openIntro(engine, server, `seed=${Seed}&card=none${c.fragment}`);
       const seen = await page.evaluate(() => ({
         unusable: window.rovuruva.unusable,
         screen: document.getElementById('start').textContent,
@@ -189,35 +184,57 @@ describe('links to moments', () => {
       await page.click('#start-button');
       if (c.end) {
         // The run is brought to its end, not to a frame it would take hours to reach.
-        await page.waitForFunction((e) => window.rovuruva.moment && window.rovuruvaControls.frame() >= e, seen.end,
-                                   { timeout: 60000, polling: 50 });
+        await page.waitFor((e) => window.rovuruva.moment && window.rovuruvaControls.frame() >= e, seen.end, 60000);
         assert.deepEqual(await page.evaluate(() => window.rovuruva.moment), { fragment: c.fragment, frame: seen.end });
       }
-      await context.close();
+      assert.deepEqual(await page.problems(), []);
+      await page.close();
     }
   });
 
-  it('copies a link to the frame on the screen with the bar\'s Link button, and the link opens there', { timeout: TestMs }, async () => {
-    const { context, page } = await openAt(`seed=${Seed}&card=gus`, '');
-    await page.waitForFunction(() => window.rovuruvaControls.frame() > 600, null, { timeout: 30000 });
+  // The Link button, clicked with the run paused at a frame: the address it gives.
+  async function linkOfPausedFrame(page) {
+    await page.waitFor(() => window.rovuruvaControls.frame() > 600, undefined, 30000);
     await page.click('#play');  // paused
-    await page.waitForTimeout(200);
+    await page.waitFor(() => document.getElementById('play').textContent === 'Play', undefined, 10000);
+    // The pause taken at the machine's next retrace: the frame no longer moves.
+    await page.waitFor(() => new Promise((done) => {
+      const shown = window.rovuruvaControls.frame();
+      setTimeout(() => done(window.rovuruvaControls.frame() === shown), 100);
+    }), undefined, 10000);
     const frame = await page.evaluate(() => window.rovuruvaControls.frame());
     await page.click('#link');
-    await page.waitForFunction(() => window.rovuruva.copiedLink);
-    const link = await page.evaluate(() => window.rovuruva.copiedLink);
+    const link = await page.waitFor(() => window.rovuruva.copiedLink, undefined, 10000);
+    return { frame, link };
+  }
+
+  it('gives a link to the frame on the screen with the bar\'s Link button, and the link opens there', { timeout: TestMs }, async () => {
+    const page = await openAt(`seed=${Seed}&card=gus`, '');
+    const { frame, link } = await linkOfPausedFrame(page);
     assert.match(link, /\?seed=8&card=gus#t=\d\d:\d\d\.\d\d$/);
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, 'the link is on the clipboard');
     assert.equal(await page.evaluate(() => location.href), link, 'and in the address bar');
     assert.equal(await page.evaluate((l) => window.rovuruvaMoments.frameOf(new URL(l).hash), link), frame);
-    await context.close();
+    await page.close();
     // Opened, the link shows that frame.
-    const run = captureRun('link', frame, [frame]);
+    const run = captureRun(`link-${frame}`, frame, [frame]);
     const url = new URL(link);
     const opened = await openAt(`${url.search.slice(1)}&hold=${frame}`, url.hash);
-    await heldAt(opened.page, frame);
-    comparePicture(PNG, await opened.page.evaluate(() => window.rovuruva.canvasBase64()),
-                   join(run.dir, `shot-${frame}.png`), join(work, 'web-link.png'));
-    await opened.context.close();
+    await heldAt(opened, frame);
+    comparePicture(PNG, await opened.evaluate(() => window.rovuruva.canvasBase64()),
+                   join(run.dir, `shot-${frame}.png`), join(work, `web-link-${engineName}.png`));
+    assert.deepEqual(await opened.problems(), []);
+    await opened.close();
   });
+
+  it('puts that link on the clipboard', { timeout: TestMs, skip: cannotRun(engineName, {
+    firefox: 'the clipboard is read back only with a permission, which Firefox asks the person for (a paste prompt) and its driver cannot grant',
+    webkit: 'the clipboard is read back only with a permission, which WebKit asks the person for (a paste prompt) and WebDriver cannot grant',
+  }) }, async () => {
+    const page = await openAt(`seed=${Seed}&card=gus`, '');
+    const { link } = await linkOfPausedFrame(page);
+    await page.waitFor(() => document.querySelector('#controls [role=status]').textContent === 'Link copied', undefined, 10000);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, 'the link is on the clipboard');
+    await page.close();
+  });
+});
 });

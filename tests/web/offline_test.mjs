@@ -1,22 +1,19 @@
-// The page installed and offline, in Debian's headless chromium: the first visit takes each
-// file from the network once (the service worker keeps what the page fetched), within what the
-// files weigh gzipped; a second visit takes nothing from the network; with the network off and
-// the server gone, a reload starts and plays; a new build's worker replaces the old cache.
+// The page installed and offline, in each engine (tests/web/engines.mjs): the first visit takes
+// each file from the network once (the service worker keeps what the page fetched), within what
+// the files weigh gzipped; a second visit takes nothing from the network; with the server gone
+// (and in Chromium the network off too: only its driver can switch it off), a reload starts
+// and plays; a new build's worker replaces the old cache.
 //   node --test tests/web/offline_test.mjs   (environment as page_test.mjs)
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
-import { startChromium } from './browser.mjs';
+import { cannotRun, eachEngine } from './engines.mjs';
 import { sentSize, serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
 const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
-const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
-const require = createRequire(join(modules, 'noop.js'));
-const { chromium } = require('playwright-core');
 
 // The WebAssembly's budget gzipped, in bytes: 253 KiB, its weight when the page's first
 // visit was set as a goal. It grew to 268.3 KiB with the one viewer, the monitor's look, the
@@ -29,8 +26,6 @@ const WasmGzipped = 253 * 1024;
 const TestMs = 180000;
 
 let server;
-let chrome;
-let context;
 let page;
 let work;
 let address;
@@ -46,40 +41,35 @@ function siteFiles(folder) {
 
 const cacheNames = () => page.evaluate(() => caches.keys());
 
-before(async () => {
+before(() => {
   work = mkdtempSync(join(tmpdir(), 'rovuruva-offline-'));
-  server = await serve(site);
-  address = `http://127.0.0.1:${server.address().port}/index.html?seed=6&card=gus`;
-  chrome = await startChromium(chromium, ['--autoplay-policy=no-user-gesture-required']);
-  context = await chrome.browser.newContext({ viewport: { width: 1000, height: 700 } });
-  page = await context.newPage();
 });
 
-after(async () => {
-  if (server && server.listening) { server.closeAllConnections(); server.close(); }
-  if (chrome) await chrome.close();
+after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
+eachEngine((engineName, engine) => {
+before(async () => {
+  server = await serve(site);
+  address = `http://127.0.0.1:${server.address().port}/index.html?seed=6&card=gus`;
+  page = await engine.newPage({ width: 1000, height: 700 });
+});
+
+after(() => {
+  if (server && server.listening) { server.closeAllConnections(); server.close(); }
+});
+
+const offline = engineName === 'chromium' ? 'the network off and the server gone'
+  : 'the server gone (the network cannot be switched off through this engine\'s driver)';
 describe('the page offline', () => {
-  it('takes each file from the network once on the first visit, and keeps them all', { timeout: TestMs }, async () => {
+  let firstVisit;
+  it('keeps every file after the first visit', { timeout: TestMs }, async () => {
     await page.goto(address);
-    await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
-    // The worker keeps the page as index.html: an address with a query is another one to the
-    // browser's cache, so that page alone (a kilobyte or so) comes twice.
-    const full = server.sent.filter((s) => s.status === 200);
-    const twice = full.map((s) => s.path).filter((path, i, all) => all.indexOf(path) !== i && path !== '/index.html');
-    assert.deepEqual(twice, [], 'nothing else came in full twice');
-    const bytes = full.reduce((sum, s) => sum + s.bytes, 0);
-    const wasm = full.filter((s) => s.path.endsWith('.wasm')).reduce((sum, s) => sum + s.bytes, 0);
-    // At most the folder as the server sends it, and the page once more.
-    const folder = siteFiles(site).reduce((sum, f) => sum + sentSize(join(site, f)), 0);
-    const most = folder + sentSize(join(site, 'index.html'));
-    console.log(`# first visit: ${full.length} files, ${bytes} bytes (the WebAssembly ${wasm}); the whole folder: ${folder}`);
-    assert.ok(wasm > 0 && wasm <= WasmGzipped, `the WebAssembly came as ${wasm} bytes`);
-    assert.ok(bytes <= most, `the first visit took ${bytes} bytes, more than ${most}`);
+    await page.waitFor(() => window.rovuruva?.state === 'ready', undefined, 60000);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitFor(() => navigator.serviceWorker.controller !== null, undefined, 30000);
+    firstVisit = server.sent.filter((s) => s.status === 200);
     // Every file of the folder is in the cache but the icons nothing names (and the worker,
     // which the browser keeps itself).
     const cached = await page.evaluate(async () => {
@@ -94,46 +84,69 @@ describe('the page offline', () => {
     assert.ok(cached.includes('icons/256x256/apps/rovuruva.png'));
   });
 
+  it('took each file from the network once on that visit', { timeout: TestMs, skip: cannotRun(engineName, {
+    webkit: 'the automation session WebKitWebDriver opens keeps no HTTP cache for the service worker, whose install ' +
+            'fetches every file again in full (rovuruva.wasm and the scripts twice, measured)',
+  }) }, async () => {
+    assert.ok(firstVisit, 'the first visit was made');
+    // The worker keeps the page as index.html: an address with a query is another one to the
+    // browser's cache, so that page alone (a kilobyte or so) comes twice.
+    const full = firstVisit;
+    const twice = full.map((s) => s.path).filter((path, i, all) => all.indexOf(path) !== i && path !== '/index.html');
+    assert.deepEqual(twice, [], 'nothing else came in full twice');
+    const bytes = full.reduce((sum, s) => sum + s.bytes, 0);
+    const wasm = full.filter((s) => s.path.endsWith('.wasm')).reduce((sum, s) => sum + s.bytes, 0);
+    // At most the folder as the server sends it, and the page once more.
+    const folder = siteFiles(site).reduce((sum, f) => sum + sentSize(join(site, f)), 0);
+    const most = folder + sentSize(join(site, 'index.html'));
+    console.log(`# first visit: ${full.length} files, ${bytes} bytes (the WebAssembly ${wasm}); the whole folder: ${folder}`);
+    assert.ok(wasm > 0 && wasm <= WasmGzipped, `the WebAssembly came as ${wasm} bytes`);
+    assert.ok(bytes <= most, `the first visit took ${bytes} bytes, more than ${most}`);
+  });
+
   it('takes nothing from the network on the second visit', { timeout: TestMs }, async () => {
     server.sent.length = 0;
     await page.goto(address);
-    await page.waitForFunction(() => window.rovuruva?.state === 'ready', null, { timeout: 60000 });
-    await page.waitForTimeout(500);
+    await page.waitFor(() => window.rovuruva?.state === 'ready', undefined, 60000);
+    await new Promise((done) => setTimeout(done, 500));
     // The browser may ask whether the worker itself is new (the way a new build gets in): the
-    // answer "not modified" carries nothing.
-    const taken = server.sent.filter((s) => !(s.path === '/service-worker.js' && s.status === 304));
+    // answer "not modified" carries nothing. WebKit's automation session, with no HTTP cache
+    // for the worker, asks for the worker's script in full instead (under a kilobyte): that
+    // check is all it may take there.
+    const workerCheck = engineName === 'webkit' ? [304, 200] : [304];
+    const taken = server.sent.filter((s) => !(s.path === '/service-worker.js' && workerCheck.includes(s.status)));
     assert.deepEqual(taken, []);
   });
 
-  it('starts and plays with the network off and the server gone', { timeout: TestMs }, async () => {
-    await context.setOffline(true);
+  it(`starts and plays with ${offline}`, { timeout: TestMs }, async () => {
+    if (page.setOffline) await page.setOffline(true);
     server.closeAllConnections();
     await new Promise((done) => server.close(done));
-    await page.reload();
-    await page.waitForFunction(() => ['ready', 'failed'].includes(window.rovuruva?.state), null, { timeout: 60000 });
+    await page.goto(address);  // a reload
+    await page.waitFor(() => ['ready', 'failed'].includes(window.rovuruva?.state), undefined, 60000);
     assert.equal(await page.evaluate(() => window.rovuruva.state), 'ready');
     await page.click('#start-button');
-    await page.waitForFunction(() => window.rovuruva.retrace > 400 && window.rovuruva.audio.played > 44100,
-                               null, { timeout: 60000 });
+    await page.waitFor(() => window.rovuruva.retrace > 400 && window.rovuruva.audio.played > 44100, undefined, 60000);
     const run = await page.evaluate(() => ({ frames: window.rovuruva.frames, rms: window.rovuruva.audio.rms }));
     assert.ok(run.frames > 100 && run.rms > 0.001, JSON.stringify(run));
-    await context.setOffline(false);
+    if (page.setOffline) await page.setOffline(false);
   });
 
   it('replaces the old cache with a new build\'s', { timeout: TestMs }, async () => {
     const before = await cacheNames();
     assert.equal(before.length, 1);
     // Another build: the same files, the worker's cache named anew.
-    const next = join(work, 'next');
+    const next = join(work, `next-${engineName}`);
     cpSync(site, next, { recursive: true });
     const worker = join(next, 'service-worker.js');
     writeFileSync(worker, readFileSync(worker, 'utf8').replace(/rovuruva-[0-9.]+-[0-9a-f]+/, 'rovuruva-0.0.0-0123456789abcdef'));
     server = await serve(next, Number(new URL(address).port));
     await page.goto(address);
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(async () => {
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true));
+    await page.waitFor(async () => {
       const names = await caches.keys();
       return names.length === 1 && names[0] === 'rovuruva-0.0.0-0123456789abcdef';
-    }, null, { timeout: 30000, polling: 200 });
+    }, undefined, 30000);
   });
+});
 });

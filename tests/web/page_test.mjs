@@ -1,8 +1,9 @@
-// The intro's page in a real browser (Debian's chromium, driven by playwright-core), checked
+// The intro's page in each engine (tests/web/engines.mjs: chromium, firefox, webkit), checked
 // against the native capture tool's run with the same seed and the same keys:
 //   node --test tests/web/page_test.mjs
 // Environment: ROVURUVA_SITE (the built page, build-web/site), ROVURUVA_CAPTURE (the native
-// build/intro/rovuruva-capture), ROVURUVA_NODE_MODULES (where playwright-core and pngjs are).
+// build/intro/rovuruva-capture), ROVURUVA_NODE_MODULES (where the drivers and pngjs are),
+// ROVURUVA_ENGINES (some of the engines only).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -10,7 +11,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { comparePicture as sharedComparePicture, whichChromium } from './browser.mjs';
+import { comparePicture as sharedComparePicture, fnv1a, wavData } from './browser.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -18,7 +20,6 @@ const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
 const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
 const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
 const require = createRequire(join(modules, 'noop.js'));
-const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
 
 const Seed = 1;
@@ -38,30 +39,6 @@ const Frames = [
   { retrace: 1690, what: 'the credits fading in (text mode)' },
 ];
 
-function fnv1a(bytes) {
-  let hash = 2166136261;
-  for (const byte of bytes) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
-  return hash >>> 0;
-}
-
-function wavData(file) {
-  const bytes = readFileSync(file);
-  assert.equal(bytes.toString('ascii', 0, 4), 'RIFF');
-  let at = 12;
-  let format = {};
-  while (at + 8 <= bytes.length) {
-    const id = bytes.toString('ascii', at, at + 4);
-    const size = bytes.readUInt32LE(at + 4);
-    if (id === 'fmt ') {
-      format = { channels: bytes.readUInt16LE(at + 10), rate: bytes.readUInt32LE(at + 12),
-                 blockAlign: bytes.readUInt16LE(at + 20) };
-    }
-    if (id === 'data') return { data: bytes.subarray(at + 8, at + 8 + size), ...format };
-    at += 8 + size + (size & 1);
-  }
-  throw new Error(`${file}: no data chunk`);
-}
-
 // Runs the native capture for the same run: the shots, the final text screen, the music.
 function captureRun(work, env, retraces, keys) {
   execFileSync('mkdir', ['-p', work]);
@@ -80,50 +57,50 @@ function comparePicture(canvas, pngFile, saveAs) {
 }
 
 let server;
-let browser;
 let work;
+// Each test ends within this, whatever happens in the browser.
+const TestMs = 180000;
+// The capture tool's runs, made once for every engine: by name, { dir, exitRetrace }.
+const captured = {};
+function capturedRun(name, env, retraces, keys) {
+  if (!captured[name]) {
+    const dir = join(work, name);
+    captured[name] = { dir, exitRetrace: captureRun(dir, env, retraces, keys) };
+  }
+  return captured[name];
+}
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'rovuruva-web-'));
-  server = await serve(site);
-  browser = await chromium.launch({
-    executablePath: whichChromium(),
-    chromiumSandbox: false,
-    // A fresh profile of its own, and the browser's own autoplay rules: the click starts the sound.
-  });
+  server = await serve(site, 0, { preludes: { watch: WatchErrors } });
 });
 
 after(async () => {
-  if (browser) await browser.close();
   if (server) server.close();
   if (work && !process.env.ROVURUVA_KEEP) rmSync(work, { recursive: true, force: true });
 });
 
+eachEngine((engineName, engine) => {
+
 async function openPage(query) {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?${query}`);
-  await page.waitForFunction(() => ['ready', 'failed'].includes(window.rovuruva?.state));
-  assert.equal(await page.evaluate(() => window.rovuruva.state), 'ready', 'the page got ready');
-  return { page, problems };
+  const page = await openIntro(engine, server, query);
+  return { page, problems: () => page.problems() };
 }
 
 async function heldAt(page, retrace) {
-  await page.waitForFunction((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed',
-                             retrace, { timeout: 60000, polling: 20 });
+  await page.waitFor((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed', retrace, 60000);
   assert.equal(await page.evaluate(() => window.rovuruva.heldAt), retrace, `held at retrace ${retrace}`);
 }
 
-describe('the intro in a browser, against the capture of the same run', () => {
+describe('the intro in a browser, against the capture of the same run', { timeout: TestMs }, () => {
   let exitRetrace;
   let page;
   let problems;
   const native = {};
 
   before(async () => {
-    native.dir = join(work, 'gus');
-    exitRetrace = captureRun(native.dir, { ULTRASND: '240,3,3,5,5' }, Frames.map((f) => f.retrace), [`esc@${EscAt}`]);
+    ({ dir: native.dir, exitRetrace } = capturedRun('gus', { ULTRASND: '240,3,3,5,5' }, Frames.map((f) => f.retrace),
+                                                     [`esc@${EscAt}`]));
     const holds = [...Frames.map((f) => f.retrace), EscAt, EscAt + 4].sort((a, b) => a - b);
     ({ page, problems } = await openPage(`seed=${Seed}&card=gus&hold=${holds.join(',')},end`));
   });
@@ -138,7 +115,7 @@ describe('the intro in a browser, against the capture of the same run', () => {
     assert.ok(before.overlay);
     assert.match(before.wording, /click/i);
     await page.click('#start');
-    await page.waitForFunction(() => window.rovuruva.frames > 0);
+    await page.waitFor(() => window.rovuruva.frames > 0, undefined, 30000);
     const timing = await page.evaluate(() => window.rovuruva.timing);
     console.log(`# ready ${timing.navigationToReadyMs.toFixed(0)} ms after navigation; first frame ` +
                 `${timing.startToFirstFrameMs.toFixed(1)} ms after the click`);
@@ -153,29 +130,30 @@ describe('the intro in a browser, against the capture of the same run', () => {
       await heldAt(page, step.retrace);
       if (step.kind === 'frame') {
         const canvas = await page.evaluate(() => window.rovuruva.canvasBase64());
-        comparePicture(canvas, join(native.dir, `shot-${step.retrace}.png`), join(work, `web-${step.retrace}.png`));
+        comparePicture(canvas, join(native.dir, `shot-${step.retrace}.png`), join(work, `web-${engineName}-${step.retrace}.png`));
       } else if (step.kind === 'down') {
-        await page.keyboard.down('Escape');
+        await page.key('down', 'Escape');
       } else {
-        await page.keyboard.up('Escape');
+        await page.key('up', 'Escape');
       }
       assert.equal(await page.evaluate(() => window.rovuruva.release()), true);
     }
   });
 
   it('ends on the credits screen and keeps it on the canvas', async () => {
-    await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
-    const end = await page.evaluate(() => ({ ...window.rovuruva, text: window.rovuruva.textMemoryBase64() }));
+    await page.waitFor(() => window.rovuruva.heldAt === -2, undefined, 60000);
+    const end = await page.evaluate(() => ({ state: window.rovuruva.state, exitCode: window.rovuruva.exitCode,
+                                             retrace: window.rovuruva.retrace, text: window.rovuruva.textMemoryBase64() }));
     assert.equal(end.state, 'ended');
     assert.equal(end.exitCode, 0);
     assert.equal(end.retrace, exitRetrace, 'the run ended at the same retrace as the capture');
     assert.ok(Buffer.from(end.text, 'base64').equals(readFileSync(join(native.dir, 'text.bin'))),
               'the final text screen is the capture\'s');
     comparePicture(await page.evaluate(() => window.rovuruva.canvasBase64()),
-                   join(native.dir, 'shot-end.png'), join(work, 'web-end.png'));
+                   join(native.dir, 'shot-end.png'), join(work, `web-${engineName}-end.png`));
     assert.equal(await page.evaluate(() => window.rovuruva.release()), true);
     // The screen stays, the cursor blinking on at the retrace's pace.
-    await page.waitForFunction((r) => window.rovuruva.retrace > r + 20, exitRetrace);
+    await page.waitFor((r) => window.rovuruva.retrace > r + 20, exitRetrace, 30000);
     const later = await page.evaluate(() => ({ state: window.rovuruva.state, w: window.rovuruva.canvasBase64().width }));
     assert.deepEqual(later, { state: 'ended', w: 720 });
   });
@@ -189,6 +167,7 @@ describe('the intro in a browser, against the capture of the same run', () => {
     assert.equal(audio.totalFrames, wav.data.length / wav.blockAlign, 'frames made in step with the clock');
     assert.equal(audio.checksum, fnv1a(wav.data), 'the same samples as the capture recorded');
     assert.ok(audio.played > 44100, `the worklet played ${audio.played} frames`);
+    assert.equal(audio.player, 'worklet', 'played by the AudioWorklet');
     assert.ok(audio.rms > 0.01 && audio.peak <= 1, `level: rms ${audio.rms}, peak ${audio.peak}`);
   });
 
@@ -199,7 +178,7 @@ describe('the intro in a browser, against the capture of the same run', () => {
     });
     assert.ok(Math.abs(look.ratio - 4 / 3) < 0.01, `ratio ${look.ratio}`);
     assert.equal(look.rendering, 'pixelated');
-    assert.deepEqual(problems, []);
+    assert.deepEqual(await problems(), []);
     await page.close();
   });
 });
@@ -213,26 +192,26 @@ describe('each sound card, keys scripted in the address', () => {
     { card: 'none', env: {}, channels: 0, start: 'Escape' },
   ];
   for (const { card, env, channels, start } of Cards) {
-    it(`runs with card=${card} as the capture does, started by ${start}`, async () => {
-      const dir = join(work, card);
+    it(`runs with card=${card} as the capture does, started by ${start}`, { timeout: TestMs }, async () => {
       const keys = ['space@20', 'esc@90'];
-      const exitRetrace = captureRun(dir, env, [], keys);
+      const { dir, exitRetrace } = capturedRun(card, env, [], keys);
       const { page, problems } = await openPage(`seed=${Seed}&card=${card}&press=${keys.join(',')}&hold=end`);
       if (start === 'click') await page.click('#start');
-      else await page.keyboard.press(start);
-      await page.waitForFunction(() => window.rovuruva.heldAt === -2, null, { timeout: 60000 });
+      else await page.key('press', start);
+      await page.waitFor(() => window.rovuruva.heldAt === -2, undefined, 60000);
       assert.equal(await page.evaluate(() => window.rovuruva.retrace), exitRetrace);
       comparePicture(await page.evaluate(() => window.rovuruva.canvasBase64()),
-                     join(dir, 'shot-end.png'), join(work, `web-end-${card}.png`));
+                     join(dir, 'shot-end.png'), join(work, `web-${engineName}-end-${card}.png`));
       const text = await page.evaluate(() => window.rovuruva.textMemoryBase64());
       assert.ok(Buffer.from(text, 'base64').equals(readFileSync(join(dir, 'text.bin'))));
       // The run the page saves holds the address's keys: recorded with --run, it is the run.
       const saved = await page.evaluate(() => window.rovuruvaControls.runText());
       assert.match(saved, new RegExp(`^rovuruva-run 1\nseed ${Seed}\ncard ${card}\n`));
-      writeFileSync(join(dir, 'saved-run.txt'), saved);
-      execFileSync(capture, ['--quiet', '--run', join(dir, 'saved-run.txt'), '--trace', join(dir, 'saved-run.jsonl')],
+      writeFileSync(join(dir, `saved-run-${engineName}.txt`), saved);
+      execFileSync(capture, ['--quiet', '--run', join(dir, `saved-run-${engineName}.txt`),
+                             '--trace', join(dir, `saved-run-${engineName}.jsonl`)],
                    { cwd: dirname(capture), env: { PATH: process.env.PATH } });
-      assert.equal(readFileSync(join(dir, 'saved-run.jsonl'), 'utf8'), readFileSync(join(dir, 'trace.jsonl'), 'utf8'),
+      assert.equal(readFileSync(join(dir, `saved-run-${engineName}.jsonl`), 'utf8'), readFileSync(join(dir, 'trace.jsonl'), 'utf8'),
                    `the saved run's trace differs:\n${saved}`);
       const audio = await page.evaluate(() => window.rovuruva.audio);
       if (channels === 0) {
@@ -242,9 +221,9 @@ describe('each sound card, keys scripted in the address', () => {
         assert.deepEqual([audio.rate, audio.channels, audio.contextRate], [wav.rate, channels, wav.rate]);
         assert.equal(audio.totalFrames, wav.data.length / wav.blockAlign);
         assert.equal(audio.checksum, fnv1a(wav.data));
-        await page.waitForFunction(() => window.rovuruva.audio.played > 0);
+        await page.waitFor(() => window.rovuruva.audio.played > 0, undefined, 30000);
       }
-      assert.deepEqual(problems, []);
+      assert.deepEqual(await problems(), []);
       await page.close();
     });
   }
@@ -260,7 +239,7 @@ describe('an address with values the page cannot use', () => {
     { query: 'seed=abc&press=%00esc@5', said: ['seed=abc: not a number', 'press=\\u0000esc@5: holds a control character'] },
   ];
   for (const { query, said } of Cases) {
-    it(`says what it cannot use in ${query}`, async () => {
+    it(`says what it cannot use in ${query}`, { timeout: TestMs }, async () => {
       const { page, problems } = await openPage(query);
       const seen = await page.evaluate(() => ({
         unusable: window.rovuruva.unusable,
@@ -273,14 +252,15 @@ describe('an address with values the page cannot use', () => {
         assert.ok(seen.screen.includes(line), `${line} on the start screen: ${seen.screen}`);
       }
       assert.equal(seen.unusable.length, said.length, JSON.stringify(seen.unusable));
-      assert.deepEqual(problems, []);
+      assert.deepEqual(await problems(), []);
       await page.close();
     });
   }
-  it('says nothing of an address it can use', async () => {
+  it('says nothing of an address it can use', { timeout: TestMs }, async () => {
     const { page } = await openPage('seed=7&card=sb&press=esc@5,space@9');
     assert.deepEqual(await page.evaluate(() => window.rovuruva.unusable), []);
     assert.equal(await page.evaluate(() => document.getElementById('start-unusable')), null);
     await page.close();
   });
+});
 });

@@ -1,15 +1,15 @@
 // The page's monitor look (scaler=crt) in a real browser: the machine draws at the canvas's
 // size on the screen, with the scan lines the window shows and the brightness of the
-// capture's frame of the same retrace.
+// capture's frame of the same retrace. In each engine (tests/web/engines.mjs).
 //   node --test tests/web/scaler_test.mjs   (environment as page_test.mjs)
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { whichChromium } from './browser.mjs';
+import { eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -17,7 +17,6 @@ const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
 const capture = process.env.ROVURUVA_CAPTURE || join(root, 'build/intro/rovuruva-capture');
 const modules = process.env.ROVURUVA_NODE_MODULES || join(root, 'build-web/node/node_modules');
 const require = createRequire(join(modules, 'noop.js'));
-const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
 
 const Seed = 1;
@@ -52,20 +51,19 @@ function lineMiddleOverEdge(rows, lines) {
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 
 let server;
-let browser;
 let work;
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'rovuruva-web-scaler-'));
-  server = await serve(site);
-  browser = await chromium.launch({ executablePath: whichChromium(), chromiumSandbox: false });
+  server = await serve(site, 0, { preludes: { watch: WatchErrors } });
 });
 
 after(async () => {
-  if (browser) await browser.close();
   if (server) server.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
+
+eachEngine((engineName, engine) => {
 
 describe('scaler=crt on the page', () => {
   // 400 lines from 1200 rows up, the mode's own 200 below; under 600 rows none.
@@ -73,14 +71,10 @@ describe('scaler=crt on the page', () => {
     it(`draws at the canvas's ${width}x${(width * 3) / 4} pixels with ${lines || 'no'} scan lines, as bright as the capture`, async () => {
       const height = (width * 3) / 4;
       // The control bar takes 44 pixels under the canvas.
-      const page = await browser.newPage({ viewport: { width, height: height + 44 } });
-      const problems = [];
-      page.on('pageerror', (error) => problems.push(String(error)));
-      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${Seed}&card=none&scaler=crt&hold=${Held}`);
-      await page.waitForFunction(() => ['ready', 'failed'].includes(window.rovuruva?.state));
+      const page = await openIntro(engine, server, `seed=${Seed}&card=none&scaler=crt&hold=${Held}`,
+                                   { viewport: { width, height: height + 44 } });
       await page.click('#start');
-      await page.waitForFunction((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed', Held,
-                                 { timeout: 60000, polling: 20 });
+      await page.waitFor((r) => window.rovuruva.heldAt === r || window.rovuruva.state === 'failed', Held, 60000);
       const canvas = await page.evaluate(() => window.rovuruva.canvasBase64());
       assert.deepEqual([canvas.width, canvas.height], [width, height], 'the canvas at its size on the screen');
       const rows = rowBrightness(Buffer.from(canvas.rgba, 'base64'), width, height);
@@ -95,14 +89,17 @@ describe('scaler=crt on the page', () => {
       }
       // The capture's frame of the same retrace, at its own size: the same mean brightness.
       const shot = join(work, `shot-${width}.png`);
-      execFileSync(capture, ['--seed', String(Seed), '--stop-after', String(Held + 1), '--shot', `${Held}:${shot}`],
-                   { cwd: dirname(capture), env: { PATH: process.env.PATH } });
+      if (!existsSync(shot)) {
+        execFileSync(capture, ['--seed', String(Seed), '--stop-after', String(Held + 1), '--shot', `${Held}:${shot}`],
+                     { cwd: dirname(capture), env: { PATH: process.env.PATH } });
+      }
       const png = PNG.sync.read(readFileSync(shot));
       const expected = mean(rowBrightness(png.data, png.width, png.height));
       const ratio = mean(rows) / expected;
       assert.ok(Math.abs(ratio - 1) < 0.05, `brightness ${ratio.toFixed(3)} x the capture's`);
-      assert.deepEqual(problems, []);
+      assert.deepEqual(await page.problems(), []);
       await page.close();
     });
   }
+});
 });

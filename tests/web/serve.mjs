@@ -31,16 +31,27 @@ export function sentSize(file) {
 // server.sent: { path, status, bytes (the body as sent) } for every answer since the start
 // (or since server.sent.length = 0); server.serveFrom(folder) serves another folder from then
 // on (another build at the same address).
-export function serve(root, port = 0) {
+// `preludes`, { name: JavaScript }: under /with/NAME/ the folder is served again, each HTML
+// page with that script put first in its head, ahead of the page's own (a test's way to take
+// an API away before the page loads, in any engine).
+export function serve(root, port = 0, { preludes = {} } = {}) {
   let base = resolve(root);
   const sent = [];
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const prelude = /^\/with\/([\w-]+)(\/.*)$/.exec(path);
+    let script = null;
+    if (prelude && Object.hasOwn(preludes, prelude[1])) {
+      script = preludes[prelude[1]];
+      path = prelude[2];
+    }
     try {
       let file = normalize(join(base, path));
       if (file !== base && !file.startsWith(base + sep)) throw Object.assign(new Error(), { code: 'ENOENT' });
       if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
       let body = await readFile(file);
+      if (script !== null && extname(file).toLowerCase() === '.html')
+        body = Buffer.from(body.toString('utf8').replace('<head>', `<head>\n<script>${script}</script>`));
       const tag = `"${createHash('sha1').update(body).digest('hex')}"`;
       const headers = { 'Content-Type': Types[extname(file).toLowerCase()] || 'application/octet-stream',
                         'Cache-Control': 'no-cache', ETag: tag, Vary: 'Accept-Encoding' };

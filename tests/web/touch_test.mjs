@@ -5,13 +5,14 @@
 // the screen with targets of 44 px or more, the picture at 4:3 filling the width in portrait and
 // the height in landscape.
 //   node --test tests/web/touch_test.mjs   (environment as page_test.mjs)
-import { after, before, describe, it } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { startChromium } from './browser.mjs';
+import { chromiumChosen, inChromiumOnly } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -32,6 +33,7 @@ let chrome;
 let work;
 
 before(async () => {
+  if (!chromiumChosen()) return;
   work = mkdtempSync(join(tmpdir(), 'rovuruva-touch-'));
   server = await serve(site);
   chrome = await startChromium(chromium, ['--autoplay-policy=no-user-gesture-required']);
@@ -90,6 +92,11 @@ const pictureBox = (page) => page.evaluate(() => {
   return { width: r.width, height: r.height, ratio: r.width / r.height };
 });
 
+// Chromium's only, and why.
+const Elsewhere = `a phone is emulated (a mobile viewport, touch points sent through the DevTools protocol), which ` +
+  `only Chromium's driver does; fallbacks_test.mjs puts a finger on the page in Firefox`;
+
+inChromiumOnly(Elsewhere, (it) => {
 describe('the page on a phone', () => {
   it('is tapped through to the credits, swiped, and takes a picture at 412x915', { timeout: TestMs }, async () => {
     const context = await chrome.browser.newContext({ ...Phone, acceptDownloads: true });
@@ -162,4 +169,5 @@ describe('the page on a phone', () => {
       await context.close();
     });
   }
+});
 });
