@@ -43,8 +43,11 @@ export ROVURUVA_SITE=$PWD/build-web/site
 export ROVURUVA_CAPTURE=$PWD/build/intro/rovuruva-capture
 export ROVURUVA_NODE_MODULES=$PWD/$node_dir/node_modules
 # Each engine's pass: node's test runner over every test file, ROVURUVA_ENGINES naming the one.
-# The files of a pass run side by side (most of their time is the intro playing in real time).
-concurrency=$(( $(nproc) > 4 ? $(nproc) - 1 : 4 ))
+# The files of a pass run four side by side (most of their time is the intro playing in real
+# time): each file starts an engine of its own (WebKit with its own X server and sound
+# server), and more at once only crowd them; on 15 cores four took 61 s for WebKit's pass
+# against 79 s for fourteen, which let driver calls run out of time.
+concurrency=4
 status=0
 summary=()
 all_passed=0 all_failed=0 all_skipped=0

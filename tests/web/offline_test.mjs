@@ -18,9 +18,11 @@ const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');
 // The WebAssembly's budget gzipped, in bytes: 253 KiB, its weight when the page's first
 // visit was set as a goal. It grew to 268.3 KiB with the one viewer, the monitor's look, the
 // captions' legibility and saved runs, and is back under it since the music library leaves
-// out what the intro's module never uses (248.4 KiB measured). It may shrink, never grow past
-// this unnoticed.
-const WasmGzipped = 253 * 1024;
+// out what the intro's module never uses (248.4 KiB measured). The song's tape coded without
+// loss, one time reader for links and the clip options, and the quoting of outside bytes in
+// messages brought it to 254.3 KiB, so the budget is 256 KiB since. It may shrink, never grow
+// past this unnoticed.
+const WasmGzipped = 256 * 1024;
 
 // Each test ends within this, whatever happens in the browser.
 const TestMs = 180000;
