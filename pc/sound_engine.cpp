@@ -16,6 +16,7 @@
 // The tape holds its frames coded without loss (pc/tape_coding.h), a piece of PieceFrames at a
 // time; past the song's own length a piece is coded against the same moment of the song's first
 // pass, which the song, starting again, all but repeats. A piece is decoded as it is read.
+// Rendered ahead, a second thread codes the pieces the renderer hands it.
 #include "pc/sound_engine.h"
 
 #include <algorithm>
@@ -241,7 +242,7 @@ class TapeReader {
   std::vector<uint8_t> reference_;
 };
 TapeReader EngineReader;    // the engine's, under its lock
-TapeReader RendererReader;  // the renderer thread's
+TapeReader CoderReader;     // the coder thread's
 
 // The piece of `count` frames from `from` (a whole piece's place) coded onto the tape.
 void CodePiece(TapeReader& reader, uint64_t from, const uint8_t* frames, uint64_t count) {
@@ -311,7 +312,7 @@ void CodeAhead() {
       Queue.erase(Queue.begin());
     }
     const uint64_t count = piece.Frames.size() / Tape.Format.FrameBytes();
-    CodePiece(RendererReader, piece.From, piece.Frames.data(), count);
+    CodePiece(CoderReader, piece.From, piece.Frames.data(), count);
     {
       std::lock_guard<std::mutex> guard(RendererLock);
       Tape.Frames.store(piece.From + count, std::memory_order_release);
@@ -404,14 +405,14 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes, std::unique_ptr<ope
   Tape.Orders.clear();
   Tape.Limit = limit;
   EngineReader.Forget();
-  RendererReader.Forget();
+  CoderReader.Forget();
   NewTapePlayer(std::move(loaded));  // here, not on the renderer: the song's first piece comes at once
   // The song's own length, where it starts again: a pass shorter than a piece is not coded against.
   const double seconds = Tape.Player->get_duration_seconds();
   const double songFrames = seconds * Card.Rate + 0.5;
   Tape.SongFrames = songFrames >= PieceFrames && songFrames < static_cast<double>(limit)
                         ? static_cast<uint64_t>(songFrames) : 0;
-  if (Tape.Ahead) {
+  if (RendersAhead && Tape.Ahead) {  // (the page's build leaves the threads out)
     Tape.Pieces.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Orders.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Wanted = reachFrames;
