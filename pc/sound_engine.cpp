@@ -16,6 +16,7 @@
 // The tape holds its frames coded without loss (pc/tape_coding.h), a piece of PieceFrames at a
 // time; past the song's own length a piece is coded against the same moment of the song's first
 // pass, which the song, starting again, all but repeats. A piece is decoded as it is read.
+// Rendered ahead, a second thread codes the pieces the renderer hands it.
 #include "pc/sound_engine.h"
 
 #include <algorithm>
@@ -241,7 +242,7 @@ class TapeReader {
   std::vector<uint8_t> reference_;
 };
 TapeReader EngineReader;    // the engine's, under its lock
-TapeReader RendererReader;  // the renderer thread's
+TapeReader CoderReader;     // the coder thread's
 
 // The piece of `count` frames from `from` (a whole piece's place) coded onto the tape.
 void CodePiece(TapeReader& reader, uint64_t from, const uint8_t* frames, uint64_t count) {
@@ -254,31 +255,72 @@ void CodePiece(TapeReader& reader, uint64_t from, const uint8_t* frames, uint64_
   else Tape.Pieces.push_back(std::move(coded));
 }
 
-// The renderer thread: piece after piece from the song's start onto the tape, as far as
-// wanted, until the tape is full or it is told to stop. It touches nothing of the engine's
-// but the tape; the pieces and orders below Frames are the readers'.
+// Rendered ahead, the work is split in two threads: the renderer renders piece after piece
+// from the song's start, as far as wanted, and hands each to the coder, which codes it onto the
+// tape; a reader waiting for a far place thus waits for the player alone, the coding of the
+// pieces before it done beside the rendering. At most QueuedPieces wait uncoded between the two.
+// They touch nothing of the engine's but the tape; the pieces and orders below Frames are the
+// readers'.
+constexpr size_t QueuedPieces = 8;
+struct RenderedPiece {
+  uint64_t From = 0;
+  std::vector<uint8_t> Frames;
+};
+std::vector<RenderedPiece> Queue;   // rendered, not yet coded, first the earliest
+std::vector<std::vector<uint8_t>> SpareBuffers;  // the queue's buffers, kept for the next pieces
+std::condition_variable CoderWake;
+std::thread Coder;
+
 void RenderAhead() {
   const size_t frameBytes = Tape.Format.FrameBytes();
-  std::vector<uint8_t> rendered;
-  while (true) {
-    const uint64_t at = Tape.Frames.load(std::memory_order_relaxed);
-    if (at >= Tape.Limit) return;
+  uint64_t at = 0;  // frames the renderer has rendered
+  while (at < Tape.Limit) {
+    std::vector<uint8_t> rendered;
     {
       std::unique_lock<std::mutex> guard(RendererLock);
-      RendererWake.wait(guard, [at] { return RendererStop || at < Tape.Wanted.load(); });
+      RendererWake.wait(guard, [at] {
+        return RendererStop || (at < Tape.Wanted.load() && Queue.size() < QueuedPieces);
+      });
       if (RendererStop) return;
+      if (!SpareBuffers.empty()) {
+        rendered = std::move(SpareBuffers.back());
+        SpareBuffers.pop_back();
+      }
     }
     const uint64_t count = std::min(PieceFrames, Tape.Limit - at);
     rendered.resize(count * frameBytes);
     Render(*Tape.Player, Tape.Format, rendered.data(), count);
-    CodePiece(RendererReader, at, rendered.data(), count);
     Tape.PlayerAt += count;
     Tape.Orders[at / PieceFrames] = {Tape.PlayerAt, Tape.Player->get_current_order()};
     {
       std::lock_guard<std::mutex> guard(RendererLock);
-      Tape.Frames.store(at + count, std::memory_order_release);
+      Queue.push_back({at, std::move(rendered)});
+    }
+    CoderWake.notify_one();
+    at += count;
+  }
+}
+
+void CodeAhead() {
+  while (true) {
+    RenderedPiece piece;
+    {
+      std::unique_lock<std::mutex> guard(RendererLock);
+      CoderWake.wait(guard, [] { return RendererStop || !Queue.empty(); });
+      if (RendererStop) return;
+      piece = std::move(Queue.front());
+      Queue.erase(Queue.begin());
+    }
+    const uint64_t count = piece.Frames.size() / Tape.Format.FrameBytes();
+    CodePiece(CoderReader, piece.From, piece.Frames.data(), count);
+    {
+      std::lock_guard<std::mutex> guard(RendererLock);
+      Tape.Frames.store(piece.From + count, std::memory_order_release);
+      SpareBuffers.push_back(std::move(piece.Frames));
     }
     TapeGrew.notify_all();
+    RendererWake.notify_all();  // room in the queue
+    if (piece.From + count >= Tape.Limit) return;
   }
 }
 
@@ -289,7 +331,12 @@ void StopRenderer() {
     RendererStop = true;
   }
   RendererWake.notify_all();
+  CoderWake.notify_all();
   Renderer.join();
+  Coder.join();
+  Queue.clear();
+  SpareBuffers.clear();
+  SpareBuffers.shrink_to_fit();
   RendererStop = false;
 }
 
@@ -358,18 +405,19 @@ void ChooseTape(const uint8_t* module, uint32_t moduleBytes, std::unique_ptr<ope
   Tape.Orders.clear();
   Tape.Limit = limit;
   EngineReader.Forget();
-  RendererReader.Forget();
+  CoderReader.Forget();
   NewTapePlayer(std::move(loaded));  // here, not on the renderer: the song's first piece comes at once
   // The song's own length, where it starts again: a pass shorter than a piece is not coded against.
   const double seconds = Tape.Player->get_duration_seconds();
   const double songFrames = seconds * Card.Rate + 0.5;
   Tape.SongFrames = songFrames >= PieceFrames && songFrames < static_cast<double>(limit)
                         ? static_cast<uint64_t>(songFrames) : 0;
-  if (Tape.Ahead) {
+  if (RendersAhead && Tape.Ahead) {  // (the page's build leaves the threads out)
     Tape.Pieces.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Orders.resize((limit + PieceFrames - 1) / PieceFrames);
     Tape.Wanted = reachFrames;
     Renderer = std::thread(RenderAhead);
+    Coder = std::thread(CodeAhead);
   }
 }
 

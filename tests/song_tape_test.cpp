@@ -3,7 +3,9 @@
 // pieces of any size, is the song sample for sample, on past the point where it starts again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "music/music_engine.h"
@@ -131,6 +133,71 @@ TEST(SongTape, ReadBackInAnyPiecesItIsTheSongPastItsRestart) {
     const auto pass = static_cast<long>(restart);
     EXPECT_TRUE(std::equal(heard[0].begin(), heard[0].begin() + pass, heard[1].begin())) << name << ": the first pass";
     EXPECT_TRUE(std::equal(heard[0].begin() + pass, heard[0].end(), heard[1].begin() + pass)) << name << ": after the restart";
+  }
+}
+
+// A seek at once on a new tape: the skip waits while the tape is rendered and coded up to the
+// place, then what is played from there is what the straight run played there, sample for
+// sample, whether the place is near the start, at a piece's border or past the song's restart.
+TEST(SongTape, SkippedAtOnceOnANewTapeItPlaysWhatTheStraightRunPlayed) {
+  CardEnvironment environment("0,1,1,11,5", nullptr);
+  Folder folder;
+  constexpr uint64_t Heard = 3000;  // frames played after the skip
+  struct Case {
+    const char* name;
+    uint64_t skip;  // frames
+  };
+  const Case cases[] = {
+      {"one frame", 1},
+      {"to the border of the ninth piece", 9 * PieceFrames},
+      {"one frame past it", 9 * PieceFrames + 1},
+      {"a frame short of a later border", 40 * PieceFrames - 1},
+      {"past the song's restart", 100 * 44100 + 17},
+  };
+  // The straight run without a tape, rendered in the tape's pieces.
+  std::vector<uint8_t> straight;
+  pc::SoundFormat format{};
+  RunOnMachine(
+      [&] {
+        ResetMusicState();
+        LoadCardAndSong();
+        bool interpolates;
+        pc::CurrentCard(format, interpolates);
+        StartMusic();
+        const uint64_t frames = WholePieces(cases[std::size(cases) - 1].skip + Heard);
+        straight.resize(frames * format.FrameBytes());
+        for (uint64_t at = 0; at < frames; at += PieceFrames)
+          pc::PullSound(straight.data() + at * format.FrameBytes(), PieceFrames);
+        pc::ShutDownSound();
+      },
+      folder.Settings(false));
+  ASSERT_EQ(format.FrameBytes(), 4u);
+  ASSERT_EQ(format.Rate, 44100u);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> heard(Heard * format.FrameBytes());
+    pc::SongTapeExtent settled;
+    // A run without a tape first throws the kept one away: the next begins a new one.
+    RunOnMachine(
+        [] {
+          ResetMusicState();
+          LoadCardAndSong();
+          pc::ShutDownSound();
+        },
+        folder.Settings(false));
+    RunOnMachine(
+        [&] {
+          ResetMusicState();
+          LoadCardAndSong();
+          StartMusic();
+          pc::SkipSound(c.skip);
+          pc::PullSound(heard.data(), Heard);
+          settled = pc::SettledSongTape();
+          pc::ShutDownSound();
+        },
+        folder.Settings(true, 0));
+    EXPECT_GT(settled.Frames, c.skip + Heard) << c.name;
+    const auto from = static_cast<long>(c.skip * format.FrameBytes());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), straight.begin() + from)) << c.name;
   }
 }
 
