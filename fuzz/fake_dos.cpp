@@ -107,6 +107,9 @@ void ReadVectorSegment(uint8_t, uint16_t, uint8_t* bytes, uint16_t count) {
 
 Host* CurrentHost() { return nullptr; }
 
+// The clock never moves: nothing here waits for a retrace.
+uint64_t Now() { return 0; }
+
 // A machine as the capture tool runs it: no song tape, so every render is the player's own.
 const MachineSettings& Settings() {
   static const MachineSettings settings;
