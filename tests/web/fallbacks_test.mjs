@@ -42,15 +42,19 @@ before(async () => {
 
 after(async () => { if (server) server.close(); });
 
-// Where the picture, the stage and the bar lie.
-const layout = (page) => page.evaluate(() => {
+// Where the picture, the stage and the bar lie (run in the page).
+const layoutInPage = () => {
   const box = (id) => {
     const r = document.getElementById(id).getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height, bottom: r.bottom };
   };
   return { screen: box('screen'), stage: box('stage'), bar: box('controls'), mode: window.rovuruva.screenMode,
            inner: [innerWidth, innerHeight] };
-});
+};
+const layout = (page) => page.evaluate(layoutInPage);
+// True in the page once its layout is `expected` again (an engine may lay the page out again
+// a moment after the mode has changed back).
+const layoutIs = new Function('expected', `return JSON.stringify((${layoutInPage})()) === JSON.stringify(expected);`);
 
 eachEngine((engineName, engine) => {
 
@@ -80,6 +84,7 @@ eachEngine((engineName, engine) => {
     assert.ok(await page.evaluate(() => document.body.classList.contains('filled')));
     await page.click('#full');
     await page.waitFor(() => window.rovuruva.screenMode === '', undefined, 10000);
+    await page.waitFor(layoutIs, before, 10000).catch(() => {});  // the assertion below says how it differs
     assert.deepEqual(await layout(page), before, 'the page as it was');
     assert.deepEqual(await page.problems(), []);
     await page.close();
