@@ -23,6 +23,17 @@ constexpr uint64_t LeadSeconds = 10;  // how far the tape keeps ahead of the pla
 
 uint64_t WholePieces(uint64_t frames) { return (frames + PieceFrames - 1) / PieceFrames * PieceFrames; }
 
+// The song loaded on the card the environment names and started: its output's format.
+pc::SoundFormat StartSong() {
+  ResetMusicState();
+  LoadCardAndSong();
+  pc::SoundFormat format{};
+  bool interpolates;
+  pc::CurrentCard(format, interpolates);
+  StartMusic();
+  return format;
+}
+
 struct Folder {
   ScratchFolder Scratch;
   std::string Path = Scratch.Path();
@@ -112,11 +123,7 @@ TEST(SongTape, ReadBackInAnyPiecesItIsTheSongPastItsRestart) {
     for (int taped = 0; taped < 2; ++taped) {
       RunOnMachine(
           [&] {
-            ResetMusicState();
-            LoadCardAndSong();
-            bool interpolates;
-            pc::CurrentCard(format, interpolates);
-            StartMusic();
+            format = StartSong();
             const uint64_t frames = WholePieces(75 * format.Rate);  // the song lasts 69.12 s
             std::vector<uint8_t>& sound = heard[taped];
             sound.resize(frames * format.FrameBytes());
@@ -159,11 +166,7 @@ TEST(SongTape, SkippedAtOnceOnANewTapeItPlaysWhatTheStraightRunPlayed) {
   pc::SoundFormat format{};
   RunOnMachine(
       [&] {
-        ResetMusicState();
-        LoadCardAndSong();
-        bool interpolates;
-        pc::CurrentCard(format, interpolates);
-        StartMusic();
+        format = StartSong();
         const uint64_t frames = WholePieces(cases[std::size(cases) - 1].skip + Heard);
         straight.resize(frames * format.FrameBytes());
         for (uint64_t at = 0; at < frames; at += PieceFrames)
