@@ -11,6 +11,7 @@
 #include "control/startup.h"
 #include "host/common/card_choice.h"
 #include "host/common/replay_session.h"
+#include "host/common/scaler_choice.h"
 #include "host/common/viewer.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
@@ -193,8 +194,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t rovuruva_esc_at() { return PageViewer ? PageViewer
 EMSCRIPTEN_KEEPALIVE void rovuruva_output(const char* scaler, int width, int height) {
   Scaling scaling = Scaling::Sharp;
   PageScaling = ParseScaling(scaler, scaling) ? scaling : Scaling::Sharp;
-  PageOutputWidth = width > 0 && width <= 7680 ? width : 0;
-  PageOutputHeight = height > 0 && height <= 5760 ? height : 0;
+  PageOutputWidth = width > 0 && width <= LargestPictureWidth ? width : 0;
+  PageOutputHeight = height > 0 && height <= LargestPictureHeight ? height : 0;
   if (Host) TakeOutput(*Host);
 }
 

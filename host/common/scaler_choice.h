@@ -14,6 +14,10 @@ enum class Scaling {
   CrtMask,  // the same behind an aperture grille
 };
 
+// The largest picture a scaler is asked to fill: the capture's largest video frame, the
+// window's largest size and the page's largest canvas.
+constexpr int LargestPictureWidth = 7680, LargestPictureHeight = 5760;
+
 // "sharp", "integer", "nearest", "crt" or "crt-mask"; false for anything else.
 bool ParseScaling(std::string_view text, Scaling& scaling);
 // The word for `scaling`, as ParseScaling reads it.

@@ -19,7 +19,7 @@
 // texture (the monitor's look is handed over as one) stays within 8192 texels a side, which
 // graphics cards commonly take (SDL itself refuses windows past 16384).
 constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
-constexpr int MaximumWindowWidth = 7680, MaximumWindowHeight = 5760;
+constexpr int MaximumWindowWidth = LargestPictureWidth, MaximumWindowHeight = LargestPictureHeight;
 constexpr const char* WindowSizeWords = "WIDTHxHEIGHT from 320x240 to 7680x5760";
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 

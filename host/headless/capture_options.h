@@ -10,6 +10,7 @@
 #include "host/common/key_script.h"
 #include "host/common/option_text.h"
 #include "host/common/run_file.h"
+#include "host/common/scaler_choice.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/video_recorder.h"
 
@@ -67,4 +68,4 @@ bool SubtitleFormatOf(const std::string& path, bool& vtt);
 
 // "1280x960" (or with a multiplication sign): even sides, 4:3, from 320x240 to 7680x5760.
 bool ParseFrameSize(const std::string& text, int& width, int& height);
-constexpr int LargestFrameWidth = 7680;
+constexpr int LargestFrameWidth = LargestPictureWidth;
