@@ -44,6 +44,7 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/trace_json.cpp
   ${host}/common/video_frame.cpp
   ${host}/common/viewer.cpp
+  ${host}/common/viewer_host.cpp
   ${host}/common/whole_file.cpp
   ${host}/common/whole_file_posix.cpp
   ${host}/common/whole_file_windows.cpp)
@@ -71,13 +72,14 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
   ${host}/headless/trace_watch.cpp
   ${host}/headless/video_check.cpp
   ${host}/headless/video_recorder.cpp
-  ${host}/headless/viewer_host.cpp
+  ${host}/headless/scripted_viewer.cpp
   ${host}/headless/wav_recorder.cpp)
 
 # The window's host (SDL2).
 set(ROVURUVA_HOST_SDL_SOURCES
   ${host}/sdl/graphics_device_posix.cpp
   ${host}/sdl/graphics_device_windows.cpp
+  ${host}/sdl/key_overlay.cpp
   ${host}/sdl/pictures_folder_posix.cpp
   ${host}/sdl/pictures_folder_windows.cpp
   ${host}/sdl/quiet_sound_library_posix.cpp
@@ -85,19 +87,19 @@ set(ROVURUVA_HOST_SDL_SOURCES
   ${host}/sdl/renderer_choice.cpp
   ${host}/sdl/saved_run.cpp
   ${host}/sdl/sdl_audio.cpp
-  ${host}/sdl/sdl_host.cpp
   ${host}/sdl/sdl_presenter.cpp
+  ${host}/sdl/sdl_window.cpp
   ${host}/sdl/video_start_posix.cpp
   ${host}/sdl/video_start_windows.cpp
-  ${host}/sdl/viewer_controls.cpp
   ${host}/sdl/wall_sleep_posix.cpp
   ${host}/sdl/wall_sleep_windows.cpp
   ${host}/sdl/window_icon_posix.cpp
   ${host}/sdl/window_icon_windows.cpp
+  ${host}/sdl/window_pictures.cpp
   ${host}/sdl/window_options.cpp)
 
 # The page's host: its logic (keys, sound stream), which the native build tests too, and its
 # machine outside, built with emscripten only (the page's program is app/web_main.cpp).
 set(ROVURUVA_HOST_WEB_LOGIC_SOURCES ${host}/web/web_keys.cpp ${host}/web/web_sound.cpp)
-set(ROVURUVA_HOST_WEB_SOURCES ${ROVURUVA_HOST_WEB_LOGIC_SOURCES} ${host}/web/web_host.cpp)
+set(ROVURUVA_HOST_WEB_SOURCES ${ROVURUVA_HOST_WEB_LOGIC_SOURCES} ${host}/web/web_page.cpp)
 unset(host)

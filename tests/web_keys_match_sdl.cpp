@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/common/pc_keys.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_window.h"
 #include "host/web/web_keys.h"
 
 TEST(PcKeys, EveryKeyIsTheSameKeyToSdlAndToTheBrowser) {

@@ -287,18 +287,3 @@ void Viewer::RunEnded(int exitCode) {
   endFrame_ = pc::RetraceCount();
   endLogSize_ = session_.Log().size();
 }
-
-int RunViewer(Viewer& viewer, pc::Host& host, void (*program)(), const pc::MachineSettings& settings,
-              ViewerRuns& runs) {
-  for (;;) {
-    viewer.BeginRun();
-    runs.BeginRun();
-    const int exitCode = pc::RunProgram(program, host, viewer.RunSettings(settings));
-    if (runs.Stopping()) return exitCode;
-    if (viewer.SeekPending()) continue;
-    viewer.RunEnded(exitCode);
-    runs.Ended(exitCode);
-    if (!runs.Linger(exitCode)) return exitCode;
-    if (!viewer.SeekPending() || runs.Stopping()) return exitCode;
-  }
-}

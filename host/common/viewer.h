@@ -3,8 +3,8 @@
 // start, the sound's level, pictures, the status text and when it goes, the position as a
 // time and as a page, the intro's own keys into the replay session, and what the end of a
 // run leaves. The window and the page turn their events into the viewer's actions and draw
-// what it says; the machine's callbacks reach the session through it, and `RunViewer` is the
-// loop of runs both share.
+// what it says; the machine's callbacks reach the session through it (host/common/viewer_host,
+// the one host of a run under the viewer).
 #pragma once
 
 #include <cstdint>
@@ -177,26 +177,3 @@ class Viewer {
   size_t endLogSize_ = 0;
   std::set<std::pair<uint32_t, std::string>> printed_;
 };
-
-// The loop of runs every viewer shares: a run, again from the session's target after a
-// seek, and after the end the host's linger (the last screen stays until the viewer seeks or
-// leaves). The host's part is virtual, not a std::function: the page's run sleeps inside it,
-// and only our own code is made able to sleep there.
-class ViewerRuns {
- public:
-  virtual ~ViewerRuns() = default;
-  // The host's own start of a run (its clock), after the viewer's.
-  virtual void BeginRun() {}
-  // The host is ending (a closed window, a signal).
-  virtual bool Stopping() { return false; }
-  // Each time a run ends by itself.
-  virtual void Ended(int exitCode) { (void)exitCode; }
-  // After the end: false when the host does not linger (a run-time error's end).
-  virtual bool Linger(int exitCode) {
-    (void)exitCode;
-    return false;
-  }
-};
-// Returns the last run's exit code.
-int RunViewer(Viewer& viewer, pc::Host& host, void (*program)(), const pc::MachineSettings& settings,
-              ViewerRuns& runs);

@@ -1,4 +1,4 @@
-#include "host/web/web_host.h"
+#include "host/web/web_page.h"
 
 #include <emscripten.h>
 
@@ -29,41 +29,51 @@ EM_JS(void, PageCaption, (const char* text), { window.rovuruvaPage.caption(UTF8T
 EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(retrace); });
 EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
 EM_JS(void, PageDownload, (const char* stem), { window.rovuruvaControls.download(UTF8ToString(stem)); });
+EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); });
 EM_JS(void, PageDownloadRun, (const char* stem, const char* text), {
   window.rovuruvaControls.downloadRun(UTF8ToString(stem), UTF8ToString(text));
 });
 
 namespace {
 
-constexpr double FrameMs = 1000.0 * pc::DotsPerFrame / pc::DotsPerSecond;
 // Never keep the browser waiting longer than this, even when the machine runs late.
 constexpr double LongestTurnMs = 50;
 
 }  // namespace
 
-WebHost::WebHost() { pixels_.resize(TextRasterPixels); }
+WebPage::WebPage() { pixels_.resize(TextRasterPixels); }
 
-void WebHost::RestartClock() {
-  startMs_ = emscripten_get_now();
-  lastYieldMs_ = startMs_;
+double WebPage::WallMs() { return emscripten_get_now(); }
+
+// The browser's timers are coarse; sleeping to the whole millisecond before the moment and
+// then taking short turns keeps the clock within a millisecond or two.
+void WebPage::WaitFor(double ms) {
+  emscripten_sleep(ms > 2 ? static_cast<unsigned>(ms - 1) : 0);
+  lastYieldMs_ = emscripten_get_now();
 }
 
-// Keys pressed while the run goes on arrive after the next retrace; the session logs them.
-void WebHost::TakePageKeys() {
-  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) {
-    if (viewer_) viewer_->IntroKey(static_cast<uint8_t>(code));
-    else pc::QueueScanCode(static_cast<uint8_t>(code));
+void WebPage::TakeInput() {
+  if (host_->Lingering()) return;
+  TakePageKeys();
+  if (emscripten_get_now() - lastYieldMs_ > LongestTurnMs) {
+    emscripten_sleep(0);
+    lastYieldMs_ = emscripten_get_now();
   }
 }
 
-bool WebHost::WritePictures(const std::string& folder, const std::string& stem, std::string& status) {
+// Keys pressed while the run goes on arrive after the next retrace; the session logs them.
+void WebPage::TakePageKeys() {
+  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) host_->IntroKey(static_cast<uint8_t>(code));
+}
+
+bool WebPage::WritePictures(const std::string& folder, const std::string& stem, std::string& status) {
   (void)folder;  // the browser's downloads folder
   PageDownload(stem.c_str());
   status = "picture " + stem + ".png downloaded";
   return true;
 }
 
-bool WebHost::WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+bool WebPage::WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
                        std::string& status) {
   (void)folder;  // the browser's downloads folder
   PageDownloadRun(stem.c_str(), text.c_str());
@@ -71,85 +81,48 @@ bool WebHost::WriteRun(const std::string& folder, const std::string& stem, const
   return true;
 }
 
-void WebHost::BeginRun() {
+void WebPage::RunBegins(bool forward) {
+  (void)forward;
   startHandled_ = false;
-  if (!FastForwarding()) RestartClock();
-}
-
-void WebHost::HoldWhilePaused() {
-  if (!viewer_ || !viewer_->Holds(pc::RetraceCount())) return;
-  Present(pc::RetraceCount() + 1, FrameShowing(pc::Now()));
-  const double heldFrom = emscripten_get_now();
-  while (viewer_->Holds(pc::RetraceCount()) && !viewer_->SeekPending()) emscripten_sleep(10);
-  startMs_ += emscripten_get_now() - heldFrom;
   lastYieldMs_ = emscripten_get_now();
+  Captions = SubtitleTimeline();
+  announcedFrom_ = UINT64_MAX;
 }
 
-bool WebHost::WaitUntil(uint64_t now) {
-  const double due = startMs_ + 1000.0 * static_cast<double>(now) / pc::DotsPerSecond;
-  for (;;) {
-    const double wall = emscripten_get_now();
-    if (wall >= due) {
-      const double late = wall - due;
-      // A long stall (a hidden tab, a debugger) is not made up by racing: the clock starts
-      // again from here.
-      if (late > 1000) startMs_ += late;
-      if (wall - lastYieldMs_ > LongestTurnMs) {
-        emscripten_sleep(0);
-        lastYieldMs_ = emscripten_get_now();
-      }
-      return late <= FrameMs;
-    }
-    // The browser's timers are coarse; sleeping to the whole millisecond before `due` and
-    // then taking short turns keeps the clock within a millisecond or two.
-    const double left = due - wall;
-    emscripten_sleep(left > 2 ? static_cast<unsigned>(left - 1) : 0);
-    lastYieldMs_ = emscripten_get_now();
+void WebPage::RunEnded(int exitCode) {
+  if (const SubtitleCue* credits = Captions.Finish(pc::Now(), pc::Display().Text)) {
+    PageCaption(credits->Text.c_str());
+    announcedFrom_ = credits->FirstFrame;
   }
+  PageEnded(exitCode);
 }
 
-void WebHost::SendSound(size_t frames) {
+void WebPage::SendSound(size_t frames) {
   if (frames == 0) return;
   PageSound(sound_.Chunk().data(), static_cast<int>(frames), sound_.Format().Channels,
             sound_.Checksum(), static_cast<double>(sound_.Frames()));
 }
 
-void WebHost::ClockAdvanced(uint64_t now) {
-  if (FastForwarding()) {  // brought to a seek's frame: no waiting, no drawing, no sound sent
-    viewer_->ClockAdvanced(now);
-    sound_.Skip(now);
-    if (!startHandled_) {
-      startHandled_ = true;
-      for (uint8_t code : Keys.CodesDueAt(0)) pc::QueueScanCode(code);
-    }
-    return;
+void WebPage::ClockMoved(uint64_t now, bool forward) {
+  if (!forward) return;
+  // Brought to a seek's frame: no sound sent.
+  sound_.Skip(now);
+  if (!startHandled_) {
+    startHandled_ = true;
+    for (uint8_t code : Keys.CodesDueAt(0)) pc::QueueScanCode(code);
   }
-  TakePageKeys();
-  // The notice is on the screen from the click on, not after the start-up's first wait.
-  if (!firstShown_) {
-    firstShown_ = true;
-    Present(pc::RetraceCount(), 0);
-  }
-  HoldWhilePaused();
-  const bool onTime = WaitUntil(now);
-  TakePageKeys();
+}
+
+void WebPage::WallReached(uint64_t now) {
   SendSound(sound_.Advance(now));
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);
   }
-  if (onTime) Present(pc::RetraceCount(), FrameShowing(now));
 }
 
-void WebHost::RetraceReturned(uint32_t count) {
-  if (viewer_ && viewer_->RetraceReturned(count)) {
-    // The seek's frame: the wall clock takes up the machine's from here.
-    startMs_ = emscripten_get_now() - 1000.0 * static_cast<double>(pc::Now()) / pc::DotsPerSecond;
-    lastYieldMs_ = emscripten_get_now();
-    Present(count, FrameShowing(pc::Now()));
-  }
-  if (FastForwarding()) {
-    retraces_ = count;
+void WebPage::RetraceSeen(uint32_t count, bool forward) {
+  if (forward) {
     for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
     return;
   }
@@ -160,45 +133,43 @@ void WebHost::RetraceReturned(uint32_t count) {
   AtRetrace(count);
 }
 
-void WebHost::AtRetrace(uint32_t count) {
-  retraces_ = count;
+void WebPage::AtRetrace(uint32_t count) {
   PageRetrace(count);
   HoldIfAsked(count, FrameOfRetrace(count, pc::Now()));
   for (uint8_t code : Keys.CodesDueAt(count)) pc::QueueScanCode(code);
 }
 
-void WebHost::HoldIfAsked(uint32_t count, uint64_t frame) {
+void WebPage::LingerFrame(uint32_t retrace, uint64_t frame) {
+  PageRetrace(retrace);
+  HoldIfAsked(retrace, frame);
+}
+
+void WebPage::HoldIfAsked(uint32_t count, uint64_t frame) {
   if (!PageHolds(count)) return;
   Present(count, frame);
   const double heldFrom = emscripten_get_now();
   while (PageHolds(count)) emscripten_sleep(10);
   // The machine's clock stood still meanwhile; so does its place on the wall clock.
-  const double held = emscripten_get_now() - heldFrom;
-  startMs_ += held;
+  host_->StoodStill(emscripten_get_now() - heldFrom);
   lastYieldMs_ = emscripten_get_now();
   // Keys pressed while the machine stood at this retrace belong to it, as a scripted key
   // for this retrace would: a held run with keys pressed meanwhile stays frame for frame
   // the same as a capture with those keys scripted.
-  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode()) {
-    if (viewer_) viewer_->Session().PressNow(static_cast<uint8_t>(code));
-    else pc::QueueScanCode(static_cast<uint8_t>(code));
-  }
+  for (int code = PageTakeScanCode(); code >= 0; code = PageTakeScanCode())
+    host_->ViewerOf().Session().PressNow(static_cast<uint8_t>(code));
 }
 
-void WebHost::ConsoleLine(const std::string& text) {
-  if (!viewer_ || viewer_->ConsoleLineDue(text)) PageConsoleLine(text.c_str());
-}
+void WebPage::ConsoleLine(const std::string& text) { PageConsoleLine(text.c_str()); }
 
-bool WebHost::SoundOutputStarted(const pc::SoundFormat& format) {
-  if (viewer_) viewer_->SoundOutputStarted(format);
+bool WebPage::SoundStarted(const pc::SoundFormat& format, bool held) {
+  (void)held;  // the page's player follows the viewer's pause itself
   sound_.Start(format, pc::Now());
   PageSoundStarted(format.Rate, format.Channels);
   return true;
 }
 
-void WebHost::SoundOutputStopped() {
-  if (viewer_) viewer_->SoundOutputStopped();
-  if (FastForwarding() || (viewer_ && viewer_->SeekPending())) {
+void WebPage::SoundStopped(bool forSeek) {
+  if (forSeek || host_->ViewerOf().FastForwarding()) {
     sound_.Skip(pc::Now());
     sound_.Stop(pc::Now());
     PageSoundStopped();
@@ -208,7 +179,16 @@ void WebHost::SoundOutputStopped() {
   PageSoundStopped();
 }
 
-void WebHost::Present(uint32_t retrace, uint64_t frame) {
+void WebPage::Show(const ShownMoment& moment) {
+  // A held run looks at the input every few milliseconds; its screen is drawn again only
+  // when something of the page's changed (the scaler, the canvas's size).
+  const Drawn drawing{moment.Retrace, moment.Frame, Scaler, OutputWidth, OutputHeight};
+  if (!moment.Redraw && drawing == drawn_ && host_->ViewerOf().Holds(pc::RetraceCount())) return;
+  drawn_ = drawing;
+  Present(moment.Retrace, moment.Frame);
+}
+
+void WebPage::Present(uint32_t retrace, uint64_t frame) {
   const pc::DisplayView view = pc::Display();
   ComposeFrame(view, BlinkOnInFrame(frame), *frame_);
   if (!dacBuilt_ || view.DacVersion != dacVersion_) {
@@ -236,34 +216,4 @@ void WebHost::Present(uint32_t retrace, uint64_t frame) {
   announcedFrom_ = cue ? cue->FirstFrame : UINT64_MAX;
 }
 
-void WebHost::Traced(const pc::TraceEvent& event) { Captions.Event(event, pc::Now()); }
-
-void WebHost::NewCaptions() {
-  Captions = SubtitleTimeline();
-  announcedFrom_ = UINT64_MAX;
-}
-
-void WebHost::AnnounceCredits() {
-  if (const SubtitleCue* credits = Captions.Finish(pc::Now(), pc::Display().Text)) {
-    PageCaption(credits->Text.c_str());
-    announcedFrom_ = credits->FirstFrame;
-  }
-}
-
-void WebHost::Linger() {
-  // The machine's clock has stopped with the program; the picture goes on at its pace.
-  uint32_t retrace = retraces_;
-  uint64_t frame = FrameOnScreen(pc::Now(), true);
-  double due = emscripten_get_now();
-  while (!(viewer_ && viewer_->SeekPending())) {
-    PageRetrace(retrace);
-    HoldIfAsked(retrace, frame);
-    Present(retrace, frame);
-    ++retrace;
-    ++frame;
-    due += FrameMs;
-    const double wall = emscripten_get_now();
-    if (wall > due + FrameMs) due = wall;  // fell behind: do not race to catch up
-    emscripten_sleep(due > wall ? static_cast<unsigned>(due - wall) : 0);
-  }
-}
+void WebPage::Traced(const pc::TraceEvent& event) { Captions.Event(event, pc::Now()); }
