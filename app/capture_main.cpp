@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/option_text.h"
+#include "host/common/options/option_text.h"
 #include "host/common/stop_requests.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"

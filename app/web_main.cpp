@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/card_choice.h"
-#include "host/common/replay_session.h"
-#include "host/common/scaler_choice.h"
-#include "host/common/viewer.h"
-#include "host/common/viewer_host.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/pictures/scaler_choice.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
 #include "host/web/web_page.h"
 #include "host/web/web_keys.h"
 #include "pc/host.h"

@@ -3,54 +3,50 @@
 # name_windows.cpp is named whole; rovuruva_platform_sources keeps the half for the system.
 set(host ${CMAKE_CURRENT_LIST_DIR})
 
-# What every host shares: the viewer, the pictures' scaling and colours, the sound clock,
-# the key script, the run files, the output files and the stop requests.
+# What more than one host shares, by feature: watching/ (the viewer, its host, the replay
+# session, the clocks), pictures/ (the scalers, colours, the text raster, shots), text/ (the
+# pages as cues), files/ (the readers and writers, the guard, the run file, DOS's folder),
+# options/ (the command line and its words), keys/ (the PC's keys, scripted keys), and the
+# stop requests.
 set(ROVURUVA_HOST_COMMON_SOURCES
-  ${host}/common/card_choice.cpp
-  ${host}/common/command_line.cpp
-  ${host}/common/crt_scaler.cpp
-  ${host}/common/dac_colours.cpp
-  ${host}/common/dos_folder.cpp
-  ${host}/common/input_file.cpp
-  ${host}/common/input_file_posix.cpp
-  ${host}/common/input_file_windows.cpp
-  ${host}/common/key_script.cpp
-  ${host}/common/legibility.cpp
-  ${host}/common/option_text.cpp
-  ${host}/common/output_file.cpp
-  ${host}/common/output_file_posix.cpp
-  ${host}/common/output_file_windows.cpp
-  ${host}/common/output_guard.cpp
-  ${host}/common/output_guard_posix.cpp
-  ${host}/common/output_guard_windows.cpp
-  ${host}/common/pc_keys.cpp
-  ${host}/common/picture_scaler.cpp
-  ${host}/common/readable_lines.cpp
-  ${host}/common/replay_session.cpp
-  ${host}/common/run_file.cpp
-  ${host}/common/scaler_choice.cpp
-  ${host}/common/settings_file.cpp
-  ${host}/common/sharp_scaler.cpp
-  ${host}/common/stale_files.cpp
-  ${host}/common/stale_files_posix.cpp
-  ${host}/common/stale_files_windows.cpp
+  ${host}/common/files/dos_folder.cpp
+  ${host}/common/files/input_file.cpp
+  ${host}/common/files/input_file_posix.cpp
+  ${host}/common/files/input_file_windows.cpp
+  ${host}/common/files/output_file.cpp
+  ${host}/common/files/output_file_posix.cpp
+  ${host}/common/files/output_file_windows.cpp
+  ${host}/common/files/output_guard.cpp
+  ${host}/common/files/output_guard_posix.cpp
+  ${host}/common/files/output_guard_windows.cpp
+  ${host}/common/files/run_file.cpp
+  ${host}/common/files/stale_files.cpp
+  ${host}/common/files/stale_files_posix.cpp
+  ${host}/common/files/stale_files_windows.cpp
+  ${host}/common/files/system_errors_windows.cpp
+  ${host}/common/keys/key_script.cpp
+  ${host}/common/keys/pc_keys.cpp
+  ${host}/common/options/card_choice.cpp
+  ${host}/common/options/command_line.cpp
+  ${host}/common/options/option_text.cpp
+  ${host}/common/pictures/crt_scaler.cpp
+  ${host}/common/pictures/dac_colours.cpp
+  ${host}/common/pictures/picture_scaler.cpp
+  ${host}/common/pictures/scaler_choice.cpp
+  ${host}/common/pictures/sharp_scaler.cpp
+  ${host}/common/pictures/text_raster.cpp
   ${host}/common/stop_requests_posix.cpp
   ${host}/common/stop_requests_windows.cpp
-  ${host}/common/subtitles.cpp
-  ${host}/common/system_errors_windows.cpp
-  ${host}/common/terminal_dump.cpp
-  ${host}/common/text_raster.cpp
-  ${host}/common/time_text.cpp
-  ${host}/common/trace_json.cpp
-  ${host}/common/video_frame.cpp
-  ${host}/common/viewer.cpp
-  ${host}/common/viewer_host.cpp
-  ${host}/common/whole_file.cpp
-  ${host}/common/whole_file_posix.cpp
-  ${host}/common/whole_file_windows.cpp)
+  ${host}/common/text/legibility.cpp
+  ${host}/common/text/readable_lines.cpp
+  ${host}/common/text/subtitles.cpp
+  ${host}/common/watching/replay_session.cpp
+  ${host}/common/watching/time_text.cpp
+  ${host}/common/watching/viewer.cpp
+  ${host}/common/watching/viewer_host.cpp)
 # The screen as a PNG file (with formats/png_file.cpp and libpng): the window's and the capture
 # tool's, not the page's, whose pictures the browser makes.
-set(ROVURUVA_HOST_SHOT_SOURCES ${host}/common/screen_shot.cpp)
+set(ROVURUVA_HOST_SHOT_SOURCES ${host}/common/pictures/screen_shot.cpp)
 
 # The capture tool's host: the key script's run without a window, its recorders and outputs.
 set(ROVURUVA_HOST_HEADLESS_SOURCES
@@ -66,13 +62,15 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
   ${host}/headless/frame_shape.cpp
   ${host}/headless/mp4_tracks.cpp
   ${host}/headless/progress_line.cpp
+  ${host}/headless/scripted_viewer.cpp
   ${host}/headless/temp_folder.cpp
   ${host}/headless/temp_folder_posix.cpp
   ${host}/headless/temp_folder_windows.cpp
+  ${host}/headless/trace_json.cpp
   ${host}/headless/trace_watch.cpp
   ${host}/headless/video_check.cpp
+  ${host}/headless/video_frame.cpp
   ${host}/headless/video_recorder.cpp
-  ${host}/headless/scripted_viewer.cpp
   ${host}/headless/wav_recorder.cpp)
 
 # The window's host (SDL2).
@@ -89,14 +87,19 @@ set(ROVURUVA_HOST_SDL_SOURCES
   ${host}/sdl/sdl_audio.cpp
   ${host}/sdl/sdl_presenter.cpp
   ${host}/sdl/sdl_window.cpp
+  ${host}/sdl/settings_file.cpp
+  ${host}/sdl/terminal_dump.cpp
   ${host}/sdl/video_start_posix.cpp
   ${host}/sdl/video_start_windows.cpp
   ${host}/sdl/wall_sleep_posix.cpp
   ${host}/sdl/wall_sleep_windows.cpp
+  ${host}/sdl/whole_file.cpp
+  ${host}/sdl/whole_file_posix.cpp
+  ${host}/sdl/whole_file_windows.cpp
   ${host}/sdl/window_icon_posix.cpp
   ${host}/sdl/window_icon_windows.cpp
-  ${host}/sdl/window_pictures.cpp
-  ${host}/sdl/window_options.cpp)
+  ${host}/sdl/window_options.cpp
+  ${host}/sdl/window_pictures.cpp)
 
 # The page's host: its logic (keys, sound stream), which the native build tests too, and its
 # machine outside, built with emscripten only (the page's program is app/web_main.cpp).

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/replay_session.h"
-#include "host/common/viewer.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/watching/viewer.h"
 #include "host/headless/scripted_viewer.h"
 #include "pc/host.h"
 #include "tests/music_fixtures.h"

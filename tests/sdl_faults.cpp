@@ -17,9 +17,9 @@
 
 #include "control/keyboard.h"
 #include "control/startup.h"
-#include "host/common/replay_session.h"
-#include "host/common/viewer.h"
-#include "host/common/viewer_host.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
 #include "host/sdl/sdl_window.h"
 #include "pc/host.h"
 #include "pc/sound_engine.h"

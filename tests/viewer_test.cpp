@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/pc_keys.h"
-#include "host/common/run_file.h"
-#include "host/common/trace_json.h"
-#include "host/common/viewer.h"
+#include "host/common/keys/pc_keys.h"
+#include "host/common/files/run_file.h"
+#include "host/headless/trace_json.h"
+#include "host/common/watching/viewer.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"
 #include "host/headless/scripted_viewer.h"

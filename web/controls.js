@@ -1,7 +1,7 @@
 // The viewer's controls on the page: a bar under the canvas (play and pause, a seek bar marked
 // with the page starts and the closing, the time, mute and volume, the sound card, the scaler,
 // full screen, a picture and the run to download) and the same keys as the window. What they do is the
-// machine's viewer (host/common/viewer), the window's too; this file only asks it and shows
+// machine's viewer (host/common/watching/viewer), the window's too; this file only asks it and shows
 // what it says.
 // The bar hides in full screen (or with the window filled, where there is no full screen) and
 // comes back when the mouse moves.
@@ -9,7 +9,7 @@
 
 (function () {
   const hook = window.rovuruva;
-  // The viewer's actions (host/common/viewer.h, ViewerAction).
+  // The viewer's actions (host/common/watching/viewer.h, ViewerAction).
   const Action = { Pause: 1, Step: 2, Mute: 8, Pictures: 11, SaveRun: 12 };
 
   const style = document.createElement('style');

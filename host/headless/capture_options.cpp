@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/common/command_line.h"
-#include "host/common/input_file.h"
-#include "host/common/time_text.h"
+#include "host/common/options/command_line.h"
+#include "host/common/files/input_file.h"
+#include "host/common/watching/time_text.h"
 #include "host/headless/animated_picture.h"
 
 namespace {

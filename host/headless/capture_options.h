@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/common/key_script.h"
-#include "host/common/option_text.h"
-#include "host/common/run_file.h"
-#include "host/common/scaler_choice.h"
+#include "host/common/keys/key_script.h"
+#include "host/common/options/option_text.h"
+#include "host/common/files/run_file.h"
+#include "host/common/pictures/scaler_choice.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/video_recorder.h"
 

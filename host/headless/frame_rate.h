@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/frame_clock.h"
+#include "host/common/watching/frame_clock.h"
 
 struct FrameRate {
   uint64_t Numerator = VideoRateNumerator;  // frames per second, as a fraction

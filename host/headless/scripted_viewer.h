@@ -1,4 +1,4 @@
-// The viewer without a screen: a platform of the one viewer host (host/common/viewer_host)
+// The viewer without a screen: a platform of the one viewer host (host/common/watching/viewer_host)
 // whose wall clock is counted, not read, and whose presses are played from a script timed in
 // frames watched, held frames included. The sound is pulled in step with the clock (as a
 // recording in step takes it) once a seek's target is reached. The tests and the seek
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/sound_clock.h"
-#include "host/common/viewer.h"
-#include "host/common/viewer_host.h"
+#include "host/common/watching/sound_clock.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
 
 // One press: `after` frames watched since the press before it (0: at once, a quick press),
 // then either a viewer's action or a byte for the intro.

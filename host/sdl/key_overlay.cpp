@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/text_font.h"
+#include "host/common/pictures/text_font.h"
 #include "host/sdl/viewer_keys.h"
 
 OverlayImage MakeKeyOverlay() {

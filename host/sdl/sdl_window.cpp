@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/common/frame_clock.h"
-#include "host/common/option_text.h"
-#include "host/common/pc_keys.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/options/option_text.h"
+#include "host/common/keys/pc_keys.h"
 #include "host/common/stop_requests.h"
 #include "host/sdl/key_overlay.h"
 #include "host/sdl/pictures_folder.h"
@@ -198,7 +198,7 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& 
   for (size_t i = 0; i < count; ++i) host_->IntroKey(bytes[i]);
 }
 
-// The viewer's keys go to the viewer (host/common/viewer holds the rules of watching); F1 is
+// The viewer's keys go to the viewer (host/common/watching/viewer holds the rules of watching); F1 is
 // the window's own. None of them reaches the intro.
 bool SdlWindow::HandleViewerKey(const SDL_KeyboardEvent& key) {
   if (!host_ || key.type != SDL_KEYDOWN) return false;

@@ -1,4 +1,4 @@
-// The desktop window as a platform of the viewer's host (host/common/viewer_host): its wall
+// The desktop window as a platform of the viewer's host (host/common/watching/viewer_host): its wall
 // clock and sleeps, its keys as the viewer's actions or scan codes for the intro, the PC's
 // screen at 4:3, the audio device, and the window's own chrome (the title, full screen, the
 // pointer, the F1 overlay). How the run is paced, held and sought is the host's.
@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "host/common/dac_colours.h"
-#include "host/common/screen_change.h"
-#include "host/common/text_raster.h"
-#include "host/common/viewer.h"
-#include "host/common/viewer_host.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/pictures/screen_change.h"
+#include "host/common/pictures/text_raster.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/window_options.h"

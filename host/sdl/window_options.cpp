@@ -1,7 +1,7 @@
 #include "host/sdl/window_options.h"
 
-#include "host/common/command_line.h"
-#include "host/common/option_text.h"
+#include "host/common/options/command_line.h"
+#include "host/common/options/option_text.h"
 #include "host/sdl/viewer_keys.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/card_choice.h"
-#include "host/common/scaler_choice.h"
-#include "host/common/settings_file.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/pictures/scaler_choice.h"
+#include "host/sdl/settings_file.h"
 #include "host/sdl/renderer_choice.h"
 
 struct WindowOptions {
@@ -29,7 +29,7 @@ struct WindowOptions {
 };
 
 // Options as "--name value" or "--name=value", walked as the capture tool's are
-// (host/common/command_line.h): --help and --version answer at once. False with a one-line
+// (host/common/options/command_line.h): --help and --version answer at once. False with a one-line
 // reason naming the option when one is unknown, lacks its value or has a wrong one.
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "formats/png_file.h"
-#include "host/common/dac_colours.h"
-#include "host/common/frame_clock.h"
-#include "host/common/picture_scaler.h"
-#include "host/common/screen_shot.h"
-#include "host/common/text_raster.h"
-#include "host/common/whole_file.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/pictures/picture_scaler.h"
+#include "host/common/pictures/screen_shot.h"
+#include "host/common/pictures/text_raster.h"
+#include "host/sdl/whole_file.h"
 #include "host/sdl/sdl_presenter.h"
 #include "pc/host.h"
 

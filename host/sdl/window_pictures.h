@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/common/scaler_choice.h"
+#include "host/common/pictures/scaler_choice.h"
 
 // `shown` the machine frame on screen, `width` x `height` the window's drawable size (0: no
 // room). On success `status` says where they went, else why not.

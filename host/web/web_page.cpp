@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "host/common/dac_colours.h"
-#include "host/common/frame_clock.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/watching/frame_clock.h"
 
 // The page's side of the host, in web/rovuruva-page.js (window.rovuruvaPage).
 EM_JS(int, PageTakeScanCode, (), { return window.rovuruvaPage.takeScanCode(); });

@@ -1,4 +1,4 @@
-// The browser page as a platform of the viewer's host (host/common/viewer_host): its clock,
+// The browser page as a platform of the viewer's host (host/common/watching/viewer_host): its clock,
 // and waits that give the browser its turn (the one blocking run is suspended and resumed by
 // ASYNCIFY), the page's keys, the screen drawn into the page's canvas, the sound fed to Web
 // Audio, the run's pages as captions, and the holds a test asks for. The page's glue
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host/common/key_script.h"
-#include "host/common/picture_scaler.h"
-#include "host/common/subtitles.h"
-#include "host/common/text_raster.h"
-#include "host/common/viewer.h"
-#include "host/common/viewer_host.h"
+#include "host/common/keys/key_script.h"
+#include "host/common/pictures/picture_scaler.h"
+#include "host/common/text/subtitles.h"
+#include "host/common/pictures/text_raster.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
 #include "host/web/web_sound.h"
 #include "pc/host.h"
 
