@@ -17,6 +17,8 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/key_script.cpp
   ${host}/common/legibility.cpp
   ${host}/common/option_text.cpp
+  ${host}/common/options/option_table.cpp
+  ${host}/common/options/window_size.cpp
   ${host}/common/output_file.cpp
   ${host}/common/output_file_posix.cpp
   ${host}/common/output_file_windows.cpp
@@ -44,6 +46,7 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/trace_json.cpp
   ${host}/common/video_frame.cpp
   ${host}/common/viewer.cpp
+  ${host}/common/viewer_keys.cpp
   ${host}/common/whole_file.cpp
   ${host}/common/whole_file_posix.cpp
   ${host}/common/whole_file_windows.cpp)

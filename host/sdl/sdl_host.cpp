@@ -8,6 +8,7 @@
 
 #include "host/common/frame_clock.h"
 #include "host/common/option_text.h"
+#include "host/common/options/window_size.h"
 #include "host/common/pc_keys.h"
 #include "host/common/stop_requests.h"
 #include "host/sdl/sdl_audio.h"
@@ -25,8 +26,6 @@ void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
   if (priority >= SDL_LOG_PRIORITY_ERROR) std::fprintf(stderr, "rovuruva: %s\n", ShownText(message).c_str());
 }
 
-constexpr int InitialWidth = 960;
-constexpr int InitialHeight = 720;
 constexpr uint32_t MaxSleepMs = 5;  // the longest sleep between looks at signals and events
 
 }  // namespace
@@ -62,7 +61,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& why, RendererRequest rendere
   }
   std::unique_ptr<SdlHost> host(new SdlHost());
   host->window_ = SDL_CreateWindow("ROVURUVA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   InitialWidth, InitialHeight,
+                                   DefaultWindowWidth, DefaultWindowHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!host->window_) {
     why = std::string("cannot open a window: ") + SDL_GetError();

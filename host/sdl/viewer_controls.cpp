@@ -13,12 +13,12 @@
 #include "host/common/frame_clock.h"
 #include "host/common/screen_shot.h"
 #include "host/common/text_font.h"
+#include "host/common/viewer_keys.h"
 #include "host/common/whole_file.h"
 #include "host/sdl/pictures_folder.h"
 #include "host/sdl/saved_run.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
-#include "host/sdl/viewer_keys.h"
 
 namespace {
 
@@ -229,11 +229,7 @@ const OverlayImage* SdlHost::KeyOverlay() {
   if (!overlay_ || !viewer_) return nullptr;
   if (!overlayImage_.Argb.empty()) return &overlayImage_;
   std::vector<std::string> lines = {"The window's keys (F1 hides this)", ""};
-  for (const ViewerKeyHelp& key : ViewerKeys) {
-    std::string line = key.Keys;
-    line.resize(16, ' ');
-    lines.push_back(line + key.What);
-  }
+  for (const std::string& line : ViewerKeyLines(16)) lines.push_back(line);
   size_t columns = 0;
   for (const std::string& line : lines) columns = std::max(columns, line.size());
   const int width = static_cast<int>(columns) * 8 + 16, height = static_cast<int>(lines.size()) * 16 + 16;
