@@ -3,10 +3,20 @@
 # name_windows.cpp is named whole; rovuruva_platform_sources keeps the half for the system.
 set(host ${CMAKE_CURRENT_LIST_DIR})
 
+# The table of options, kept settings and keys, with the words its rows take: every host's,
+# and the build-time tool's that writes the manual pages and the page's table from it.
+set(ROVURUVA_HOST_TABLE_SOURCES
+  ${host}/common/card_choice.cpp
+  ${host}/common/option_text.cpp
+  ${host}/common/options/option_table.cpp
+  ${host}/common/options/window_size.cpp
+  ${host}/common/scaler_choice.cpp
+  ${host}/common/viewer_keys.cpp)
+
 # What every host shares: the viewer, the pictures' scaling and colours, the sound clock,
 # the key script, the run files, the output files and the stop requests.
 set(ROVURUVA_HOST_COMMON_SOURCES
-  ${host}/common/card_choice.cpp
+  ${ROVURUVA_HOST_TABLE_SOURCES}
   ${host}/common/command_line.cpp
   ${host}/common/crt_scaler.cpp
   ${host}/common/dac_colours.cpp
@@ -16,9 +26,6 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/input_file_windows.cpp
   ${host}/common/key_script.cpp
   ${host}/common/legibility.cpp
-  ${host}/common/option_text.cpp
-  ${host}/common/options/option_table.cpp
-  ${host}/common/options/window_size.cpp
   ${host}/common/output_file.cpp
   ${host}/common/output_file_posix.cpp
   ${host}/common/output_file_windows.cpp
@@ -30,7 +37,6 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/readable_lines.cpp
   ${host}/common/replay_session.cpp
   ${host}/common/run_file.cpp
-  ${host}/common/scaler_choice.cpp
   ${host}/common/settings_file.cpp
   ${host}/common/sharp_scaler.cpp
   ${host}/common/stale_files.cpp
@@ -46,7 +52,6 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/trace_json.cpp
   ${host}/common/video_frame.cpp
   ${host}/common/viewer.cpp
-  ${host}/common/viewer_keys.cpp
   ${host}/common/whole_file.cpp
   ${host}/common/whole_file_posix.cpp
   ${host}/common/whole_file_windows.cpp)

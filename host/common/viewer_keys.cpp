@@ -30,7 +30,7 @@ constexpr ViewerKey Rows[] = {
     {Viewer, ViewerAction::Pictures, "F12, Print", "picture into Pictures", {{{0x58, false}, {E0 | 0x37, false}}}},
     {Viewer, ViewerAction::SaveRun, "F2", "save the run (to replay it)", {{{0x3C, false}}}},
     {KeyOwner::Window, ViewerAction::None, "F11, Alt+Enter", "full screen (or double click)", {{{0x57, false}}}},
-    {KeyOwner::Window, ViewerAction::None, "F1", "this list", {{{0x3B, false}}}},
+    {KeyOwner::Window, ViewerAction::None, "F1", "the list of keys over the picture", {{{0x3B, false}}}},
     {KeyOwner::Intro, ViewerAction::None, "Esc", "the intro's own: ends it", {{{0x01, false}}}},
 };
 

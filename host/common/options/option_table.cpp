@@ -62,7 +62,7 @@ std::vector<OptionRow> MakeRows() {
        "record the run the file holds (a window saves one): its seed, its sound card and every key at its retrace",
        Capture, {}},
       {OptionId::Until, "--until", "", Valued, "", "end|never", "end",
-       "end: the whole presentation, Esc pressed once the last page's swarm has come to rest; never: no Esc of its "
+       "what ends a run nothing else ends. end: the whole presentation, Esc pressed once the last page's swarm has come to rest; never: no Esc of its "
        "own, the last page stays until --press or --stop-after ends the run (which --video, --wav, --trace, "
        "--text, --subtitles and --shot need)",
        Capture, {}},
