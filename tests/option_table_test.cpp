@@ -5,7 +5,9 @@
 // is spelled in the table alone.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,6 +19,7 @@
 #include "host/common/run_file.h"
 #include "host/common/viewer_keys.h"
 #include "host/headless/capture_options.h"
+#include "host/web/page_calls.h"
 #include "host/sdl/window_options.h"
 #include "tests/music_fixtures.h"
 #include "tests/tool_process.h"
@@ -289,6 +292,96 @@ TEST(CaptureCard, TheCommandLinesCardIsTheRunsSoundCard) {
     EXPECT_EQ(bytes[22] | bytes[23] << 8, c.Channels);
     EXPECT_EQ(bytes[34] | bytes[35] << 8, c.Bits);
   }
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The labels a manual page's KEYS section lists: each item's line after ".TP", the keys bold
+// and the commas between them plain, as roff writes them.
+std::vector<std::string> ManualKeyLabels(const std::string& page) {
+  const size_t keys = page.find("\n.SH KEYS\n"), next = page.find("\n.SH ", keys + 1);
+  std::vector<std::string> labels;
+  if (keys == std::string::npos) return labels;
+  std::istringstream lines(page.substr(keys, next - keys));
+  bool item = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (item) {
+      std::string label;
+      // "\-" is a minus sign, "\&" nothing (it keeps a leading "." from being a request).
+      for (size_t i = line.find(' ') + 1; i < line.size(); ++i)
+        if (line[i] == '\\') i += line.compare(i, 2, "\\&") == 0 ? 1 : 0;
+        else if (line[i] != '"') label += line[i];
+      for (size_t at; (at = label.find(" ,  ")) != std::string::npos;) label.replace(at, 4, ", ");
+      labels.push_back(label);
+    }
+    item = line == ".TP";
+  }
+  return labels;
+}
+
+// The generated pages (the build's manual page, the Windows archive's README) hold every key
+// row and, the README, every option row of both programs.
+TEST(GeneratedLists, TheManualPageAndTheReadmeListTheTablesKeysAndOptions) {
+  const std::string page = Slurp(std::string(ROVURUVA_BUILD_DIR) + "/packaging/rovuruva.6");
+  std::vector<std::string> rows;
+  for (const ViewerKey& key : ViewerKeyRows()) rows.push_back(key.Label);
+  EXPECT_EQ(ManualKeyLabels(page), rows);
+  const std::string readme = Slurp(std::string(ROVURUVA_BUILD_DIR) + "/packaging/windows-README.txt");
+  ASSERT_FALSE(readme.empty());
+  for (const ViewerKey& key : ViewerKeyRows())
+    EXPECT_NE(readme.find("\n  " + std::string(key.Label) + "  "), std::string::npos) << key.Label;
+  for (const OptionRow& row : OptionRows()) {
+    const std::string entry = "\n  " + row.Name + (row.Shown.empty() ? "" : " " + row.Shown);
+    size_t count = 0;
+    for (size_t at = readme.find(entry); at != std::string::npos; at = readme.find(entry, at + 1)) ++count;
+    EXPECT_EQ(count, row.Programs == OptionProgram::Both ? 2u : 1u) << row.Name;
+  }
+}
+
+// The page's table as the tool writes it: each action's number as the program has it, and the
+// words the page offers.
+TEST(GeneratedLists, ThePagesTableGivesTheProgramsActionsAndWords) {
+  music_fixtures::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string js = scratch.Path() + "/rovuruva-table.js";
+  ToolCall call;
+  call.Arguments = {"page", js};
+  call.Folder = scratch.Path();
+  call.Scratch = scratch.Path();
+  const ToolResult run = RunTool(std::string(ROVURUVA_BUILD_DIR) + "/tools/option_docs/option_docs", call);
+  ASSERT_TRUE(run.Exited);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string text = Slurp(js);
+  const size_t actions = text.find("actions: Object.freeze({");
+  ASSERT_NE(actions, std::string::npos) << text;
+  const std::string list = text.substr(actions, text.find('}', actions) - actions);
+  for (const ViewerActionName& name : ViewerActionNames())
+    EXPECT_NE(list.find(std::string(name.Name) + ": " + std::to_string(static_cast<int>(name.Action)) + ""),
+              std::string::npos) << name.Name;
+  EXPECT_NE(text.find("cards: Object.freeze(['gus', 'sb', 'none'])"), std::string::npos) << text;
+  EXPECT_NE(text.find("scalers: Object.freeze(['sharp', 'crt', 'crt-mask'])"), std::string::npos) << text;
+}
+
+// The list the link exports is the program's own: every function app/web_main.cpp keeps
+// alive for the page, and no other.
+TEST(GeneratedLists, ThePagesCallsAreTheProgramsKeptFunctions) {
+  const std::string source = Slurp(std::string(ROVURUVA_SOURCE_DIR) + "/app/web_main.cpp");
+  std::set<std::string> kept;
+  const std::string mark = "EMSCRIPTEN_KEEPALIVE ";
+  for (size_t at = source.find(mark); at != std::string::npos; at = source.find(mark, at + 1)) {
+    const size_t open = source.find('(', at);
+    size_t start = open;
+    while (start > at && (std::isalnum(static_cast<unsigned char>(source[start - 1])) || source[start - 1] == '_'))
+      --start;
+    kept.insert(source.substr(start, open - start));
+  }
+  ASSERT_GT(kept.size(), 10u);
+  const std::set<std::string> listed(std::begin(PageCalls), std::end(PageCalls));
+  EXPECT_EQ(listed.size(), std::size(PageCalls));
+  EXPECT_EQ(listed, kept);
 }
 
 }  // namespace
