@@ -143,7 +143,8 @@ std::string ReadReplay(CaptureOptions& o) {
   std::string why;
   if (!ReadRunFile(file.Text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
   if (o.Seeded) return "--seed and --run both give the seed: the run file's is the run's";
-  if (o.Card != CardChoice::FromEnvironment) return "--card and --run both give the sound card: the run file's is the run's";
+  if (o.Card != CardChoice::FromEnvironment)
+    return "--card and --run both give the sound card: the run file's is the run's";
   if (!o.Keys.empty()) return "--press and --run both give keys: the run file's are the run's";
   o.Seeded = true;
   o.Seed = o.Replay.Seed;

@@ -62,11 +62,13 @@ std::vector<OptionRow> MakeRows() {
        "record the run the file holds (a window saves one): its seed, its sound card and every key at its retrace",
        Capture, {}},
       {OptionId::Until, "--until", "", Valued, "", "end|never", "end",
-       "what ends a run nothing else ends. end: the whole presentation, Esc pressed once the last page's swarm has come to rest; never: no Esc of its "
+       "what ends a run nothing else ends. end: the whole presentation, Esc pressed once the last page's swarm "
+       "has come to rest; never: no Esc of its "
        "own, the last page stays until --press or --stop-after ends the run (which --video, --wav, --trace, "
        "--text, --subtitles and --shot need)",
        Capture, {}},
-      {OptionId::Press, "--press", "", Valued, "KEY@N (KEY esc, space, enter or a letter; N a retrace up to 4294967295)",
+      {OptionId::Press, "--press", "", Valued,
+       "KEY@N (KEY esc, space, enter or a letter; N a retrace up to 4294967295)",
        "KEY@N", "",
        "deliver KEY (esc, space, enter or a letter, in any case) right after the N-th retrace (0: before the "
        "first); released 4 retraces later",
