@@ -3,12 +3,23 @@
 # name_windows.cpp is named whole; rovuruva_platform_sources keeps the half for the system.
 set(host ${CMAKE_CURRENT_LIST_DIR})
 
+# The table of options, kept settings and keys, with the words its rows take: every host's,
+# and the build-time tool's that writes the manual pages and the page's table from it.
+set(ROVURUVA_HOST_TABLE_SOURCES
+  ${host}/common/options/card_choice.cpp
+  ${host}/common/options/option_table.cpp
+  ${host}/common/options/option_text.cpp
+  ${host}/common/options/window_size.cpp
+  ${host}/common/pictures/scaler_choice.cpp
+  ${host}/common/watching/viewer_keys.cpp)
+
 # What more than one host shares, by feature: watching/ (the viewer, its host, the replay
 # session, the clocks), pictures/ (the scalers, colours, the text raster, shots), text/ (the
 # pages as cues), files/ (the readers and writers, the guard, the run file, DOS's folder),
 # options/ (the command line and its words), keys/ (the PC's keys, scripted keys), and the
 # stop requests.
 set(ROVURUVA_HOST_COMMON_SOURCES
+  ${ROVURUVA_HOST_TABLE_SOURCES}
   ${host}/common/files/dos_folder.cpp
   ${host}/common/files/input_file.cpp
   ${host}/common/files/input_file_posix.cpp
@@ -26,13 +37,10 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/files/system_errors_windows.cpp
   ${host}/common/keys/key_script.cpp
   ${host}/common/keys/pc_keys.cpp
-  ${host}/common/options/card_choice.cpp
   ${host}/common/options/command_line.cpp
-  ${host}/common/options/option_text.cpp
   ${host}/common/pictures/crt_scaler.cpp
   ${host}/common/pictures/dac_colours.cpp
   ${host}/common/pictures/picture_scaler.cpp
-  ${host}/common/pictures/scaler_choice.cpp
   ${host}/common/pictures/sharp_scaler.cpp
   ${host}/common/pictures/text_raster.cpp
   ${host}/common/stop_requests_posix.cpp

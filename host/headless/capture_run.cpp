@@ -231,7 +231,7 @@ int Capture::Run() {
   settings_.Seeded = o_.Seeded;
   settings_.Seed = o_.Seed;
   // A saved run's card, for both passes: the intro looks for it in the environment.
-  if (!o_.RunFile.empty()) PutCardInEnvironment(o_.Replay.Card);
+  PutCardInEnvironment(o_.RunFile.empty() ? o_.Card : o_.Replay.Card);
   VideoOptions video = o_.Video;
   video.Progress = o_.Progress;
   if (!video.Path.empty()) {

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "host/common/pictures/text_font.h"
-#include "host/sdl/viewer_keys.h"
+#include "host/common/watching/viewer_keys.h"
 
 OverlayImage MakeKeyOverlay() {
   std::vector<std::string> lines = {"The window's keys (F1 hides this)", ""};
-  for (const ViewerKeyHelp& key : ViewerKeys) {
-    std::string line = key.Keys;
-    line.resize(16, ' ');
-    lines.push_back(line + key.What);
-  }
+  for (const std::string& line : ViewerKeyLines(16)) lines.push_back(line);
   size_t columns = 0;
   for (const std::string& line : lines) columns = std::max(columns, line.size());
   OverlayImage image;

@@ -8,6 +8,7 @@
 
 #include "host/common/watching/frame_clock.h"
 #include "host/common/options/option_text.h"
+#include "host/common/options/window_size.h"
 #include "host/common/keys/pc_keys.h"
 #include "host/common/stop_requests.h"
 #include "host/sdl/key_overlay.h"
@@ -64,9 +65,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(std::string& why, RendererRequest ren
     return nullptr;
   }
   std::unique_ptr<SdlWindow> window(new SdlWindow());
-  const WindowOptions defaults;
-  window->window_ = SDL_CreateWindow("ROVURUVA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, defaults.Width,
-                                     defaults.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window->window_ = SDL_CreateWindow("ROVURUVA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWindowWidth,
+                                     DefaultWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window->window_) {
     why = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;

@@ -9,17 +9,10 @@
 
 #include "host/common/files/input_file.h"
 #include "host/common/options/option_text.h"
+#include "host/common/options/option_table.h"
 #include "host/common/files/output_file.h"
 
 namespace {
-
-const char* CardWord(CardChoice card) {
-  switch (card) {
-    case CardChoice::Ultrasound: return "gus";
-    case CardChoice::Blaster: return "sb";
-    default: return "none";
-  }
-}
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -35,45 +28,76 @@ bool ReadYesNo(const std::string& text, bool& value) {
   return true;
 }
 
-// One `key = value`: "" when taken into `s`, else what is wrong with it.
+// One `key = value`: "" when taken into `s`, else what is wrong with it. The refusals name
+// the key, and a flag's row takes yes or no.
 std::string TakeSetting(const std::string& key, const std::string& value, Settings& s) {
-  if (key == "card") {
-    CardChoice card = CardChoice::None;
-    if (!ParseCardChoice(value, card)) return ValueRefusal("card", CardChoiceWords(), value);
-    s.Card = card;
-  } else if (key == "volume") {
-    uint32_t volume = 0;
-    if (!ParseNumberWithin(value, 0, 100, volume)) return ValueRefusal("volume", "0 to 100", value);
-    s.Volume = static_cast<int>(volume);
-  } else if (key == "mute" || key == "fullscreen") {
-    bool on = false;
-    if (!ReadYesNo(value, on)) return key + " takes yes or no, not '" + value + "'";
-    (key == "mute" ? s.Muted : s.Fullscreen) = on;
-  } else if (key == "scaler") {
-    Scaling scaling = Scaling::Sharp;
-    if (!ParseScaling(value, scaling)) return ValueRefusal("scaler", ScalingWords(), value);
-    s.Scaler = scaling;
-  } else if (key == "window") {
-    int w = 0, h = 0;
-    if (!ParseWindowSize(value, w, h)) return ValueRefusal("window", WindowSizeWords, value);
-    s.Width = w;
-    s.Height = h;
-  } else {
-    return "unknown setting '" + key + "'";
+  const OptionRow* row = SettingRow(key);
+  if (row == nullptr) return "unknown setting '" + key + "'";
+  const auto refused = [&] { return ValueRefusal(row->Key, row->Takes, value); };
+  switch (row->Id) {
+    case OptionId::Card: {
+      CardChoice card = CardChoice::None;
+      if (!ParseCardChoice(value, card)) return refused();
+      s.Card = card;
+      break;
+    }
+    case OptionId::Volume: {
+      uint32_t volume = 0;
+      if (!ParseNumberWithin(value, 0, 100, volume)) return refused();
+      s.Volume = static_cast<int>(volume);
+      break;
+    }
+    case OptionId::Mute:
+    case OptionId::Fullscreen: {
+      bool on = false;
+      if (!ReadYesNo(value, on)) return key + " takes yes or no, not '" + value + "'";
+      (row->Id == OptionId::Mute ? s.Muted : s.Fullscreen) = on;
+      break;
+    }
+    case OptionId::Scaler: {
+      Scaling scaling = Scaling::Sharp;
+      if (!ParseScaling(value, scaling)) return refused();
+      s.Scaler = scaling;
+      break;
+    }
+    case OptionId::Window: {
+      int w = 0, h = 0;
+      if (!ParseWindowSize(value, w, h)) return refused();
+      s.Width = w;
+      s.Height = h;
+      break;
+    }
+    default: return "unknown setting '" + key + "'";  // a row the file does not read yet
   }
   return "";
+}
+
+// A kept setting's value as the file writes it; nullopt when `s` does not set it.
+std::optional<std::string> SettingValue(OptionId id, const Settings& s) {
+  const auto yesNo = [](const std::optional<bool>& on) -> std::optional<std::string> {
+    if (!on) return std::nullopt;
+    return *on ? "yes" : "no";
+  };
+  switch (id) {
+    case OptionId::Card: return s.Card ? std::optional<std::string>(CardChoiceWord(*s.Card)) : std::nullopt;
+    case OptionId::Volume: return s.Volume ? std::optional<std::string>(std::to_string(*s.Volume)) : std::nullopt;
+    case OptionId::Mute: return yesNo(s.Muted);
+    case OptionId::Scaler: return s.Scaler ? std::optional<std::string>(ScalingName(*s.Scaler)) : std::nullopt;
+    case OptionId::Window:
+      if (!s.Width || !s.Height) return std::nullopt;
+      return WindowSizeText(*s.Width, *s.Height);
+    case OptionId::Fullscreen: return yesNo(s.Fullscreen);
+    default: return std::nullopt;
+  }
 }
 
 // The line of each setting that is set, with its key, in the file's order.
 std::vector<std::pair<std::string, std::string>> SettingLines(const Settings& s) {
   std::vector<std::pair<std::string, std::string>> lines;
-  auto add = [&lines](const char* key, const std::string& value) { lines.emplace_back(key, key + (" = " + value)); };
-  if (s.Card) add("card", CardWord(*s.Card));
-  if (s.Volume) add("volume", std::to_string(*s.Volume));
-  if (s.Muted) add("mute", *s.Muted ? "yes" : "no");
-  if (s.Scaler) add("scaler", ScalingName(*s.Scaler));
-  if (s.Width && s.Height) add("window", std::to_string(*s.Width) + "x" + std::to_string(*s.Height));
-  if (s.Fullscreen) add("fullscreen", *s.Fullscreen ? "yes" : "no");
+  for (const OptionRow* row : SettingRows()) {
+    const std::optional<std::string> value = SettingValue(row->Id, s);
+    if (value) lines.emplace_back(row->Key, row->Key + " = " + *value);
+  }
   return lines;
 }
 
@@ -89,15 +113,6 @@ bool SplitSetting(const std::string& line, std::string& key, std::string& value)
 }
 
 }  // namespace
-
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  uint32_t w = 0, h = 0;
-  if (!ParseSizeText(text, w, h) || w > MaximumWindowWidth || h > MaximumWindowHeight) return false;
-  if (w < MinimumWindowWidth || h < MinimumWindowHeight) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
 
 Settings ParseSettings(const std::string& text, const std::string& name, std::vector<std::string>& faults) {
   Settings s;

@@ -11,17 +11,8 @@
 #include <vector>
 
 #include "host/common/options/card_choice.h"
+#include "host/common/options/window_size.h"
 #include "host/common/pictures/scaler_choice.h"
-
-// The window's size as the settings file and the window's --window both read it: "WxH" or
-// "W×H", from 320x240 to 7680x5760; `width` and `height` untouched when it is not one. The
-// largest is the capture's largest picture: the scalers are tried that far, and the picture's
-// texture (the monitor's look is handed over as one) stays within 8192 texels a side, which
-// graphics cards commonly take (SDL itself refuses windows past 16384).
-constexpr int MinimumWindowWidth = 320, MinimumWindowHeight = 240;
-constexpr int MaximumWindowWidth = LargestPictureWidth, MaximumWindowHeight = LargestPictureHeight;
-constexpr const char* WindowSizeWords = "WIDTHxHEIGHT from 320x240 to 7680x5760";
-bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 struct Settings {
   std::optional<CardChoice> Card;  // never FromEnvironment: that is no setting

@@ -15,7 +15,7 @@ struct WindowOptions {
   bool Help = false;
   bool Version = false;
   bool Fullscreen = false;
-  int Width = 960, Height = 720;
+  int Width = DefaultWindowWidth, Height = DefaultWindowHeight;
   CardChoice Card = CardChoice::FromEnvironment;
   int Volume = 100;  // per cent
   bool Muted = false;

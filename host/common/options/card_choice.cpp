@@ -24,6 +24,12 @@ void SetVariable(const char* name, const char* value) {
 
 bool ParseCardChoice(const std::string& text, CardChoice& card) { return ParseChoiceWord(text, CardWords, card); }
 
+const char* CardChoiceWord(CardChoice card) {
+  for (const ChoiceWord<CardChoice>& word : CardWords)
+    if (word.What == card) return word.Word;
+  return "none";
+}
+
 std::string CardChoiceWords() { return ChoiceWords(CardWords); }
 
 void PutCardInEnvironment(CardChoice card) {

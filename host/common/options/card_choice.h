@@ -9,6 +9,8 @@ enum class CardChoice { FromEnvironment, Ultrasound, Blaster, None };
 
 // "gus", "sb" or "none"; false for anything else.
 bool ParseCardChoice(const std::string& text, CardChoice& card);
+// The word for a card ("none" for FromEnvironment too), as ParseCardChoice reads it.
+const char* CardChoiceWord(CardChoice card);
 // What the choice takes, for refusals: "gus, sb or none".
 std::string CardChoiceWords();
 // Sets the variables the choice stands for and clears the other one; FromEnvironment

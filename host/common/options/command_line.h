@@ -19,6 +19,7 @@ struct KnownOption {
   const char* Name;   // "--volume"
   OptionKind Kind;
   std::string Takes;  // Valued: what the value is, as refusals say it ("0 to 100")
+  int Id = -1;        // the program's own mark for it (host/common/options/option_table.h: its OptionId)
 };
 
 // One option met, with its value ("" for a flag): "" when taken, else the line refusing it.

@@ -16,29 +16,6 @@ constexpr uint8_t EscMake = 0x01;
 
 }  // namespace
 
-ViewerAction ViewerActionForKey(uint16_t scanCode, bool plain) {
-  constexpr uint16_t E0 = 0xE000;
-  switch (scanCode) {
-    case PcPauseScan: return ViewerAction::Pause;
-    case 0x19: return plain ? ViewerAction::Pause : ViewerAction::None;      // P
-    case 0x34: return plain ? ViewerAction::Step : ViewerAction::None;       // .
-    case E0 | 0x4B: return ViewerAction::Back;                               // Left
-    case E0 | 0x4D: return ViewerAction::On;                                 // Right
-    case E0 | 0x49: return ViewerAction::PreviousPage;                       // PgUp
-    case E0 | 0x51: return ViewerAction::NextPage;                           // PgDn
-    case E0 | 0x47: return ViewerAction::FromStart;                          // Home
-    case 0x32: return plain ? ViewerAction::Mute : ViewerAction::None;       // M
-    case 0x0C: return plain ? ViewerAction::Quieter : ViewerAction::None;    // -
-    case 0x4A: return ViewerAction::Quieter;                                 // keypad -
-    case 0x0D: return plain ? ViewerAction::Louder : ViewerAction::None;     // =
-    case 0x4E: return ViewerAction::Louder;                                  // keypad +
-    case 0x58: return ViewerAction::Pictures;                                // F12
-    case 0x3C: return ViewerAction::SaveRun;                                 // F2
-    case E0 | 0x37: return ViewerAction::Pictures;                           // Print Screen
-    default: return ViewerAction::None;
-  }
-}
-
 Viewer::Viewer(ReplaySession& session, ViewerScreen& screen, std::function<void()> findPages)
     : session_(session), screen_(screen), findPages_(std::move(findPages)) {}
 

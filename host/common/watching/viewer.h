@@ -16,28 +16,8 @@
 #include <vector>
 
 #include "host/common/watching/replay_session.h"
+#include "host/common/watching/viewer_keys.h"
 #include "pc/host.h"
-
-enum class ViewerAction : uint8_t {
-  None,
-  Pause,         // pause and go on; after the end, the run again from the start
-  Step,          // one frame on, while paused
-  Back,          // five seconds back
-  On,            // five seconds on
-  PreviousPage,  // the start of the page on screen; within its first half second, the one before
-  NextPage,      // the next page's text appearing
-  FromStart,
-  Mute,          // sound off and on
-  Quieter,
-  Louder,
-  Pictures,      // the frame as pictures
-  SaveRun,       // the run shown so far as a run file (seed, card, every key at its retrace)
-};
-
-// The viewer's keys by scan code (set 1, 0xE0 in bits 8-15 for an extended key): one table
-// for the window and the page. With Ctrl, Alt or the logo key held (`plain` false) the letters
-// and signs are the intro's again.
-ViewerAction ViewerActionForKey(uint16_t scanCode, bool plain);
 
 // What the host does for the viewer.
 class ViewerScreen {
