@@ -12,6 +12,7 @@
 #include "host/common/options/option_text.h"
 #include "host/common/files/output_file.h"
 #include "host/common/files/output_guard.h"
+#include "host/common/files/run_file.h"
 #include "host/common/watching/replay_session.h"
 #include "host/sdl/terminal_dump.h"
 #include "host/common/watching/viewer.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rovuruva: %s\n", ShownText(error).c_str());
     return 2;
   }
+  const WindowOptions given = options;  // what the command line alone says
   const std::string settingsPath = options.NoConfig || options.Help || options.Version ? "" : SettingsPath();
   std::string fault;
   bool settingsUnreadable = false;  // named now, and left as it is at the end
@@ -56,6 +58,25 @@ int main(int argc, char** argv) {
     std::puts(Version);
     return 0;
   }
+  // A run file gives the run its seed, its card and its keys; the command line may not give
+  // them again (the settings file's card gives way to it).
+  RunRecord watched;
+  if (!options.RunFile.empty()) {
+    std::string refusal;
+    if (given.Seeded) refusal = "--seed and --run both give the seed: the run file's is the run's";
+    else if (given.Card != CardChoice::FromEnvironment)
+      refusal = "--card and --run both give the sound card: the run file's is the run's";
+    else if (given.StartPage > 0) refusal = "--start-page and --run both say where the run starts";
+    else if (!ReadRunFileOption(options.RunFile, watched, refusal)) {}
+    else refusal.clear();
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "rovuruva: %s\n", ShownText(refusal).c_str());
+      return 2;
+    }
+    options.Seeded = true;
+    options.Seed = watched.Seed;
+    options.Card = watched.Card;
+  }
   PutCardInEnvironment(options.Card);
   const DosFolder dosFolder = ChooseDosFolder(ThisProcessPlaces());
   const std::filesystem::path introFile = dosFolder.Folder / DosProgramName;
@@ -66,7 +87,8 @@ int main(int argc, char** argv) {
   if (!options.SaveRun.empty()) {
     // Never over a file the window reads: the intro's, its settings, the program itself.
     const std::string clash = CheckOutputsApart({{"--save-run", options.SaveRun}},
-                                                {introFile.string(), settingsPath, RunningProgramPath().string()});
+                                                {introFile.string(), settingsPath, RunningProgramPath().string(),
+                                                 options.RunFile});
     if (!clash.empty()) {
       std::fprintf(stderr, "rovuruva: %s\n", ShownText(clash).c_str());
       return 2;
@@ -95,6 +117,7 @@ int main(int argc, char** argv) {
   pc::MachineSettings settings;
   settings.Directory = dosFolder.Folder.string();
   ReplaySession session(options.Seeded ? options.Seed : ClockSeed());
+  if (!options.RunFile.empty()) session.UseLog(watched.Keys);
   // The page starts take a whole run of their own: made only when a page is asked for, here
   // for the first frame, else between two runs at the first PgUp or PgDn.
   const auto findPages = [&session, &settings] { session.FindPages(IntroMain, settings); };

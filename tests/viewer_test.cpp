@@ -564,6 +564,64 @@ TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
   else unsetenv("ROVURUVA_DIR");
 }
 
+// A run file watched (the window's --run): its seed, card and keys shown by the viewer's host
+// are the run the capture tool records from the same file, its Esc due before the first
+// retrace included; after a seek back to the start the run shown goes on without it.
+TEST(Viewer, ARunFileWatchedIsTheRunTheCaptureToolRecordsFromIt) {
+  music_fixtures::CardEnvironment card(nullptr, nullptr);
+  music_fixtures::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const char* dirBefore = std::getenv("ROVURUVA_DIR");
+  const std::string dirWas = dirBefore ? dirBefore : "";
+  setenv("ROVURUVA_DIR", ROVURUVA_RUN_DIR, 1);
+
+  // Esc before the first retrace (the notice's wait): the closing at once.
+  RunRecord record;
+  record.Seed = 4242;
+  record.Card = CardChoice::Blaster;
+  record.Keys = {{0, EscMake}, {3, EscBreak}};
+  const std::string runPath = scratch.Path() + "/watched.txt", tracePath = scratch.Path() + "/watched.jsonl";
+  std::ofstream(runPath, std::ios::binary) << WriteRunFile(record);
+  RunRecord read;
+  std::string reason;
+  ASSERT_TRUE(ReadRunFileOption(runPath, read, reason)) << reason;
+  const CommandLine line = ReadCaptureCommandLine({"--quiet", "--run", runPath, "--trace", tracePath});
+  ASSERT_EQ(line.What, CommandLine::Action::Run) << line.Error;
+  ASSERT_EQ(RunCapture(IntroMain, line.Options), 0);
+  std::vector<std::string> recorded = FileLines(tracePath);
+  ASSERT_FALSE(ClosingLine(recorded).empty()) << "the recorded run has no Esc";
+
+  // Watched as the window does: the session given the file's log, the card in the environment.
+  PutCardInEnvironment(read.Card);
+  ReplaySession session(read.Seed);
+  session.UseLog(read.Keys);
+  RecordingScreen screen;
+  Viewer viewer(session, screen);
+  WatchingHost host(viewer);
+  std::vector<std::vector<pc::TraceEvent>> traces;
+  host.TracedRuns = &traces;
+  host.Begins = [&] { traces.emplace_back(); };
+  // Once to its end; then back to a frame before the Esc, watched a while.
+  host.Script = {{4000, ViewerAction::FromStart, -1, false}, {200, ViewerAction::None, -1, false}};
+  host.Pressed = [&](size_t i) {
+    if (i == 1) pc::RequestStop(0);
+  };
+  host.Host.Run(IntroMain, RunSettings());
+  ASSERT_EQ(traces.size(), 2u);
+  std::vector<std::string> shown;
+  for (const pc::TraceEvent& event : traces[0]) shown.push_back(TraceJson(event));
+  EXPECT_EQ(shown, recorded);
+  // From the start again: the file's keys at the target and after are taken back (all of
+  // them, the seek went to frame 0), so the second run has no closing of its own.
+  std::vector<std::string> again;
+  for (const pc::TraceEvent& event : traces[1]) again.push_back(TraceJson(event));
+  EXPECT_TRUE(ClosingLine(again).empty());
+  EXPECT_TRUE(session.Log().empty());
+
+  if (dirBefore) setenv("ROVURUVA_DIR", dirWas.c_str(), 1);
+  else unsetenv("ROVURUVA_DIR");
+}
+
 // The keys a host delivers by itself (the page's scripted ones) are in its saved run, in
 // the order the run had them: at one retrace after the session's own.
 TEST(Viewer, ASavedRunHoldsTheHostsOwnKeysInTheirPlaces) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tests/music_fixtures.h"
@@ -118,6 +119,46 @@ TEST_F(WindowInputs, SaveRunJudgesAFileThereByItsFirstLineAndAReadableSize) {
     EXPECT_EQ(fs::file_size(path), size) << "left as it was";
     fs::remove(path);
   }
+}
+
+// --run FILE: the run file read before any window opens, through the small inputs' reader;
+// a file that is no run file, or a seed or card given beside it, is one line and exit 2; a
+// run file that is read goes on to the window (here: no display, exit 1). The same file as
+// --save-run is refused, so watching a run never writes over it.
+TEST_F(WindowInputs, RunTakesARunFileAloneAndNeverWritesOverIt) {
+  const std::string run = scratch_.Path() + "/watched.txt", notes = scratch_.Path() + "/notes.txt";
+  std::ofstream(run) << "rovuruva-run 1\nseed 7\ncard none\n";
+  std::ofstream(notes) << "somebody's notes\n";
+  const struct {
+    std::vector<std::string> Arguments;
+    int ExitCode;
+    std::string Err;  // the whole line, or a start of it
+  } cases[] = {
+      {{"--no-config", "--run", run}, 1, "rovuruva: cannot open a window: "},
+      {{"--no-config", "--run", notes}, 2, "rovuruva: --run " + notes + ": "},
+      {{"--no-config", "--run", scratch_.Path()}, 2, "rovuruva: --run " + scratch_.Path() + ": "},
+      {{"--no-config", "--run", run, "--seed", "3"}, 2,
+       "rovuruva: --seed and --run both give the seed: the run file's is the run's\n"},
+      {{"--no-config", "--card", "gus", "--run", run}, 2,
+       "rovuruva: --card and --run both give the sound card: the run file's is the run's\n"},
+      {{"--no-config", "--run", run, "--save-run", run}, 2, "rovuruva: "},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.Arguments) shown += argument + " ";
+    SCOPED_TRACE(shown);
+    const ToolResult start = Start(c.Arguments);
+    ASSERT_TRUE(start.Exited) << "signal " << start.Signal << ": " << start.Err;
+    EXPECT_EQ(start.ExitCode, c.ExitCode) << start.Err;
+    if (c.Err.back() == '\n') EXPECT_EQ(start.Err, c.Err);
+    else EXPECT_EQ(start.Err.rfind(c.Err, 0), 0u) << start.Err;
+    if (c.ExitCode == 2) {
+      EXPECT_EQ(Lines(start.Err).size(), 1u) << "one line: " << start.Err;
+    }
+  }
+  std::ifstream kept(run);
+  const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "rovuruva-run 1\nseed 7\ncard none\n");
 }
 
 }  // namespace

@@ -138,10 +138,8 @@ std::string EndlessOutput(const CaptureOptions& o) {
 // What the options ask for together; "" when they agree.
 // The run file's record, read now so that a file that is not one stops the run before it starts.
 std::string ReadReplay(CaptureOptions& o) {
-  const InputFile file = ReadInputFile(o.RunFile);
-  if (!file.Read()) return "--run " + o.RunFile + ": " + file.Reason;
   std::string why;
-  if (!ReadRunFile(file.Text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
+  if (!ReadRunFileOption(o.RunFile, o.Replay, why)) return why;
   if (o.Seeded) return "--seed and --run both give the seed: the run file's is the run's";
   if (o.Card != CardChoice::FromEnvironment)
     return "--card and --run both give the sound card: the run file's is the run's";

@@ -20,6 +20,7 @@ std::string TakeWindowOption(const KnownOption& known, const std::string& value,
     case OptionId::Scaler: taken = ParseScaling(value, options.Scaler); break;
     case OptionId::Renderer: taken = ParseRendererRequest(value, options.Renderer); break;
     case OptionId::SaveRun: options.SaveRun = value; break;
+    case OptionId::Run: options.RunFile = value; break;
     case OptionId::Volume:
       taken = ParseNumberWithin(value, 0, 100, number);
       if (taken) options.Volume = static_cast<int>(number);

@@ -26,6 +26,7 @@ struct WindowOptions {
   RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
   bool NoConfig = false;  // the settings file neither read nor written
   std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)
+  std::string RunFile;  // --run: the run file to watch ("" none)
 };
 
 // Options as "--name value" or "--name=value", walked as the capture tool's are

@@ -1,5 +1,6 @@
 #include "host/common/files/run_file.h"
 
+#include "host/common/files/input_file.h"
 #include <cstdio>
 
 #include "host/common/options/option_text.h"
@@ -144,4 +145,14 @@ bool ReadRunFile(const std::string& text, RunRecord& record, std::string& reason
   }
   record = read;
   return true;
+}
+
+bool ReadRunFileOption(const std::string& path, RunRecord& record, std::string& reason) {
+  const InputFile file = ReadInputFile(path);
+  std::string why;
+  if (!file.Read()) why = file.Reason;
+  else if (!ReadRunFile(file.Text, record, why)) {}
+  else return true;
+  reason = "--run " + path + ": " + why;
+  return false;
 }

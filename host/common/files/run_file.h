@@ -40,3 +40,6 @@ bool IsRunFileHead(const std::string& firstLine);
 // Reads a file's text; false with one line saying what is wrong (and on which line) for a
 // file of another kind, another version, or one damaged.
 bool ReadRunFile(const std::string& text, RunRecord& record, std::string& reason);
+// The run file at `path` read through the small inputs' reader (host/common/files/input_file)
+// and as above: what --run gives either program. False with the reason, naming the option.
+bool ReadRunFileOption(const std::string& path, RunRecord& record, std::string& reason);

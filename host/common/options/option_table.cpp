@@ -57,10 +57,11 @@ std::vector<OptionRow> MakeRows() {
        Window, {}},
       {OptionId::NoConfig, "--no-config", "", Flag, "", "", "", "neither read nor write the settings file", Window,
        {}},
-      // The capture tool's.
       {OptionId::Run, "--run", "", Valued, "a run file", "FILE", "",
-       "record the run the file holds (a window saves one): its seed, its sound card and every key at its retrace",
-       Capture, {}},
+       "the run the file holds (a window saves one, F2 or --save-run): its seed, its sound card and every key at "
+       "its retrace; the window shows it (seek, pause and keys go on from there), the capture records it",
+       Both, {}},
+      // The capture tool's.
       {OptionId::Until, "--until", "", Valued, "", "end|never", "end",
        "what ends a run nothing else ends. end: the whole presentation, Esc pressed once the last page's swarm "
        "has come to rest; never: no Esc of its "

@@ -65,6 +65,7 @@ void ReplaySession::BeginRun() {
   fastForward_ = target_ > 0;
   position_ = 0;
   nextLogged_ = 0;
+  startDelivered_ = false;
   sound_ = SoundClock{};
 }
 
@@ -76,7 +77,18 @@ void ReplaySession::SkipSoundTo(uint64_t now) {
 }
 
 void ReplaySession::ClockAdvanced(uint64_t now) {
+  if (!startDelivered_) {
+    startDelivered_ = true;
+    for (; nextLogged_ < log_.size() && log_[nextLogged_].Retrace == 0; ++nextLogged_)
+      pc::QueueScanCode(log_[nextLogged_].Code);
+  }
   if (fastForward_) SkipSoundTo(now);
+}
+
+void ReplaySession::UseLog(std::vector<LoggedKey> log) {
+  std::stable_sort(log.begin(), log.end(), [](const LoggedKey& a, const LoggedKey& b) { return a.Retrace < b.Retrace; });
+  log_ = std::move(log);
+  nextLogged_ = 0;
 }
 
 bool ReplaySession::RetraceReturned(uint32_t count) {

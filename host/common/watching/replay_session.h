@@ -48,6 +48,9 @@ class ReplaySession {
   bool SeekPending() const { return seekPending_; }
   uint32_t Target() const { return target_; }
   const std::vector<LoggedKey>& Log() const { return log_; }
+  // The run a run file holds: its keys become the log, delivered at their retraces in every
+  // run (a key at retrace 0 at the run's first clock move), the viewer's own joining after.
+  void UseLog(std::vector<LoggedKey> log);
 
   // ---- The run's side ------------------------------------------------------------------
   // Call right before RunProgram.
@@ -93,6 +96,7 @@ class ReplaySession {
   uint32_t position_ = 0;
   bool seekPending_ = false;
   bool fastForward_ = false;
+  bool startDelivered_ = false;  // the log's keys at retrace 0 went in
   size_t nextLogged_ = 0;
   // The output while fast-forwarding.
   SoundClock sound_;
