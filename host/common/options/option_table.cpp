@@ -58,7 +58,7 @@ std::vector<OptionRow> MakeRows() {
       {OptionId::NoConfig, "--no-config", "", Flag, "", "", "", "neither read nor write the settings file", Window,
        {}},
       {OptionId::Run, "--run", "", Valued, "a run file", "FILE", "",
-       "the run the file holds (a window saves one, F2 or --save-run): its seed, its sound card and every key at "
+       "the run the file holds (the window saves one with F2): its seed, its sound card and every key at "
        "its retrace; the window shows it (seek, pause and keys go on from there), the capture records it",
        Both, {}},
       // The capture tool's.
