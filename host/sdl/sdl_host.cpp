@@ -233,6 +233,12 @@ void SdlHost::RetraceReturned(uint32_t count) {
   if (viewer_ && viewer_->RetraceReturned(count)) TargetReached();
 }
 
+// The moment each event of the intro comes, for whoever waits for it (the window tests).
+void SdlHost::Traced(const pc::TraceEvent& event) {
+  if (report_) std::fprintf(stderr, "rovuruva: traced %.*s at retrace %u\n", static_cast<int>(event.Kind.size()),
+                            event.Kind.data(), static_cast<unsigned>(event.Retrace));
+}
+
 void SdlHost::ConsoleLine(const std::string& text) {
   if (viewer_ && !viewer_->ConsoleLineDue(text)) return;  // a seek's run says it again
   std::fputs(text.c_str(), stdout);

@@ -37,6 +37,7 @@ class SdlHost : public pc::Host, public ViewerScreen {
   void ConsoleLine(const std::string& text) override;
   bool SoundOutputStarted(const pc::SoundFormat& format) override;
   void SoundOutputStopped() override;
+  void Traced(const pc::TraceEvent& event) override;  // ROVURUVA_REPORT=1: one line each
 
   // After the program has ended: keeps showing its last screen, with the cursor blinking,
   // until a key is pressed, the window is closed, a signal arrives or the viewer seeks.
