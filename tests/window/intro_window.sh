@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real rovuruva at its ways out: without a display it says what it needs and how to
-# render without one; under a display (Xvfb) Ctrl+C and SIGTERM at several moments end it
+# render without one; under a display (Xvfb) Ctrl+C and SIGTERM at several moments (each
+# waited for by its sign: the program started, its window, its first frame, the events it tells) end it
 # at once (well within 2 s, a bound no machine load reaches) with exit code 130 or 143; with
 # no usable audio device it runs on silent. How soon it ends is bench/exit_latency.sh's figure.
 # Usage: intro_window.sh BUILD_INTRO_DIR
@@ -24,7 +25,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 # The settings file of this run's own: none read from the home folder, none written there.
 export XDG_CONFIG_HOME=$work/config
-. "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 at_test_exit 'stop_x_server; rm -rf "$work"'
 
 # 1. No display at all, in a session with its runtime folder and without one (a login over
@@ -78,21 +79,40 @@ export ULTRASND=1
 # control bytes written out too.
 (cd "$intro" && SDL_AUDIODRIVER="$(printf 'no\033[34maudio')" exec "$bin" --no-config) >"$work/out" 2>&1 &
 silent=$!
-for _ in $(seq 200); do grep -q "runs silent" "$work/out" && break; sleep 0.05; done
+waited_pid=$silent wait_for_line "$work/out" "runs silent"
 kill "$silent" 2>/dev/null
 wait "$silent" 2>/dev/null
 grep -qF -- 'no\x1b[34maudio' "$work/out" || fail "escapes (SDL_AUDIODRIVER): not shown as \\x1b[34m: $(cat "$work/out")"
 ! grep -q $'\033' "$work/out" || fail "escapes (SDL_AUDIODRIVER): a raw ESC reached the terminal: $(cat -v "$work/out")"
 
-# Starts the intro, waits `delay` seconds, sends `signal`, and checks code and time to exit.
+# The moments a signal comes at, each by its sign: the program itself running (the shell that
+# started it gone), its window open, its first frame shown (the notice, the 100 ms delay), and
+# the events it tells (ROVURUVA_REPORT=1): the text fade, the opening with the music, the page
+# cycle.
+started() { [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$bin" ]; }
+at_moment() {
+  case $1 in
+    started) wait_until started ;;
+    window) wait_for_line "$work/out" "(video driver " ;;
+    notice) wait_for_line "$work/out" "first frame shown" ;;
+    *) wait_for_trace "$work/out" "$1" ;;
+  esac
+}
+# Starts the intro, waits for `moment`, sends `signal`, and checks code and time to exit.
 signal_case() {
-  local signal=$1 delay=$2 audio=$3 expected=$4
-  (cd "$intro" && SDL_AUDIODRIVER=$audio exec "$bin") >"$work/out" 2>&1 &
-  local pid=$!
-  sleep "$delay"
-  if ! kill -0 "$pid" 2>/dev/null; then
+  local signal=$1 moment=$2 audio=$3 expected=$4
+  (cd "$intro" && SDL_AUDIODRIVER=$audio ROVURUVA_REPORT=1 exec "$bin") >"$work/out" 2>&1 &
+  pid=$!
+  waited_pid=$pid
+  if ! at_moment "$moment" || ! kill -0 "$pid" 2>/dev/null; then
+    if kill -0 "$pid" 2>/dev/null; then
+      fail "$signal at $moment ($audio audio): the moment never came: $(cat "$work/out")"
+      kill -9 "$pid"
+      wait "$pid"
+      return
+    fi
     wait "$pid"
-    fail "$signal at ${delay}s ($audio audio): ended by itself with $? before the signal: $(cat "$work/out")"
+    fail "$signal at $moment ($audio audio): ended by itself with $? before the signal: $(cat "$work/out")"
     return
   fi
   local t0 t1 rc
@@ -101,22 +121,20 @@ signal_case() {
   wait "$pid"
   rc=$?
   t1=$(now_ms)
-  echo "$signal at ${delay}s ($audio audio): exit $rc after $((t1 - t0)) ms"
-  [ "$rc" -eq "$expected" ] || fail "$signal at ${delay}s: exit $rc, not $expected: $(cat "$work/out")"
-  [ $((t1 - t0)) -lt "$bound_ms" ] || fail "$signal at ${delay}s: $((t1 - t0)) ms to exit (bound $bound_ms)"
+  echo "$signal at $moment ($audio audio): exit $rc after $((t1 - t0)) ms"
+  [ "$rc" -eq "$expected" ] || fail "$signal at $moment: exit $rc, not $expected: $(cat "$work/out")"
+  [ $((t1 - t0)) -lt "$bound_ms" ] || fail "$signal at $moment: $((t1 - t0)) ms to exit (bound $bound_ms)"
   if grep -qiE "runtime error|segmentation|abort|sanitizer" "$work/out"; then
-    fail "$signal at ${delay}s: $(cat "$work/out")"
+    fail "$signal at $moment: $(cat "$work/out")"
   fi
 }
 
-# Moments: opening the window, the 100 ms delay, the text fade, the opening with music, the
-# page cycle.
-for delay in 0.02 0.15 0.6 2.5 5.5; do
-  signal_case INT "$delay" dummy 130
-  signal_case TERM "$delay" dummy 143
+for moment in started window notice TextFadeOut DropLogo Page; do
+  signal_case INT "$moment" dummy 130
+  signal_case TERM "$moment" dummy 143
 done
-# No audio device to be had: the run goes on (still running after 2.5 s) and ends normally.
-signal_case TERM 2.5 nonexistent 143
+# No audio device to be had: the run goes on (into the opening) and ends normally.
+signal_case TERM DropLogo nonexistent 143
 
 # Runs the intro from FOLDER (named by ROVURUVA_DIR) by the command after LINE, and checks
 # that it ended by itself in run-time error CODE with the report once on the terminal, and

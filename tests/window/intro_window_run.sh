@@ -2,7 +2,8 @@
 # The real rovuruva under an X server of its own: SIGINT, SIGTERM and SIGHUP end it with
 # 130, 143 and 129 at every stage, the credits screen waiting for a key included; its window
 # carries the 64-pixel icon for the window manager (_NET_WM_ICON); a normal run puts no
-# library chatter on the terminal, at most one line when there is no sound to be had. Bounds are generous (the exit latency itself is a figure of bench/window_cost.sh).
+# library chatter on the terminal, at most one line when there is no sound to be had. Bounds are generous (the exit latency itself is a figure of bench/window_cost.sh), and every
+# stage is waited for by its sign (the report's lines, the events the window tells).
 # Usage: intro_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
 set -m  # background jobs keep SIGINT, as a program started from a terminal has it
@@ -17,44 +18,35 @@ done
 work=$(mktemp -d)
 # The settings file of this run's own: none read from the home folder, none written there.
 export XDG_CONFIG_HOME=$work/config
-. "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 at_test_exit 'stop_x_server; rm -rf "$work"'
 start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER
 export ULTRASND=1 SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1
 
-# Waits up to `seconds` for a line in the run's report; false if it never came.
-await() {
-  local pattern=$1 seconds=$2
-  for _ in $(seq $((seconds * 20))); do
-    grep -q "$pattern" "$work/err" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
+# Waits for a line in the run's report; false if it never came or the run ended first.
+await() { waited_pid=$pid wait_for_line "$work/err" "$1"; }
 
+ended() { ! kill -0 "$1" 2>/dev/null; }
 # stage: notice (the text screen), scene (the music playing), credits (waiting for a key).
 signal_case() {
   local stage=$1 signal=$2 expected=$3
   (cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
   pid=$!
   case $stage in
-    notice) await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; } ;;
+    notice) await "first frame shown" || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; } ;;
     scene)
-      await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; }
-      sleep 3.5 ;;
+      # The picture ramping in on the panel, the music playing.
+      await "traced RampPicture" || { fail "$stage: the scene never came: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; } ;;
     credits)
-      await "first frame shown" 10 || { fail "$stage: no first frame: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; }
-      sleep 1
+      await "traced DropLogo" || { fail "$stage: the opening never came: $(cat "$work/err")"; kill -9 $pid; wait $pid; return; }
       local window
       window=$(window_of "$pid")
       xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
-      if ! await "waits for a key" 30; then
+      if ! await "waits for a key"; then
         fail "$stage: the credits screen never came: $(cat "$work/err")"
         kill -9 $pid; wait $pid; return
-      fi
-      sleep 0.3 ;;
+      fi ;;
   esac
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
@@ -63,12 +55,8 @@ signal_case() {
   fi
   kill -s "$signal" "$pid"
   local rc=""
-  for _ in $(seq 100); do  # 5 s at most
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$stage $signal: still running 5 s after the signal"
+  if ! wait_until ended "$pid"; then
+    fail "$stage $signal: still running $wait_seconds s after the signal"
     kill -9 "$pid"
   fi
   wait "$pid"
@@ -89,7 +77,7 @@ done
 # of the tile opaque, the leading dot at the top right white.
 (cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
 pid=$!
-if await "first frame shown" 10; then
+if await "first frame shown"; then
   window=$(window_of "$pid")
   [ -n "$window" ] || fail "icon: the window never came"
   xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' >"$work/icon"
@@ -114,18 +102,22 @@ wait "$pid"
 # fails): stderr holds no library's lines, at most our one line about the sound. The sound
 # server's client keeps its runtime folder and its note of it in the scratch folder (without
 # a runtime folder of the session it would make one in /tmp and leave it there).
-unset SDL_AUDIODRIVER ROVURUVA_REPORT
+# The run's own report (ROVURUVA_REPORT=1) tells when the sound has been opened and the music
+# plays a while (the logo bouncing); its lines are left out of what is judged.
+unset SDL_AUDIODRIVER
 mkdir -m 700 "$work/runtime"
 (cd "$intro" && HOME=$work XDG_RUNTIME_DIR=$work/runtime exec "$bin") >"$work/out" 2>"$work/err" &
 pid=$!
-sleep 3
+await "traced BounceLogo" || fail "audio as found: the opening never came: $(cat "$work/err")"
 kill -s TERM "$pid"
 wait "$pid"
-echo "audio as found: exit $?, stderr: $(cat "$work/err")"
-if grep -v "^rovuruva: no sound, the intro runs silent: " "$work/err" | grep -q .; then
-  fail "chatter on the terminal: $(cat "$work/err")"
+echo "audio as found: exit $?, stderr: $(grep -v "^rovuruva: traced " "$work/err")"
+report='^rovuruva: (traced [A-Za-z]+ at retrace [0-9]+|first frame shown [0-9.]+ ms after the start|[0-9]+ frames drawn|sound: [0-9]+ Hz, .* \(audio driver [^)]*\)|.* \(video driver [^)]*\))$'
+grep -vE "$report" "$work/err" >"$work/said"
+if grep -v "^rovuruva: no sound, the intro runs silent: " "$work/said" | grep -q .; then
+  fail "chatter on the terminal: $(cat "$work/said")"
 fi
-[ "$(wc -l <"$work/err")" -le 1 ] || fail "more than one line about the sound: $(cat "$work/err")"
+[ "$(wc -l <"$work/said")" -le 1 ] || fail "more than one line about the sound: $(cat "$work/said")"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

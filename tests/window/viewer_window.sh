@@ -3,7 +3,8 @@
 # parse and refuse wrong values; pause holds the picture and the sound; a frame step, seeks
 # forward and back and the page keys land on the picture rovuruva-capture shows for that
 # frame; F12 writes the frame and the window-sized picture into the Pictures folder; the
-# title tells paused, muted and the volume. Bounds are generous: nothing here is timed.
+# title tells paused, muted and the volume. Bounds are generous: nothing here is timed, and
+# every wait is for a sign of the program (its title, the events it tells, its sound's bytes).
 # Usage: viewer_window.sh BUILD_INTRO_DIR
 set -uo pipefail
 . "$(dirname "$0")/window_driver.sh"
@@ -42,8 +43,9 @@ seed=4242
 
 # The sound goes to a file (SDL's disk driver writes silence while the device is held).
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-   exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
+   ROVURUVA_REPORT=1 exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
 viewer=$!
+waited_pid=$viewer
 window=$(viewer_window)
 if [ -z "$window" ]; then
   server=$(xdpyinfo >/dev/null 2>&1 && echo "the X server answers" || echo "the X server answers no client")
@@ -56,28 +58,33 @@ fi
 hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>&1)
 grep -q "minimum size: 320 by 240" <<<"$hints" || fail "the window's minimum size is not 320x240: $hints"
 
-# Waits (up to 10 s) for the paused frame to be another than `1`.
+# Waits for the paused frame to be another than `1`.
+moved_from() { local n; n=$(frame); [ -n "$n" ] && [ "$n" != "$1" ]; }
 await_move() {
-  for _ in $(seq 200); do
-    local n
-    n=$(frame)
-    [ -n "$n" ] && [ "$n" != "$1" ] && return 0
-    sleep 0.05
-  done
+  wait_until moved_from "$1" && return 0
   fail "the frame stayed at $1: $(title)"
   return 1
-}
-# Waits (up to 10 s) for a title that does not say paused.
-await_playing() {
-  for _ in $(seq 200); do
-    title | grep -q "paused" || return 0
-    sleep 0.05
-  done
-  fail "still paused: $(title)"
 }
 sound_bytes() { stat -c %s "$work/sound.raw" 2>/dev/null || echo 0; }
 # Bytes of the sound file from `from` on that are not silence.
 loud_bytes() { tail -c +"$(($1 + 1))" "$work/sound.raw" | tr -d '\000' | wc -c; }
+heard_since() { [ "$(loud_bytes "$1")" -gt 0 ]; }
+# The device's bytes a second, from the window's report of the sound it opened.
+sound_rate() {
+  sed -n 's/^rovuruva: sound: \([0-9]*\) Hz, \([0-9]*\)-bit, \([0-9]*\) channel.*/\1 \2 \3/p' "$work/out" |
+    head -1 | awk '{ print $1 * $2 / 8 * $3 }'
+}
+# Waits until the device has taken `tenths` tenths of a second of sound after `from`: time as
+# the sound device counts it, however slowly the machine runs.
+grown_by() { [ "$(sound_bytes)" -ge $(($1 + $2)) ]; }
+await_sound() {
+  local from=$1 tenths=$2 rate
+  rate=$(sound_rate)
+  [ -n "$rate" ] || { fail "no report of the sound device: $(cat "$work/out")"; return 1; }
+  wait_until grown_by "$from" $((rate * tenths / 10)) && return 0
+  fail "the sound device took no $tenths tenths of a second of sound from byte $from: $(sound_bytes) bytes"
+  return 1
+}
 
 # The window's F12 picture of the frame in the title against the capture's at that frame.
 check_frame() {
@@ -97,7 +104,9 @@ check_frame() {
   echo "$what: frame $n as the capture shows it"
 }
 
-sleep 3  # into the opening, the music playing
+# Into the opening (the logo falls), the music playing.
+wait_for_trace "$work/out" DropLogo || fail "the logo never fell: $(cat "$work/out")"
+wait_until heard_since 0 || fail "no music before the pause: $(sound_bytes) bytes of silence"
 press p
 await "paused at frame [0-9]+" || exit 1
 first=$(frame)
@@ -105,7 +114,7 @@ first=$(frame)
 # the sound (what the device plays meanwhile is silence).
 import -window "$window" "$work/held1.png" 2>/dev/null
 held_from=$(sound_bytes)
-sleep 1.5
+await_sound "$held_from" 15
 import -window "$window" "$work/held2.png" 2>/dev/null
 [ "$(frame)" = "$first" ] || fail "paused: the frame moved on from $first to $(frame)"
 if [ -f "$work/held1.png" ]; then
@@ -138,35 +147,31 @@ await_move "$n" && check_frame "two pages on"
 # Going on: the sound plays again; muted it is silence; the title tells.
 press p
 await_playing
-sleep 1
 played_from=$(sound_bytes)
-sleep 1
-[ "$(loud_bytes "$played_from")" -gt 0 ] || fail "playing: only silence"
+wait_until heard_since "$played_from" || fail "playing: only silence"
 press m
 await "muted"
-sleep 0.5
+# What the device held before the mute is played out, then a second of it is silence.
+await_sound "$(sound_bytes)" 5
 muted_from=$(sound_bytes)
-sleep 1
+await_sound "$muted_from" 10
 [ "$(loud_bytes "$muted_from")" -eq 0 ] || fail "muted: the sound went on"
 press m minus minus
 await "volume 80%"
 echo "sound: plays, mutes, 80% after two steps down"
 
 # Home: from the start again (the title frame after a pause is an early one).
+mark=$(trace_mark "$work/out")
 press Home
-sleep 0.5
+wait_for_trace "$work/out" DetectSoundCard "$mark" || fail "Home: the run did not start again"
 press p
 await "paused at frame [0-9]+"
 n=$(frame)
 [ "$n" -lt 200 ] || fail "Home: paused at frame $n, not near the start"
 check_frame "from the start"
 # The title's word on the pictures goes after a few seconds.
-gone=""
-for _ in $(seq 200); do
-  title | grep -q "pictures" || { gone=yes; break; }
-  sleep 0.05
-done
-[ -n "$gone" ] || fail "the pictures' note stays in the title: $(title)"
+no_pictures_note() { ! title_matches "pictures"; }
+wait_until no_pictures_note || fail "the pictures' note stays in the title: $(title)"
 
 # 35 quick PgDn presses (10 ms apart, far quicker than a seek) go 35 pages on, here past the
 # last page: they land on its start, the first frame of its fade-in.
@@ -192,6 +197,7 @@ viewer=""
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
    exec "$bin" --seed $seed --card gus --fullscreen --start-page 5) >"$work/out" 2>&1 &
 viewer=$!
+waited_pid=$viewer
 window=$(viewer_window)
 if [ -z "$window" ]; then
   fail "no full-screen window: $(cat "$work/out")"

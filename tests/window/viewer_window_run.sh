@@ -8,7 +8,8 @@
 # take a counter. A signal ends the window with its run saved too, and with exit 1 when the
 # run could not be kept; --save-run refuses the intro's file, the settings file, a file that
 # is not a run file and a missing folder.
-# Bounds are generous: nothing here is timed.
+# Bounds are generous: nothing here is timed, and every wait is for a sign of the program (its
+# title, the events it tells).
 # Usage: viewer_window_run.sh BUILD_INTRO_DIR
 set -uo pipefail
 . "$(dirname "$0")/window_driver.sh"
@@ -56,6 +57,7 @@ start_viewer() {
   (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1 \
      exec "$bin" --seed $seed --card gus --window 640x480 "$@") >"$work/out" 2>&1 &
   viewer=$!
+  waited_pid=$viewer
   window=$(viewer_window)
   [ -n "$window" ] && return 0
   fail "no window: $(cat "$work/out")"
@@ -68,21 +70,37 @@ picture() {
   title | sed -n 's/.*pictures rovuruva-0*\([0-9][0-9]*\)\.png.*/\1/p'
 }
 
+# Seeks by `seconds` (a signed number of whole 5-second steps) with `keys`, and waits until
+# the run has started again and come to the frame aimed at.
+seek() {
+  local keys=$1 seconds=$2 mark from
+  mark=$(trace_mark "$work/out")
+  from=$(last_retrace "$work/out")
+  press $keys
+  wait_for_seek "$work/out" "$mark" $((from + seconds * 70)) || fail "the seek by $seconds s never came: $(title)"
+}
+# Waits until the intro has told another event: it has run on past what was given to it.
+run_on() {
+  local mark
+  mark=$(trace_mark "$work/out")
+  wait_until retrace_after "$work/out" 0 "$mark" || fail "the intro told nothing more: $(tail -3 "$work/out")"
+}
+
 start_viewer --save-run "$work/at-exit.txt" || { echo "$failures failure(s)"; exit 1; }
-sleep 2
-press Right Right
-sleep 1
-press space  # the intro's: taken back by the seek that follows
-sleep 0.3
-press Left
-sleep 1
+wait_for_trace "$work/out" DropLogo || fail "the logo never fell: $(cat "$work/out")"
+seek "Right Right" 10
+# The intro's Space, then a seek back (in the same breath, so within the same frame or the
+# next) that takes it back.
+seek "space Left" -5
 press p
 await "paused at frame [0-9]+"
 before=$(picture)
 press p
-sleep 0.5
+await_playing
+run_on
+mark=$(trace_mark "$work/out")
 press Escape
-sleep 0.2
+wait_for_trace "$work/out" SlideLogoOut "$mark" || fail "the Esc did not start the closing: $(tail -3 "$work/out")"
 press p
 await "paused at frame [0-9]+"
 after=$(picture)
@@ -103,7 +121,7 @@ await "pictures $stem-2\.png and -[0-9]+x[0-9]+\.png" && {
   ls "$work/pictures" | grep -qE "^$stem-2-[0-9]+x[0-9]+\.png$" || fail "no window picture beside $stem-2.png: $(ls "$work/pictures")"
 }
 press p
-for _ in $(seq 200); do grep -q "the last screen waits for a key" "$work/out" && break; sleep 0.05; done
+wait_for_line "$work/out" "the last screen waits for a key" || fail "the last screen never came: $(tail -3 "$work/out")"
 last=$(picture)
 press space 2>/dev/null  # its release finds the window gone
 wait "$viewer"
@@ -146,11 +164,11 @@ fi
 
 # 3. A signal ends the window: the run is saved all the same, with the signal's exit code.
 start_viewer --save-run "$work/at-signal.txt" && {
-  sleep 1.5
-  press Right
-  sleep 1
+  wait_for_trace "$work/out" DropLogo || fail "SIGTERM: the logo never fell: $(cat "$work/out")"
+  seek Right 5
+  mark=$(trace_mark "$work/out")
   press Escape
-  sleep 0.1
+  wait_for_trace "$work/out" SlideLogoOut "$mark" || fail "SIGTERM: the Esc did not start the closing"
   kill -TERM "$viewer"
   wait "$viewer"
   rc=$?
@@ -166,7 +184,7 @@ start_viewer --save-run "$work/at-signal.txt" && {
 for signal in TERM INT HUP; do
   mkdir -p "$work/gone"
   start_viewer --save-run "$work/gone/run.txt" || continue
-  sleep 1
+  wait_for_line "$work/out" "first frame shown" || fail "SIG$signal: no first frame: $(cat "$work/out")"
   rm -rf "$work/gone"
   kill -s "$signal" "$viewer"
   wait "$viewer"

@@ -3,7 +3,8 @@
 # window (ffmpeg's x11grab) at 2560x1920 has its rows brightest at the 400 scan lines' middles
 # and darkest between them, one line every 4.8 rows; at 1280x960 (too small for 400) at the
 # mode's own 200 lines', again every 4.8 rows; both are as bright as the frame they show (the
-# window's own F12 picture of it). Bounds are generous: nothing here is timed.
+# window's own F12 picture of it). Bounds are generous: nothing here is timed, and every wait
+# is for a sign of the program (the events it tells, its title).
 # Usage: window_crt.sh BUILD_INTRO_DIR
 set -uo pipefail
 . "$(dirname "$0")/window_driver.sh"
@@ -12,7 +13,7 @@ start_x_server "$work" -screen 0 2600x2000x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 mkdir -p "$work/config" "$work/pictures"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
-export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1
 
 # Row means (0 to 255, one a line) of a picture, or of the screen's WxH+X+Y: each row shrunk
 # to one grey pixel by its area.
@@ -34,13 +35,15 @@ for size in 2560x1920 1280x960; do
   h=${size#*x}
   (cd "$intro" && exec "$bin" --no-config --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
   viewer=$!
+  waited_pid=$viewer
   window=$(viewer_window)
   [ -n "$window" ] || { fail "$size: no window: $(cat "$work/out")"; continue; }
-  sleep 6  # the logo on the panel, the first page coming
-  xdotool key --window "$window" p
-  for _ in $(seq 200); do xdotool getwindowname "$window" | grep -q "paused" && break; sleep 0.05; done
-  xdotool key --window "$window" F12
-  for _ in $(seq 200); do xdotool getwindowname "$window" | grep -q "pictures" && break; sleep 0.05; done
+  # The logo on the panel, the first page held.
+  wait_for_trace "$work/out" HoldPage || fail "$size: the first page never came: $(cat "$work/out")"
+  press p
+  await "paused"
+  press F12
+  await "pictures"
   frame=$(ls "$work/pictures"/rovuruva-??????.png 2>/dev/null | head -1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   shown=$(rows_of_screen "$WIDTH" "$HEIGHT" "$X" "$Y")

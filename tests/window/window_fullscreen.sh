@@ -14,7 +14,7 @@ for tool in Xvfb openbox xdotool xwininfo; do
 done
 
 work=$(mktemp -d)
-. "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_driver.sh"
 at_test_exit 'kill "${intro_pid:-}" "${wm:-}" 2>/dev/null; stop_x_server; rm -rf "$work"'
 # The window manager keeps its settings and caches in the scratch folder, not in $HOME.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
@@ -24,8 +24,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER BLASTER ULTRASND
 # then may never be shown.
 openbox --sm-disable --startup "touch $work/managing" >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 400); do [ -e "$work/managing" ] && break; sleep 0.05; done
-[ -e "$work/managing" ] || { echo "the window manager did not start"; exit 1; }
+wait_until test -e "$work/managing" || { echo "the window manager did not start"; exit 1; }
 screen=$(xwininfo -root | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}')
 
 (cd "$intro" && SDL_AUDIODRIVER=dummy exec "$bin") >"$work/out" 2>&1 &
@@ -47,22 +46,17 @@ fi
 
 geometry() { xwininfo -id "$window" 2>/dev/null | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}'; }
 # Waits until the window has `size`, within a bound no machine load reaches; true if it does.
-wait_for() {
-  local deadline=$((SECONDS + 10))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    [ "$(geometry)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+has_size() { [ "$(geometry)" = "$1" ]; }
+wait_for() { wait_until has_size "$1"; }
 # Every call to the display is bounded too: a focus that never comes must not hang the test.
 press() {
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   timeout 5 xdotool key --clearmodifiers "$1"
 }
-# Waits until the window keeps one size for a while (the manager places it after mapping).
+# Waits until the window keeps one size over two looks 0.3 s apart (the manager places it
+# after mapping).
 settle() {
-  local deadline=$((SECONDS + 10)) last="" now
+  local deadline=$((SECONDS + wait_seconds)) last="" now
   while [ "$SECONDS" -lt "$deadline" ]; do
     now=$(geometry)
     [ -n "$now" ] && [ "$now" = "$last" ] && return 0

@@ -12,10 +12,10 @@ start_x_server() {
   shift
   Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=:$(cat "$work/display")
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.05
   done
@@ -31,13 +31,15 @@ stop_x_server() {
 }
 
 # The window of the program PID (the server may still list the window of one that has just
-# ended, so by its process and title), waited for up to 10 s: a program that has shown its
-# first frame may not have told the server its process yet. Nothing when it never came.
+# ended, so by its process and title), waited for up to 60 s: a program that has shown its
+# first frame may not have told the server its process yet. Nothing when it never came or
+# the program ended first.
 window_of() {
   local found
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     found=$(xdotool search --all --pid "$1" --name '^ROVURUVA' 2>/dev/null | head -1)
     [ -n "$found" ] && { echo "$found"; return; }
+    kill -0 "$1" 2>/dev/null || return
     sleep 0.1
   done
 }
