@@ -77,6 +77,9 @@ export ULTRASND=1
 
 # The audio driver a variable names, quoted by the line that the run goes on silent: its
 # control bytes written out too.
+# The run's files emptied before it starts: the job opens them only later, and a wait
+# must not read the last run's lines.
+: >"$work/out"
 (cd "$intro" && SDL_AUDIODRIVER="$(printf 'no\033[34maudio')" exec "$bin" --no-config) >"$work/out" 2>&1 &
 silent=$!
 waited_pid=$silent wait_for_line "$work/out" "runs silent"
@@ -101,6 +104,7 @@ at_moment() {
 # Starts the intro, waits for `moment`, sends `signal`, and checks code and time to exit.
 signal_case() {
   local signal=$1 moment=$2 audio=$3 expected=$4
+  : >"$work/out"
   (cd "$intro" && SDL_AUDIODRIVER=$audio ROVURUVA_REPORT=1 exec "$bin") >"$work/out" 2>&1 &
   pid=$!
   waited_pid=$pid

@@ -31,6 +31,9 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # stage: notice (the text screen), scene (the music playing), credits (waiting for a key).
 signal_case() {
   local stage=$1 signal=$2 expected=$3
+  # The run's files emptied before it starts: the job opens them only later, and a wait
+  # must not read the last run's lines.
+  : >"$work/out"; : >"$work/err"
   (cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
   pid=$!
   case $stage in
@@ -75,6 +78,7 @@ done
 # The icon the window manager shows: 64 by 64 pixels (its first two numbers), then one
 # number a pixel, alpha red green blue from the top bit down: the corners clear, the middle
 # of the tile opaque, the leading dot at the top right white.
+: >"$work/out"; : >"$work/err"
 (cd "$intro" && exec "$bin") >"$work/out" 2>"$work/err" &
 pid=$!
 if await "first frame shown"; then
@@ -106,6 +110,7 @@ wait "$pid"
 # plays a while (the logo bouncing); its lines are left out of what is judged.
 unset SDL_AUDIODRIVER
 mkdir -m 700 "$work/runtime"
+: >"$work/out"; : >"$work/err"
 (cd "$intro" && HOME=$work XDG_RUNTIME_DIR=$work/runtime exec "$bin") >"$work/out" 2>"$work/err" &
 pid=$!
 await "traced BounceLogo" || fail "audio as found: the opening never came: $(cat "$work/err")"

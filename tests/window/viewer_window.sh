@@ -42,6 +42,9 @@ echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
 seed=4242
 
 # The sound goes to a file (SDL's disk driver writes silence while the device is held).
+# The run's files emptied before it starts: the job opens them only later, and a wait
+# must not read the last run's lines.
+: >"$work/out"
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
    ROVURUVA_REPORT=1 exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
 viewer=$!
@@ -194,6 +197,7 @@ viewer=""
 
 # 3. Started at page 5 (and full screen, which a bare Xvfb without a window manager does
 # not show): the first frames are page 5's start.
+: >"$work/out"
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
    exec "$bin" --seed $seed --card gus --fullscreen --start-page 5) >"$work/out" 2>&1 &
 viewer=$!

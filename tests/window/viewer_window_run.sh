@@ -54,6 +54,9 @@ mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
 seed=2468
 start_viewer() {
+  # The run's files emptied before it starts: the job opens them only later, and a wait
+  # must not read the last run's lines.
+  : >"$work/out"
   (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy ROVURUVA_REPORT=1 \
      exec "$bin" --seed $seed --card gus --window 640x480 "$@") >"$work/out" 2>&1 &
   viewer=$!

@@ -33,6 +33,9 @@ mean_of() { tr -s ' ' '\n' | awk 'NF { s += $1; n++ } END { printf "%.3f\n", s /
 for size in 2560x1920 1280x960; do
   w=${size%x*}
   h=${size#*x}
+  # The run's files emptied before it starts: the job opens them only later, and a wait
+  # must not read the last run's lines.
+  : >"$work/out"
   (cd "$intro" && exec "$bin" --no-config --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
   viewer=$!
   waited_pid=$viewer

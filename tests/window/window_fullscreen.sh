@@ -27,6 +27,9 @@ wm=$!
 wait_until test -e "$work/managing" || { echo "the window manager did not start"; exit 1; }
 screen=$(xwininfo -root | awk '/Width/{w=$NF}/Height/{h=$NF}END{print w "x" h}')
 
+# The run's files emptied before it starts: the job opens them only later, and a wait
+# must not read the last run's lines.
+: >"$work/out"
 (cd "$intro" && SDL_AUDIODRIVER=dummy exec "$bin") >"$work/out" 2>&1 &
 intro_pid=$!
 # Looked for again until it is there: a search may trip over a window that is going away.

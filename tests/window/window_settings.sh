@@ -18,6 +18,9 @@ conf=$XDG_CONFIG_HOME/rovuruva/rovuruva.conf
 
 # Starts the window with these options; sets viewer and window (empty when none came).
 start() {
+  # The run's files emptied before it starts: the job opens them only later, and a wait
+  # must not read the last run's lines.
+  : >"$work/out"; : >"$work/err"
   (cd "$intro" && exec "$bin" --seed 5 --card gus "$@") >"$work/out" 2>"$work/err" &
   viewer=$!
   window=$(viewer_window)
