@@ -3,12 +3,12 @@
 // to watch, not a test: on a loaded two-core machine every task here takes twice as long.
 // The browser's audio start-up (its first AudioContext, some 50 to 100 ms in a headless
 // chromium without a sound server) is paid first by a page of its own and said apart.
-//   node bench/page_tasks.mjs [RUNS] [CARD]   (environment as tests/web/page_test.mjs; the
+//   node bench/page_tasks.mjs [RUNS] [CARD]   (environment as tests/page/page_test.mjs; the
 //   page built by scripts/build-web.sh, the npm packages by scripts/ci-web.sh)
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
-import { startChromium } from '../tests/web/browser.mjs';
-import { serve } from '../tests/web/serve.mjs';
+import { startChromium } from '../tests/page/browser.mjs';
+import { serve } from '../tests/page/serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '..');
 const site = process.env.ROVURUVA_SITE || join(root, 'build-web/site');

@@ -75,7 +75,7 @@ run() {
   wait "$pid" || true
   run_cpu=$(awk -v a="$own" -v b="$x0" -v c="$x1" -v s="$start" -v e="$end" 'BEGIN { print (a + c - b) / (e - s) }')
   hold_cpu=$(awk -v a="$h0" -v b="$h1" -v c="$hx0" -v d="$hx1" -v s="$ht0" -v e="$ht1" 'BEGIN { print (b - a + d - c) / (e - s) }')
-  sed -n 's/^rovuruva: //p' "$work/log" | grep -v "first frame shown" | sed "s/^/  $name: /"
+  sed -n 's/^rovuruva: //p' "$work/log" | grep -v "first frame shown\|^traced " | sed "s/^/  $name: /"
 }
 
 # The last page's swarm at rest: name, width, height; sets swarm_cpu (CPU-s per s, intro +

@@ -2,12 +2,12 @@
 # Builds the page once (scripts/build-web.sh) and runs its tests in three engines, one after
 # the other, against the native capture tool: Debian's chromium, firefox-esr and WebKitGTK
 # (webkit2gtk-driver's WebKitWebDriver and MiniBrowser, under an Xvfb of its own; Firefox and
-# WebKit sound into a null sink of a pulseaudio of their own, tests/web/engines.mjs);
+# WebKit sound into a null sink of a pulseaudio of their own, tests/page/engines.mjs);
 # playwright-core, puppeteer-core, pngjs, Lighthouse and axe-core from npm at the versions
-# tests/web/package-lock.json pins (installed into build-web/node/); the page served on
+# tests/page/package-lock.json pins (installed into build-web/node/); the page served on
 # 127.0.0.1. Says per engine its version and the cases run, passed and not run there (each of
 # those named above with its reason). Ends non-zero when anything fails, Lighthouse's and
-# axe-core's findings included (tests/web/audit_test.mjs, Chromium).
+# axe-core's findings included (tests/page/audit_test.mjs, Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh
@@ -29,10 +29,10 @@ export PULSE_CLIENTCONFIG=$scratch/pulse-client.conf
 export npm_config_cache=$scratch/npm-cache npm_config_logs_dir=$scratch/npm-logs npm_config_update_notifier=false
 
 node_dir=build-web/node
-if ! cmp -s tests/web/package-lock.json "$node_dir/package-lock.json" || [ ! -d "$node_dir/node_modules" ]; then
+if ! cmp -s tests/page/package-lock.json "$node_dir/package-lock.json" || [ ! -d "$node_dir/node_modules" ]; then
   rm -rf "$node_dir"
   mkdir -p "$node_dir"
-  cp tests/web/package.json tests/web/package-lock.json "$node_dir/"
+  cp tests/page/package.json tests/page/package-lock.json "$node_dir/"
   (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error) || {
     echo "ci-web: cannot install the tests' npm packages" >&2
     exit 1
@@ -56,7 +56,7 @@ for engine in chromium firefox webkit; do
   echo "ci-web: the tests in $engine"
   if ! ROVURUVA_ENGINES=$engine HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/home/.config \
        XDG_CACHE_HOME=$scratch/home/.cache TMPDIR=$scratch/tmp \
-       node --test --test-concurrency="$concurrency" tests/web/*_test.mjs 2>&1 | tee "$log"; then
+       node --test --test-concurrency="$concurrency" tests/page/*_test.mjs 2>&1 | tee "$log"; then
     status=1
   fi
   count() { sed -n "s/^# $1 \([0-9]*\)$/\1/p" "$log" | tail -1; }

@@ -283,6 +283,12 @@ bool SdlWindow::Lingers(int exitCode) {
   return true;
 }
 
+// The moment each event of the intro comes, for whoever waits for it (the window tests).
+void SdlWindow::Traced(const pc::TraceEvent& event) {
+  if (report_) std::fprintf(stderr, "rovuruva: traced %.*s at retrace %u\n", static_cast<int>(event.Kind.size()),
+                            event.Kind.data(), static_cast<unsigned>(event.Retrace));
+}
+
 void SdlWindow::ConsoleLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);

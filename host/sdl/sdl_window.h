@@ -54,6 +54,7 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   void SoundHeld(bool held) override;
   void SoundStopped(bool forSeek) override;
   void ConsoleLine(const std::string& text) override;
+  void Traced(const pc::TraceEvent& event) override;  // ROVURUVA_REPORT=1: one line each
   void RunBegins(bool forward) override;
   bool Lingers(int exitCode) override;
 
