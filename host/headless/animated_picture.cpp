@@ -1,6 +1,5 @@
 #include "host/headless/animated_picture.h"
 
-#include "host/headless/video_recorder.h"
 
 bool IsAnimatedPicture(VideoContainer container) {
   return container == VideoContainer::Gif || container == VideoContainer::AnimatedWebP ||

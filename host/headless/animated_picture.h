@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "host/headless/frame_rate.h"
-
-enum class VideoContainer;
+#include "host/headless/video_container.h"
 
 // True for the containers that hold a picture and no sound.
 bool IsAnimatedPicture(VideoContainer container);

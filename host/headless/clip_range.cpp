@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "host/common/watching/frame_clock.h"
+#include "host/common/options/option_text.h"
 #include "host/common/watching/time_text.h"
-#include "host/headless/capture_options.h"
 
 bool ParseClipMoment(const std::string& text, ClipMoment& moment) {
   const size_t colon = text.find(':');

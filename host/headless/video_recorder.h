@@ -17,10 +17,8 @@
 #include "host/headless/frame_rate.h"
 #include "host/headless/frame_shape.h"
 #include "host/headless/progress_line.h"
+#include "host/headless/video_container.h"
 #include "pc/host.h"
-
-// The file formats a recording can take, chosen by the file's extension.
-enum class VideoContainer { Mp4, QuickTime, Matroska, WebM, Gif, AnimatedWebP, AnimatedPng };
 
 struct VideoOptions {
   std::string Path;         // the video file

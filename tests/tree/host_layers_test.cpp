@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -148,6 +149,75 @@ TEST(HostLayers, EveryIncludeOfTheHostsAndProgramsIsAllowed) {
   EXPECT_GT(filesPerLayer["host/web"], 4);
   EXPECT_GT(filesPerLayer["app"], 3);
   EXPECT_GT(includes, 500u);
+}
+
+// A unit is a file pair and its systems' parts: "host/sdl/sdl_window.h", ".cpp" and a
+// "_posix.cpp" are one.
+std::string UnitOf(const std::string& path) {
+  std::string unit = path.substr(0, path.rfind('.'));
+  for (const char* part : {"_posix", "_windows"})
+    if (EndsWith(unit, part)) unit.resize(unit.size() - std::string(part).size());
+  return unit;
+}
+
+// A circle among the units of `uses` (unit -> the units it includes), as "a -> b -> a", or "".
+std::string FindCircle(const std::map<std::string, std::set<std::string>>& uses) {
+  std::map<std::string, int> state;  // 1 on the path being walked, 2 done
+  std::vector<std::string> path;
+  std::string circle;
+  std::function<bool(const std::string&)> walk = [&](const std::string& unit) {
+    state[unit] = 1;
+    path.push_back(unit);
+    const auto it = uses.find(unit);
+    if (it != uses.end()) {
+      for (const std::string& next : it->second) {
+        if (state[next] == 1) {
+          for (auto from = std::find(path.begin(), path.end(), next); from != path.end(); ++from) circle += *from + " -> ";
+          circle += next;
+          return true;
+        }
+        if (state[next] == 0 && walk(next)) return true;
+      }
+    }
+    path.pop_back();
+    state[unit] = 2;
+    return false;
+  };
+  for (const auto& [unit, targets] : uses)
+    if (state[unit] == 0 && walk(unit)) return circle;
+  return "";
+}
+
+TEST(HostLayers, ACircleOfUnitsIsFound) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::set<std::string>> uses;
+    bool circle;
+  } cases[] = {
+      {"a chain", {{"a", {"b"}}, {"b", {"c"}}}, false},
+      {"two use one", {{"a", {"c"}}, {"b", {"c"}}}, false},
+      {"a pair", {{"a", {"b"}}, {"b", {"a"}}}, true},
+      {"three round", {{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!FindCircle(c.uses).empty(), c.circle) << c.name;
+  EXPECT_EQ(UnitOf("host/common/files/output_file_posix.cpp"), "host/common/files/output_file");
+  EXPECT_EQ(UnitOf("host/sdl/sdl_window.h"), UnitOf("host/sdl/sdl_window.cpp"));
+}
+
+// No two units of the hosts and programs use each other, however far round: each part can be
+// read, changed and tested on its own, the ones it uses below it.
+TEST(HostLayers, NoUnitsIncludeEachOtherInACircle) {
+  std::map<std::string, std::set<std::string>> uses;
+  for (const char* folder : {"host", "app"}) {
+    for (const IncludeLine& line : IncludesUnder(ROVURUVA_SOURCE_DIR, folder)) {
+      if (line.Target.size() < 3 || line.Target.front() != '"') continue;
+      const std::string name = line.Target.substr(1, line.Target.size() - 2);
+      const std::string from = UnitOf(line.File), to = UnitOf(name);
+      if (from != to) uses[from].insert(to);
+    }
+  }
+  EXPECT_GT(uses.size(), 40u);
+  EXPECT_EQ(FindCircle(uses), "");
 }
 
 }  // namespace
