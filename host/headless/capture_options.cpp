@@ -8,6 +8,9 @@
 #include "host/common/input_file.h"
 #include "host/common/time_text.h"
 #include "host/headless/animated_picture.h"
+#include "host/headless/capture_presets.h"
+#include "host/headless/loudness.h"
+#include "host/headless/thumbnail.h"
 
 namespace {
 
@@ -51,8 +54,21 @@ constexpr const char* Usage =
     "  --blend           with --fps: each frame mixes the machine's frames that fall in it\n"
     "  --from T, --to T  with --video: record only this stretch, with its sound; T is a\n"
     "                    retrace (the frame that shows it) or a time m:ss.cc into the run\n"
-    "  --scaler S        with --video: how the picture fills the frame, as the window's\n"
-    "                    --scaler: sharp (default), integer, nearest, crt or crt-mask\n"
+    "  --scaler S        with --video or --thumbnail: how the picture fills the frame, as the\n"
+    "                    window's --scaler: sharp (default), integer, nearest, crt or crt-mask\n"
+    "  --chapters FILE   with --video: write its chapters as a video site's description takes\n"
+    "                    them, one \"m:ss Title\" a line, the first at 0:00, each at least 10 s\n"
+    "                    (short pages merged); the video itself always has a chapter at the\n"
+    "                    opening, each page's start, the closing and the credits\n"
+    "  --thumbnail FILE  write one picture (.png or .jpg), 1280x720, the 4:3 picture between\n"
+    "                    black bars, of the moment --thumbnail-at T names (a retrace or\n"
+    "                    m:ss.cc; default: the first swarm at rest)\n"
+    "  --loudness LUFS   with --video: one gain for the whole sound track (no compression),\n"
+    "                    so it reads LUFS (such as -14), lowered to keep the true peak at or\n"
+    "                    below -1 dBTP; every video with sound has its loudness printed\n"
+    "  --preset NAME     with --video: options for a job, before those given (which win):\n"
+    "                    upload: --size 2160p --fps 60 --hold 10 (name the file .mp4);\n"
+    "                    master: --size 1600x1200 --fps 70.086 --lossless (name it .mkv)\n"
     "  --seed N          seed the random generator with N\n"
     "  --run FILE        record the run the file holds (a window saves one): its seed, its\n"
     "                    sound card and every key at its retrace\n"
@@ -90,6 +106,11 @@ const std::vector<KnownOption>& CaptureOptionTable() {
       {"--run", OptionKind::Valued, "a run file"},
       {"--scaler", OptionKind::Valued, ScalingWords()},
       {"--seed", OptionKind::Valued, Uint32Words},
+      {"--chapters", OptionKind::Valued, "a file name"},
+      {"--thumbnail", OptionKind::Valued, "a file name ending in .png or .jpg"},
+      {"--thumbnail-at", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
+      {"--loudness", OptionKind::Valued, "a loudness in LUFS from -70 to 0, such as -14"},
+      {"--preset", OptionKind::Valued, CapturePresetWords()},
   };
   return table;
 }
@@ -165,6 +186,20 @@ std::string TakeCaptureOption(const KnownOption& known, const std::string& value
   } else if (option == "--subtitles") {
     if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(known, value);
     o.Subtitles = value;
+  } else if (option == "--chapters") {
+    o.Chapters = value;
+  } else if (option == "--thumbnail") {
+    if (!ThumbnailFormatOf(value, o.ThumbnailJpeg)) return ValueRefusal(known, value);
+    o.Thumbnail = value;
+  } else if (option == "--thumbnail-at") {
+    if (!ParseClipMoment(value, o.ThumbnailAt))
+      return ValueRefusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
+  } else if (option == "--loudness") {
+    if (!ParseLoudnessTarget(value, o.Loudness)) return ValueRefusal(known, value);
+    o.LoudnessGiven = true;
+  } else if (option == "--preset") {
+    if (!FindCapturePreset(value)) return ValueRefusal(known, value);
+    o.Preset = value;
   }
   return "";
 }
@@ -187,6 +222,7 @@ std::string EndlessOutput(const CaptureOptions& o) {
   const std::pair<const std::string*, const char*> outputs[] = {
       {&o.Video.Path, "--video"}, {&o.Wav, "--wav"},           {&o.Trace, "--trace"},
       {&o.Text, "--text"},        {&o.Subtitles, "--subtitles"}, {&o.EndShot, "--shot end:FILE"},
+      {&o.Thumbnail, "--thumbnail"},
   };
   for (const auto& [path, option] : outputs)
     if (!path->empty()) return option;
@@ -212,6 +248,12 @@ std::string CheckTogether(CaptureOptions& o) {
     const std::string error = ReadReplay(o);
     if (!error.empty()) return error;
   }
+  if (o.ThumbnailAt.Given && o.Thumbnail.empty()) return "--thumbnail-at goes with --thumbnail FILE";
+  if (o.Video.Path.empty()) {
+    if (!o.Preset.empty()) return "--preset goes with --video FILE";
+    if (!o.Chapters.empty()) return "--chapters goes with --video FILE";
+    if (o.LoudnessGiven) return "--loudness goes with --video FILE";
+  }
   const std::string endless = EndlessOutput(o);
   if (!endless.empty())
     return endless + " with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
@@ -224,7 +266,7 @@ std::string CheckTogether(CaptureOptions& o) {
     if (o.SizeGiven) return "--size goes with --video FILE";
     if (o.ClipFrom.Given) return "--from goes with --video FILE";
     if (o.ClipTo.Given) return "--to goes with --video FILE";
-    if (o.Video.Scaler != Scaling::Sharp) return "--scaler goes with --video FILE";
+    if (o.Video.Scaler != Scaling::Sharp && o.Thumbnail.empty()) return "--scaler goes with --video or --thumbnail FILE";
     return "";
   }
   std::string order;
@@ -232,6 +274,12 @@ std::string CheckTogether(CaptureOptions& o) {
   std::string why;
   if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
   if (IsAnimatedPicture(o.Video.Container)) {
+    // Neither chapters nor sound, and the presets are for videos.
+    const char* video = !o.Preset.empty() ? "--preset" : !o.Chapters.empty() ? "--chapters"
+                        : o.LoudnessGiven ? "--loudness" : nullptr;
+    if (video)
+      return "--video " + o.Video.Path + ": an animated picture has no chapters and no sound; " + video +
+             " goes with a video (.mp4, .mkv, .webm or .mov)";
     // A picture to post: smaller, at a rate its format keeps, the end not held unless asked.
     if (!o.RateGiven) o.Video.Rate = AnimatedPictureRate;
     if (!o.SizeGiven && o.Aspect == FrameAspect::FourThree) {
@@ -298,9 +346,19 @@ const char* CaptureUsage() { return Usage; }
 CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   CaptureOptions& o = line.Options;
-  const CommandLineWalk walk = WalkCommandLine(
-      arguments, CaptureOptionTable(),
-      [&o](const KnownOption& known, const std::string& value) { return TakeCaptureOption(known, value, o); });
+  auto walkWith = [&o](const std::vector<std::string>& given) {
+    o = CaptureOptions{};
+    return WalkCommandLine(given, CaptureOptionTable(), [&o](const KnownOption& known, const std::string& value) {
+      return TakeCaptureOption(known, value, o);
+    });
+  };
+  CommandLineWalk walk = walkWith(arguments);
+  // A preset's options go first and the command line's after them, so that those win.
+  if (walk.Asked == Answer::None && walk.Refusal.empty() && !o.Preset.empty()) {
+    std::vector<std::string> withPreset = FindCapturePreset(o.Preset)->Arguments;
+    withPreset.insert(withPreset.end(), arguments.begin(), arguments.end());
+    walk = walkWith(withPreset);
+  }
   if (walk.Asked != Answer::None) {
     line.What = walk.Asked == Answer::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
     return line;

@@ -16,7 +16,10 @@
 #include "host/common/stale_files.h"
 #include "host/common/stop_requests.h"
 #include "host/common/subtitles.h"
+#include "host/headless/animated_picture.h"
 #include "host/headless/capture_host.h"
+#include "host/headless/chapters.h"
+#include "host/headless/loudness.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/temp_folder.h"
 #include "host/headless/video_check.h"
@@ -63,6 +66,8 @@ std::vector<NamedOutput> NamedOutputs(const CaptureOptions& o) {
   if (!o.Wav.empty()) named.push_back({"--wav", o.Wav});
   if (!o.Subtitles.empty()) named.push_back({"--subtitles", o.Subtitles});
   if (!o.Video.Path.empty()) named.push_back({"--video", o.Video.Path});
+  if (!o.Chapters.empty()) named.push_back({"--chapters", o.Chapters});
+  if (!o.Thumbnail.empty()) named.push_back({"--thumbnail", o.Thumbnail});
   if (!o.EndShot.empty()) named.push_back({"--shot end:", o.EndShot});
   for (const auto& [retrace, path] : o.Shots) named.push_back({"--shot " + std::to_string(retrace) + ":", path});
   return named;
@@ -77,6 +82,14 @@ class Capture {
   bool OpenOutputs();
   bool Open(OutputFile& file, const std::string& path);
   bool RecordSoundTrack();
+  // The video's chapters, from the sound run's marks, in its metadata file and for --chapters.
+  bool WriteChapters(const std::vector<ChapterMark>& marks);
+  // The sound track's loudness, and the gain --loudness asks (video's GainDecibels); false
+  // with the failure said.
+  bool MeasureTrack(VideoOptions& video);
+  // The finished video's loudness, said in one line.
+  void SayLoudness();
+  bool SoundedVideo() const { return !o_.Video.Path.empty() && !IsAnimatedPicture(o_.Video.Container); }
   // The frames of the video: the run's, and the final screen held after it.
   uint64_t VideoFrames() const { return VideoFramesOfRun(soundRunEnd_) + HeldFrames(); }
   uint64_t HeldFrames() const { return o_.Video.Path.empty() ? 0 : o_.Video.HoldFrames; }
@@ -102,6 +115,13 @@ class Capture {
   DosFolder dosFolder_;
   SubtitleTimeline subtitles_;
   OutputFile subtitleFile_, subtitleTrack_;
+  OutputFile chaptersFile_, chaptersTrack_, thumbnailFile_;
+  std::string chapterList_;
+  std::unique_ptr<ThumbnailTaker> thumbnail_;
+  std::string ffmpeg_;
+  Loudness trackLoudness_;
+  LoudnessGain gain_;
+  double videoSeconds_ = 0;
   VideoRecorder recorder_;
   uint64_t soundRunEnd_ = 0;
   bool failed_ = false;
@@ -135,6 +155,11 @@ bool Capture::OpenOutputs() {
     if (!Open(video_, o_.Video.Path)) return false;
     video_.CloseStream();  // ffmpeg writes it
   }
+  if (!o_.Chapters.empty() && !Open(chaptersFile_, o_.Chapters)) return false;
+  if (!o_.Thumbnail.empty()) {
+    if (!Open(thumbnailFile_, o_.Thumbnail)) return false;
+    thumbnailFile_.CloseStream();  // written by name
+  }
   return true;
 }
 
@@ -150,6 +175,8 @@ bool Capture::RecordSoundTrack() {
   Script(run, o_);
   SubtitleTimeline cues;  // the same run's pages, for the video's subtitle track
   if (!o_.Subtitles.empty()) run.Subtitles = &cues;
+  ChapterLog chapters;
+  if (SoundedVideo()) run.Chapters = &chapters;
   run.RecordSound = true;
   run.Sound.StreamTo(&track_, true);
   ProgressLine progress("sound", "retrace", o_.Progress);
@@ -174,7 +201,55 @@ bool Capture::RecordSoundTrack() {
         !subtitleTrack_.Write(text.data(), text.size(), reason) || !subtitleTrack_.Commit(reason))
       return Fail("the subtitle track: " + reason);
   }
+  return !SoundedVideo() || WriteChapters(chapters.Marks());
+}
+
+bool Capture::WriteChapters(const std::vector<ChapterMark>& marks) {
+  const std::vector<VideoChapter> chapters = VideoChapters(marks, clipFrom_, clipTo_, o_.Video.Rate);
+  const std::string text = ChapterMetadata(chapters, o_.Video.Rate);
+  std::string reason;
+  if (!chaptersTrack_.Open(temp_.Path() + "/chapters.txt", reason) || !chaptersTrack_.Write(text.data(), text.size(), reason) ||
+      !chaptersTrack_.Commit(reason))
+    return Fail("the chapters: " + reason);
+  chapterList_ = ChapterList(chapters, o_.Video.Rate);
+  videoSeconds_ = chapters.empty() ? 0 : VideoSeconds(o_.Video, chapters.back().End);
   return true;
+}
+
+bool Capture::MeasureTrack(VideoOptions& video) {
+  std::string reason;
+  VideoOptions cut = video;
+  cut.ClipFrom = clipFrom_;
+  cut.ClipTo = clipTo_;
+  const double seconds = static_cast<double>(clipTo_ - clipFrom_) * VideoRateDenominator / VideoRateNumerator;
+  if (!MeasureLoudness(ffmpeg_, track_.Path(), SoundCutArguments(cut), seconds, temp_.Path() + "/loudness.txt",
+                       trackLoudness_, reason))
+    return Fail("cannot measure the loudness of the sound track: " + reason);
+  if (!o_.LoudnessGiven) return true;
+  gain_ = GainFor(trackLoudness_, o_.Loudness);
+  video.GainDecibels = gain_.Decibels;
+  if (gain_.Limited) {
+    char line[160];
+    std::snprintf(line, sizeof line, "--loudness %g: the gain is %+.1f dB, not %+.1f, to keep the true peak at %.0f dBTP",
+                  o_.Loudness, gain_.Decibels, o_.Loudness - trackLoudness_.Integrated, TruePeakCeiling);
+    Say(line);
+  }
+  return true;
+}
+
+void Capture::SayLoudness() {
+  // The file itself, as it plays; a stream that cannot be read back, its track and the gain.
+  Loudness heard = trackLoudness_;
+  std::string reason;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(video_.WorkingPath(), error) ||
+      !MeasureLoudness(ffmpeg_, video_.WorkingPath(), {}, videoSeconds_, temp_.Path() + "/heard.txt", heard, reason)) {
+    heard.Integrated += gain_.Decibels;
+    heard.TruePeak += gain_.Decibels;
+  }
+  char gain[64] = "";
+  if (o_.LoudnessGiven) std::snprintf(gain, sizeof gain, " (a gain of %+.1f dB)", gain_.Decibels);
+  Say("loudness of " + o_.Video.Path + ": " + LoudnessText(heard) + gain);
 }
 
 // The cues of a run that ended at `endDots` (the screen it left is pc::Display()), as a
@@ -234,12 +309,17 @@ int Capture::Run() {
   if (!o_.RunFile.empty()) PutCardInEnvironment(o_.Replay.Card);
   VideoOptions video = o_.Video;
   video.Progress = o_.Progress;
-  if (!video.Path.empty()) {
-    video.Ffmpeg = FindOnPath("ffmpeg");
-    if (video.Ffmpeg.empty()) {
-      Say("--video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
+  if (!video.Path.empty() || o_.ThumbnailJpeg) {
+    ffmpeg_ = FindOnPath("ffmpeg");
+    if (ffmpeg_.empty()) {
+      Say(std::string(video.Path.empty() ? "--thumbnail FILE.jpg" : "--video") +
+          " needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
       return 1;  // an output that cannot be made; 2 is for a wrong command line
     }
+  }
+  if (!video.Path.empty()) {
+    video.Ffmpeg = ffmpeg_;
+    video.Soxr = SoundedVideo() && HasSoxResampler(ffmpeg_);
     // Both runs take the same seed, so the swarm is the same.
     if (!settings_.Seeded) {
       settings_.Seed = std::random_device{}();
@@ -249,6 +329,10 @@ int Capture::Run() {
   if (!OpenOutputs()) return 1;
   Script(host_, o_);
   if (!o_.Subtitles.empty()) host_.Subtitles = &subtitles_;
+  if (!o_.Thumbnail.empty()) {
+    thumbnail_ = std::make_unique<ThumbnailTaker>(o_.ThumbnailAt, o_.Video.Scaler);
+    host_.Thumbnail = thumbnail_.get();
+  }
   if (!o_.Wav.empty()) {
     host_.RecordSound = true;
     host_.Sound.StreamTo(&wav_, false);
@@ -259,10 +343,12 @@ int Capture::Run() {
       if (!clipRefusal_.empty()) return (Say(clipRefusal_), 2);
       return 1;
     }
+    if (SoundedVideo() && !MeasureTrack(video)) return 1;
     video.ClipFrom = clipFrom_;
     video.ClipTo = clipTo_ == VideoFrames() && !o_.ClipTo.Given ? UINT64_MAX : clipTo_;
     video.AudioPath = track_.Path();
     if (!o_.Subtitles.empty()) video.SubtitlePath = subtitleTrack_.Path();
+    if (SoundedVideo()) video.ChaptersPath = chaptersTrack_.Path();
     video.WorkingPath = video_.WorkingPath();
     video.ExpectedFrames = VideoFrames();
     std::string reason;
@@ -298,7 +384,13 @@ int Capture::Finish(int exitCode) {
     Say(Interrupted(stopCode));
     return stopCode;  // the outputs' destructors remove what was begun
   }
-  if (videoWhole && !video_.Commit(reason)) Fail(reason);
+  if (videoWhole) {
+    if (SoundedVideo()) SayLoudness();
+    if (!video_.Commit(reason)) Fail(reason);
+    else if (chaptersFile_.IsOpen() &&
+             (!chaptersFile_.Write(chapterList_.data(), chapterList_.size(), reason) || !chaptersFile_.Commit(reason)))
+      Fail(reason);
+  }
   // A run-time error of the intro (or a stop of ours) has its own report; the outputs it kept
   // from being made are left out without another word.
   const bool endedByError = exitCode != 0;
@@ -337,6 +429,17 @@ int Capture::Finish(int exitCode) {
         Fail("no music for " + o_.Wav + ": " + (why.empty() ? "the sound output never started" : why));
       wav_.Discard();
     } else if (!host_.Sound.Finish(0, reason) || !wav_.Commit(reason)) {
+      Fail(reason);
+    }
+  }
+  if (thumbnailFile_.IsOpen()) {
+    if (!thumbnail_->Taken()) {
+      if (!endedByError)
+        Fail("no thumbnail " + o_.Thumbnail + ": the run ended at retrace " + std::to_string(pc::RetraceCount()) +
+             " before its moment");
+    } else if (!WriteThumbnail(thumbnailFile_.WorkingPath(), o_.ThumbnailJpeg, thumbnail_->Rgb(), ffmpeg_, reason)) {
+      Fail("cannot write " + o_.Thumbnail + ": " + reason);
+    } else if (!thumbnailFile_.Commit(reason)) {
       Fail(reason);
     }
   }

@@ -56,20 +56,31 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
     a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
     return a;
   }
-  if (o.ClipFrom != 0 || o.ClipTo != UINT64_MAX) {
-    // The sound of the stretch alone, cut to the sample.
-    char from[32], length[32];
-    std::snprintf(from, sizeof from, "%.6f", static_cast<double>(o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
-    a.insert(a.end(), {"-ss", from});
-    if (o.ClipTo != UINT64_MAX) {
-      std::snprintf(length, sizeof length, "%.6f",
-                    static_cast<double>(o.ClipTo - o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
-      a.insert(a.end(), {"-t", length});
-    }
-  }
+  const std::vector<std::string> cut = SoundCutArguments(o);
+  a.insert(a.end(), cut.begin(), cut.end());
   a.insert(a.end(), {"-i", o.AudioPath});
-  if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
+  int inputs = 2;
+  if (!o.SubtitlePath.empty()) {
+    a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
+    ++inputs;
+  }
+  if (!o.ChaptersPath.empty()) {
+    // The chapters, and nothing else of that input.
+    const std::string chapters = std::to_string(inputs);
+    a.insert(a.end(), {"-f", "ffmetadata", "-i", o.ChaptersPath, "-map_metadata", chapters, "-map_chapters", chapters});
+  }
   a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
+  // The gain and the resampling of the sound: one filter chain (a sound kept at its own rate
+  // is not resampled).
+  std::string sound;
+  if (o.GainDecibels != 0) {
+    char gain[48];
+    std::snprintf(gain, sizeof gain, "volume=%.3fdB:precision=double", o.GainDecibels);
+    sound = gain;
+  }
+  const bool resampled = o.Container != VideoContainer::Matroska;
+  if (resampled && o.Soxr) sound += std::string(sound.empty() ? "" : ",") + "aresample=48000:resampler=soxr:precision=28";
+  if (!sound.empty()) a.insert(a.end(), {"-af", sound});
   if (!o.SubtitlePath.empty()) {
     // The pages' text as a track of its own, in English, shown only when the viewer turns it
     // on (it says what the screen already shows: it is there for screen readers, search and
@@ -128,6 +139,36 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
   }
   a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
   return a;
+}
+
+std::vector<std::string> SoundCutArguments(const VideoOptions& o) {
+  std::vector<std::string> a;
+  if (o.ClipFrom != 0 || o.ClipTo != UINT64_MAX) {
+    // The sound of the stretch alone, cut to the sample.
+    char from[32], length[32];
+    std::snprintf(from, sizeof from, "%.6f", static_cast<double>(o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+    a.insert(a.end(), {"-ss", from});
+    if (o.ClipTo != UINT64_MAX) {
+      std::snprintf(length, sizeof length, "%.6f",
+                    static_cast<double>(o.ClipTo - o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+      a.insert(a.end(), {"-t", length});
+    }
+  }
+  return a;
+}
+
+bool HasSoxResampler(const std::string& ffmpeg) {
+  FfmpegPipe probe;
+  std::string reason;
+  return probe.Start(ffmpeg, {"-hide_banner", "-loglevel", "quiet", "-nostdin", "-f", "lavfi", "-i",
+                              "anullsrc=r=44100:cl=stereo", "-t", "0.05", "-af", "aresample=48000:resampler=soxr",
+                              "-f", "null", "-"},
+                     reason) &&
+         probe.Finish(reason);
+}
+
+double VideoSeconds(const VideoOptions& o, uint64_t videoFrames) {
+  return static_cast<double>(videoFrames) * static_cast<double>(o.Rate.Denominator) / static_cast<double>(o.Rate.Numerator);
 }
 
 // ---- The recorder ------------------------------------------------------------------------
