@@ -266,7 +266,7 @@ std::string CheckTogether(CaptureOptions& o) {
     if (o.SizeGiven) return "--size goes with --video FILE";
     if (o.ClipFrom.Given) return "--from goes with --video FILE";
     if (o.ClipTo.Given) return "--to goes with --video FILE";
-    if (o.Video.Scaler != Scaling::Sharp && o.Thumbnail.empty()) return "--scaler goes with --video or --thumbnail FILE";
+    if (o.Video.Scaler != Scaling::Sharp && o.Thumbnail.empty()) return "--scaler goes with --video FILE or --thumbnail FILE";
     return "";
   }
   std::string order;

@@ -8,9 +8,11 @@
 
 namespace {
 
-// The closing and the credits draw their first step at once and wait for the next retrace: the
-// frame of that retrace is their first.
-constexpr uint32_t DrawnAfterEvent = 1;
+// The credits' fade takes its first step at once, so the frame of the next retrace shows it; the
+// closing draws the logo's first step off the screen and shows it after that retrace, in the
+// frame of the one after.
+constexpr uint32_t CreditsSeenAfter = 1;
+constexpr uint32_t ClosingSeenAfter = 2;
 
 // A chapter's time in whole seconds, from its first frame.
 uint64_t Seconds(uint64_t frame, const FrameRate& rate) { return frame * rate.Denominator / rate.Numerator; }
@@ -48,8 +50,8 @@ std::string PageChapterTitle(int page) {
 void ChapterLog::Event(const pc::TraceEvent& event) {
   if (event.Kind == "Page") page_ = event.Field("page").value_or(0);
   else if (event.Kind == "FadeInPage") waiting_.push_back({PageStartRetrace(event.Retrace), PageChapterTitle(page_)});
-  else if (event.Kind == "SlideLogoOut") waiting_.push_back({event.Retrace + DrawnAfterEvent, "Closing"});
-  else if (event.Kind == "TextFadeIn") waiting_.push_back({event.Retrace + DrawnAfterEvent, CreditsTitle});
+  else if (event.Kind == "SlideLogoOut") waiting_.push_back({event.Retrace + ClosingSeenAfter, "Closing"});
+  else if (event.Kind == "TextFadeIn") waiting_.push_back({event.Retrace + CreditsSeenAfter, CreditsTitle});
 }
 
 void ChapterLog::Retrace(uint32_t count, uint64_t now) {

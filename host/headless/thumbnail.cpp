@@ -12,7 +12,8 @@
 bool ThumbnailFormatOf(const std::string& path, bool& jpeg) {
   const size_t dot = path.rfind('.');
   const size_t slash = path.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash + 2)) return false;
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (dot == std::string::npos || dot <= nameStart) return false;  // ".png" alone is a name
   std::string extension = path.substr(dot + 1);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   jpeg = extension == "jpg" || extension == "jpeg";
