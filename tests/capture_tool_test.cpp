@@ -785,12 +785,12 @@ TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
       << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
   const struct {
     const char* File;
-    const char* Codecs;  // video, audio
+    const char* Codecs;  // video, audio (and MP4's chapters, a track of their own)
     const char* Format;
     const char* Brand;
   } cases[] = {
-      {"run.mp4", "h264,aac", "mov,mp4", "isom"},
-      {"run.MOV", "h264,aac", "mov,mp4", "qt"},
+      {"run.mp4", "h264,aac,bin_data", "mov,mp4", "isom"},
+      {"run.MOV", "h264,aac,bin_data", "mov,mp4", "qt"},
       {"run.mkv", "h264,flac", "matroska", ""},
       {"run.webm", "av1,opus", "matroska,webm", ""},
       // Animated pictures hold the picture alone.

@@ -508,6 +508,13 @@ TEST(UploadPreset, MakesA2160pFileAt60FramesWithChaptersAndItsLoudness) {
                                    "-of default=nw=1 '" + video + "'");
   EXPECT_NE(sound.find("codec_name=aac"), std::string::npos) << sound;
   EXPECT_NE(sound.find("sample_rate=48000"), std::string::npos) << sound;
+  // Picture and sound last as long as each other (AAC's frames of 1,024 samples aside).
+  auto seconds = [&video](const char* stream) {
+    return std::atof(Output("ffprobe -v error -select_streams " + std::string(stream) +
+                            " -show_entries stream=duration -of csv=p=0 '" + video + "'").c_str());
+  };
+  EXPECT_NEAR(seconds("v:0"), 6.0, 0.5 / 60);
+  EXPECT_NEAR(seconds("a:0"), seconds("v:0"), 1024.0 / 48000 + 1.0 / 60);
   EXPECT_GE(ProbeChapters(video).size(), 2u);  // the opening and page 1
   EXPECT_NE(result.Err.find("loudness of " + video + ": "), std::string::npos) << result.Err;
 }

@@ -222,10 +222,13 @@ bool Capture::MeasureTrack(VideoOptions& video) {
   cut.ClipFrom = clipFrom_;
   cut.ClipTo = clipTo_;
   const double seconds = static_cast<double>(clipTo_ - clipFrom_) * VideoRateDenominator / VideoRateNumerator;
+  if (seconds < ShortestMeasured) {
+    Say("--loudness: the sound is too short to measure (under 0.4 s); it is left as it is");
+    return true;
+  }
   if (!MeasureLoudness(ffmpeg_, track_.Path(), SoundCutArguments(cut), seconds, temp_.Path() + "/loudness.txt",
                        trackLoudness_, reason))
-    return Fail("cannot measure the loudness of the sound track: " + reason);
-  if (!o_.LoudnessGiven) return true;
+    return Fail("--loudness: cannot measure the sound track: " + reason);
   gain_ = GainFor(trackLoudness_, o_.Loudness);
   video.GainDecibels = gain_.Decibels;
   if (gain_.Limited) {
@@ -238,18 +241,18 @@ bool Capture::MeasureTrack(VideoOptions& video) {
 }
 
 void Capture::SayLoudness() {
-  // The file itself, as it plays; a stream that cannot be read back, its track and the gain.
-  Loudness heard = trackLoudness_;
-  std::string reason;
+  // The file itself, as it plays (a stream, which cannot be read back, is not measured).
+  const std::string about = "loudness of " + o_.Video.Path + ": ";
   std::error_code error;
-  if (!std::filesystem::is_regular_file(video_.WorkingPath(), error) ||
-      !MeasureLoudness(ffmpeg_, video_.WorkingPath(), {}, videoSeconds_, temp_.Path() + "/heard.txt", heard, reason)) {
-    heard.Integrated += gain_.Decibels;
-    heard.TruePeak += gain_.Decibels;
-  }
+  if (!std::filesystem::is_regular_file(video_.WorkingPath(), error)) return;
+  if (videoSeconds_ < ShortestMeasured) return Say(about + "too short to measure (under 0.4 s)");
+  Loudness heard;
+  std::string reason;
+  if (!MeasureLoudness(ffmpeg_, video_.WorkingPath(), {}, videoSeconds_, temp_.Path() + "/heard.txt", heard, reason))
+    return Say(about + "not measured: " + reason);
   char gain[64] = "";
   if (o_.LoudnessGiven) std::snprintf(gain, sizeof gain, " (a gain of %+.1f dB)", gain_.Decibels);
-  Say("loudness of " + o_.Video.Path + ": " + LoudnessText(heard) + gain);
+  Say(about + LoudnessText(heard) + gain);
 }
 
 // The cues of a run that ended at `endDots` (the screen it left is pc::Display()), as a
@@ -319,7 +322,7 @@ int Capture::Run() {
   }
   if (!video.Path.empty()) {
     video.Ffmpeg = ffmpeg_;
-    video.Soxr = SoundedVideo() && HasSoxResampler(ffmpeg_);
+    video.SoxrIfThere = SoundedVideo();
     // Both runs take the same seed, so the swarm is the same.
     if (!settings_.Seeded) {
       settings_.Seed = std::random_device{}();
@@ -343,7 +346,7 @@ int Capture::Run() {
       if (!clipRefusal_.empty()) return (Say(clipRefusal_), 2);
       return 1;
     }
-    if (SoundedVideo() && !MeasureTrack(video)) return 1;
+    if (o_.LoudnessGiven && !MeasureTrack(video)) return 1;
     video.ClipFrom = clipFrom_;
     video.ClipTo = clipTo_ == VideoFrames() && !o_.ClipTo.Given ? UINT64_MAX : clipTo_;
     video.AudioPath = track_.Path();

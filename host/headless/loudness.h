@@ -20,6 +20,9 @@ std::vector<std::string> LoudnessArguments(const std::string& wav, const std::ve
 // Reads those findings: the values the filter gave last. False when they hold none.
 bool ReadLoudnessFindings(const std::string& text, Loudness& loudness);
 
+// The shortest sound the integrated loudness is measured over: one block of 400 ms.
+constexpr double ShortestMeasured = 0.4;
+
 // "-15.0 LUFS integrated, range 5.8 LU, true peak -2.6 dBTP"
 std::string LoudnessText(const Loudness& loudness);
 

@@ -192,7 +192,9 @@ bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   failed_ = false;
   failure_.clear();
   progress_ = std::make_unique<ProgressLine>("picture", "frame", options.Progress);
-  return ffmpeg_.Start(options.Ffmpeg, FfmpegArguments(options), reason);
+  // Asked only now, once the frames' memory is had.
+  if (options.SoxrIfThere) options_.Soxr = HasSoxResampler(options.Ffmpeg);
+  return ffmpeg_.Start(options.Ffmpeg, FfmpegArguments(options_), reason);
 }
 
 void VideoRecorder::Advance(uint64_t now) {

@@ -30,6 +30,7 @@ struct VideoOptions {
   std::string ChaptersPath; // ffmpeg's metadata file with the chapters, the next input ("": none)
   double GainDecibels = 0;  // one gain for the whole sound track
   bool Soxr = false;        // a sound resampled for its codec goes through the SoX resampler
+  bool SoxrIfThere = false; // Start sets Soxr when ffmpeg has it
   int Width = 1280;         // the 4:3 picture (the screen scaled)
   int Height = 960;
   int FrameWidth = 0;       // the frame around it, as wide or wider (0: the picture's width)
