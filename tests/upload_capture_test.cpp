@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -43,13 +44,14 @@ std::string Output(const std::string& command) {
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
 
-ToolResult Capture(const std::vector<std::string>& arguments, const std::string& scratch) {
+// The tool run in its folder, its temporary files in `temp` (default the scratch folder).
+ToolResult Capture(const std::vector<std::string>& arguments, const std::string& scratch, std::string temp = "") {
   ToolCall call;
   call.Arguments = {"--seed", std::to_string(Seed), "--quiet"};
   call.Arguments.insert(call.Arguments.end(), arguments.begin(), arguments.end());
   call.Folder = ROVURUVA_RUN_DIR;
   call.Scratch = scratch;
-  call.Environment = {{"ULTRASND", "240,3,3,5,5"}, {"BLASTER", ""}, {"TMPDIR", scratch}};
+  call.Environment = {{"ULTRASND", "240,3,3,5,5"}, {"BLASTER", ""}, {"TMPDIR", temp.empty() ? scratch : temp}};
   return RunTool(Tool, call);
 }
 
@@ -403,7 +405,8 @@ TEST(Thumbnail, ShowsItsMomentInTheMiddleOfA16To9Picture) {
   } cases[] = {
       {"a retrace, as PNG", {"--thumbnail-at", earlier, "--thumbnail", dir + "/t.png"}, dir + "/t.png", earlier, atRest,
        0.01},
-      {"the swarm at rest, as JPEG", {"--thumbnail", dir + "/t.jpg"}, dir + "/t.jpg", atRest, earlier, 3.0},
+      {"the swarm at rest, as JPEG, its name with a colon", {"--thumbnail", dir + "/t:1.jpg"}, dir + "/t:1.jpg",
+       atRest, earlier, 3.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -457,19 +460,27 @@ TEST(Loudness, OneGainBringsTheSoundToTheTargetWithinThePeak) {
     const char* File;
     const char* Target;  // "" for none
     bool Limited;
+    const char* Temp;  // the temporary folder, under the scratch folder ("": the scratch folder)
   } cases[] = {
-      {"measured as it is", "plain.mp4", "", false},
-      {"to -14 LUFS", "loud.mp4", "-14", false},
-      {"to -18 LUFS, quieter", "quiet.webm", "-18", false},
-      {"as loud as the peak allows", "limited.mkv", "-3", true},
+      {"measured as it is", "plain.mp4", "", false, ""},
+      {"to -14 LUFS", "loud.mp4", "-14", false, ""},
+      {"to -18 LUFS, quieter", "quiet.webm", "-18", false, ""},
+      {"as loud as the peak allows", "limited.mkv", "-3", true, ""},
+      // Names that ffmpeg's arguments and filters would read as something else.
+      {"names with a colon, a comma, quotes and brackets", "a:b, c[d].mp4", "-14", false, "t:m,p'[1];2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string video = dir + "/" + c.File;
     std::vector<std::string> arguments = {"--size", "320x240", "--from", "0:10.00", "--to", "0:40.00", "--video", video};
     if (*c.Target) arguments.insert(arguments.end(), {"--loudness", c.Target});
-    const ToolResult result = Capture(arguments, dir);
+    std::string temp = *c.Temp ? dir + "/" + c.Temp : "";
+    if (!temp.empty()) std::filesystem::create_directory(temp);
+    const ToolResult result = Capture(arguments, dir, temp);
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    if (!temp.empty()) {
+      EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the temporary folder is removed";
+    }
     double integrated = 0, peak = 0;
     ASSERT_TRUE(MeasuredByFfmpeg(video, integrated, peak));
     // The tool's line says what the file measures.

@@ -33,8 +33,8 @@ std::vector<std::string> LoudnessArguments(const std::string& wav, const std::ve
   // The filter's values go with every tenth of a second it passes on; those of the last two
   // seconds are kept (the last of them is the whole track's).
   const std::string filter = std::string("ebur128=peak=true:metadata=1,aselect=gte(t\\,") + from +
-                             "),ametadata=" + Escaped("mode=print:file=" + Escaped(findings, "\\':"), "\\'[],;");
-  a.insert(a.end(), {"-i", wav, "-vn", "-af", filter, "-f", "null", "-"});
+                             "),ametadata=" + Escaped("mode=print:file=" + Escaped(FfmpegFileName(findings), "\\':"), "\\'[],;");
+  a.insert(a.end(), {"-i", FfmpegFileName(wav), "-vn", "-af", filter, "-f", "null", "-"});
   return a;
 }
 

@@ -61,7 +61,7 @@ bool WriteThumbnail(const std::string& path, bool jpeg, const std::vector<uint8_
   const std::vector<std::string> arguments = {
       "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
       size, "-i", "pipe:0", "-frames:v", "1", "-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj444p", "-f", "image2",
-      "-update", "1", path};
+      "-update", "1", FfmpegFileName(path)};
   FfmpegPipe pipe;
   if (!pipe.Start(ffmpeg, arguments, reason) || !pipe.Write(rgb.data(), rgb.size(), reason)) return false;
   return pipe.Finish(reason);

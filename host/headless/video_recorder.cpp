@@ -53,21 +53,21 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
     // A picture and no sound.
     const std::vector<std::string> out = AnimatedPictureArguments(o.Container, frameWidth, o.Height);
     a.insert(a.end(), out.begin(), out.end());
-    a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
+    a.push_back(FfmpegFileName(o.WorkingPath.empty() ? o.Path : o.WorkingPath));
     return a;
   }
   const std::vector<std::string> cut = SoundCutArguments(o);
   a.insert(a.end(), cut.begin(), cut.end());
-  a.insert(a.end(), {"-i", o.AudioPath});
+  a.insert(a.end(), {"-i", FfmpegFileName(o.AudioPath)});
   int inputs = 2;
   if (!o.SubtitlePath.empty()) {
-    a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
+    a.insert(a.end(), {"-f", "srt", "-i", FfmpegFileName(o.SubtitlePath)});
     ++inputs;
   }
   if (!o.ChaptersPath.empty()) {
     // The chapters, and nothing else of that input.
     const std::string chapters = std::to_string(inputs);
-    a.insert(a.end(), {"-f", "ffmetadata", "-i", o.ChaptersPath, "-map_metadata", chapters, "-map_chapters", chapters});
+    a.insert(a.end(), {"-f", "ffmetadata", "-i", FfmpegFileName(o.ChaptersPath), "-map_metadata", chapters, "-map_chapters", chapters});
   }
   a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   // The gain and the resampling of the sound: one filter chain (a sound kept at its own rate
@@ -137,7 +137,7 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
       a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
       break;
   }
-  a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
+  a.push_back(FfmpegFileName(o.WorkingPath.empty() ? o.Path : o.WorkingPath));
   return a;
 }
 
