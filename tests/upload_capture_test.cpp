@@ -44,14 +44,15 @@ std::string Output(const std::string& command) {
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
 
-// The tool run in its folder, its temporary files in `temp` (default the scratch folder).
+// The tool run in the scratch folder (relative names are in it), its temporary files in `temp`
+// (default the scratch folder).
 ToolResult Capture(const std::vector<std::string>& arguments, const std::string& scratch, std::string temp = "") {
   ToolCall call;
   call.Arguments = {"--seed", std::to_string(Seed), "--quiet"};
   call.Arguments.insert(call.Arguments.end(), arguments.begin(), arguments.end());
-  call.Folder = ROVURUVA_RUN_DIR;
+  call.Folder = scratch;
   call.Scratch = scratch;
-  call.Environment = {{"ULTRASND", "240,3,3,5,5"}, {"BLASTER", ""}, {"TMPDIR", temp.empty() ? scratch : temp}};
+  call.Environment = {{"ROVURUVA_DIR", ROVURUVA_RUN_DIR}, {"ULTRASND", "240,3,3,5,5"}, {"BLASTER", ""}, {"TMPDIR", temp.empty() ? scratch : temp}};
   return RunTool(Tool, call);
 }
 
@@ -405,7 +406,7 @@ TEST(Thumbnail, ShowsItsMomentInTheMiddleOfA16To9Picture) {
   } cases[] = {
       {"a retrace, as PNG", {"--thumbnail-at", earlier, "--thumbnail", dir + "/t.png"}, dir + "/t.png", earlier, atRest,
        0.01},
-      {"the swarm at rest, as JPEG, its name with a colon", {"--thumbnail", dir + "/t:1.jpg"}, dir + "/t:1.jpg",
+      {"the swarm at rest, as JPEG, its name with a colon", {"--thumbnail", "t:1.jpg"}, dir + "/t:1.jpg",
        atRest, earlier, 3.0},
   };
   for (const auto& c : cases) {
@@ -472,11 +473,13 @@ TEST(Loudness, OneGainBringsTheSoundToTheTargetWithinThePeak) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string video = dir + "/" + c.File;
-    std::vector<std::string> arguments = {"--size", "320x240", "--from", "0:10.00", "--to", "0:40.00", "--video", video};
+    std::vector<std::string> arguments = {"--size", "320x240", "--from", "0:10.00", "--to", "0:40.00", "--video",
+                                          *c.Temp ? c.File : video};
     if (*c.Target) arguments.insert(arguments.end(), {"--loudness", c.Target});
-    std::string temp = *c.Temp ? dir + "/" + c.Temp : "";
+    // Given by relative names (as relative names, only the file's own can be misread).
+    const std::string temp = *c.Temp ? dir + "/" + c.Temp : "";
     if (!temp.empty()) std::filesystem::create_directory(temp);
-    const ToolResult result = Capture(arguments, dir, temp);
+    const ToolResult result = Capture(arguments, dir, c.Temp);
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     if (!temp.empty()) {
       EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the temporary folder is removed";
