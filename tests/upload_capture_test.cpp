@@ -21,6 +21,7 @@
 #include "host/common/page_captions.h"
 #include "host/common/sharp_scaler.h"
 #include "host/headless/chapters.h"
+#include "host/headless/loudness.h"
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
 #include "tests/tool_process.h"
@@ -429,6 +430,45 @@ TEST(Thumbnail, ShowsItsMomentInTheMiddleOfA16To9Picture) {
     EXPECT_LE(MeanDifference(centre, moment), c.Bound);
     EXPECT_LT(MeanDifference(centre, moment), MeanDifference(centre, other));
   }
+}
+
+// The gain's rule: the target's difference, lowered to keep the true peak at -1 dBTP; silence
+// is left as it is.
+TEST(LoudnessGain, ReachesTheTargetUnlessThePeakForbids) {
+  const struct {
+    Loudness Measured;
+    double Target, Gain;
+    bool Limited;
+  } cases[] = {
+      {{-15.0, 5.8, -2.6}, -14, 1.0, false},
+      {{-15.0, 5.8, -2.6}, -23, -8.0, false},
+      {{-15.0, 5.8, -2.6}, -5, 1.6, true},   // -2.6 + 1.6 = -1
+      {{-15.0, 5.8, -0.5}, -16, -1.0, false},
+      {{-15.0, 5.8, -0.5}, -14, -0.5, true},  // a peak already past -1 is brought down to it
+      {{-HUGE_VAL, 0, -HUGE_VAL}, -14, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    const LoudnessGain gain = GainFor(c.Measured, c.Target);
+    EXPECT_NEAR(gain.Decibels, c.Gain, 1e-9);
+    EXPECT_EQ(gain.Limited, c.Limited);
+  }
+}
+
+// The filter's findings: the last of each value, the true peak turned from linear to dBTP.
+TEST(LoudnessGain, ReadsTheFiltersLastFindings) {
+  const std::string findings =
+      "frame:1 pts:4410 pts_time:0.1\nlavfi.r128.I=-20.000\nlavfi.r128.LRA=1.000\nlavfi.r128.true_peak=0.100\n"
+      "frame:2 pts:8820 pts_time:0.2\nlavfi.r128.M=-15.1\nlavfi.r128.I=-14.974\nlavfi.r128.LRA=5.840\n"
+      "lavfi.r128.true_peaks_ch0=0.657\nlavfi.r128.true_peak=0.744\n";
+  Loudness read;
+  ASSERT_TRUE(ReadLoudnessFindings(findings, read));
+  EXPECT_DOUBLE_EQ(read.Integrated, -14.974);
+  EXPECT_DOUBLE_EQ(read.Range, 5.84);
+  EXPECT_NEAR(read.TruePeak, -2.568, 0.001);
+  EXPECT_EQ(LoudnessText(read), "-15.0 LUFS integrated, range 5.8 LU, true peak -2.6 dBTP");
+  Loudness none;
+  EXPECT_FALSE(ReadLoudnessFindings("frame:1 pts:0 pts_time:0\nlavfi.r128.M=-70\n", none));
 }
 
 // ffmpeg's own EBU R128 measurement of a file's sound: integrated loudness and true peak.
