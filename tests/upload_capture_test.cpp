@@ -541,6 +541,13 @@ TEST(Loudness, OneGainBringsTheSoundToTheTargetWithinThePeak) {
       EXPECT_NEAR(integrated, target, 0.5);
     }
   }
+  // The card's own sound is measured too, as it is.
+  const ToolResult wav = Capture({"--stop-after", "3000", "--wav", dir + "/card.wav"}, dir);
+  ASSERT_EQ(wav.ExitCode, 0) << wav.Err;
+  double integrated = 0, peak = 0;
+  ASSERT_TRUE(MeasuredByFfmpeg(dir + "/card.wav", integrated, peak));
+  EXPECT_NE(wav.Err.find("loudness of " + dir + "/card.wav: "), std::string::npos) << wav.Err;
+  EXPECT_NEAR(SaidLoudness(wav.Err), integrated, 0.2) << wav.Err;
 }
 
 TEST(UploadPreset, MakesA2160pFileAt60FramesWithChaptersAndItsLoudness) {

@@ -65,7 +65,7 @@ constexpr const char* Usage =
     "                    m:ss.cc; default: the first swarm at rest)\n"
     "  --loudness LUFS   with --video: one gain for the whole sound track (no compression),\n"
     "                    so it reads LUFS (such as -14), lowered to keep the true peak at or\n"
-    "                    below -1 dBTP; every video with sound has its loudness printed\n"
+    "                    below -1 dBTP; every video and WAV file has its loudness printed\n"
     "  --preset NAME     with --video: options for a job, before those given (which win):\n"
     "                    upload: --size 2160p --fps 60 --hold 10 (name the file .mp4);\n"
     "                    master: --size 1600x1200 --fps 70.086 --lossless (name it .mkv)\n"

@@ -82,13 +82,16 @@ class Capture {
   bool OpenOutputs();
   bool Open(OutputFile& file, const std::string& path);
   bool RecordSoundTrack();
+  // The run's temporary folder, made the first time it is needed.
+  bool MakeTemp(std::string& reason);
   // The video's chapters, from the sound run's marks, in its metadata file and for --chapters.
   bool WriteChapters(const std::vector<ChapterMark>& marks);
   // The sound track's loudness, and the gain --loudness asks (video's GainDecibels); false
   // with the failure said.
   bool MeasureTrack(VideoOptions& video);
-  // The finished video's loudness, said in one line.
+  // The finished video's loudness, said in one line; the WAV's likewise.
   void SayLoudness();
+  void SayWavLoudness();
   bool SoundedVideo() const { return !o_.Video.Path.empty() && !IsAnimatedPicture(o_.Video.Container); }
   // The frames of the video: the run's, and the final screen held after it.
   uint64_t VideoFrames() const { return VideoFramesOfRun(soundRunEnd_) + HeldFrames(); }
@@ -165,11 +168,16 @@ bool Capture::OpenOutputs() {
 
 // The first of the two runs of a video: the same intro with the same keys and seed, for its
 // sound track and its length.
-bool Capture::RecordSoundTrack() {
-  std::string reason;
+bool Capture::MakeTemp(std::string& reason) {
+  if (!temp_.Path().empty()) return true;
   std::string marked = MarkedPrefix(TempPrefix);
   marked.pop_back();  // the folder's own "-XXXXXX" follows
-  if (!temp_.Make(marked, reason)) return Fail(reason);
+  return temp_.Make(marked, reason);
+}
+
+bool Capture::RecordSoundTrack() {
+  std::string reason;
+  if (!MakeTemp(reason)) return Fail(reason);
   if (!track_.Open(temp_.Path() + "/sound.wav", reason)) return Fail(reason);
   CaptureHost run;
   Script(run, o_);
@@ -238,6 +246,22 @@ bool Capture::MeasureTrack(VideoOptions& video) {
     Say(line);
   }
   return true;
+}
+
+void Capture::SayWavLoudness() {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(o_.Wav, error)) return;  // a stream
+  const std::string about = "loudness of " + o_.Wav + ": ";
+  const std::string ffmpeg = ffmpeg_.empty() ? FindOnPath("ffmpeg") : ffmpeg_;
+  if (ffmpeg.empty()) return Say(about + "not measured: there is no ffmpeg on PATH");
+  const double seconds = static_cast<double>(host_.Sound.Frames()) / host_.Sound.Format().Rate;
+  if (seconds < ShortestMeasured) return Say(about + "too short to measure (under 0.4 s)");
+  std::string reason;
+  if (!MakeTemp(reason)) return Say(about + "not measured: " + reason);
+  Loudness heard;
+  if (!MeasureLoudness(ffmpeg, o_.Wav, {}, seconds, temp_.Path() + "/wav.txt", heard, reason))
+    return Say(about + "not measured: " + reason);
+  Say(about + LoudnessText(heard));
 }
 
 void Capture::SayLoudness() {
@@ -433,6 +457,8 @@ int Capture::Finish(int exitCode) {
       wav_.Discard();
     } else if (!host_.Sound.Finish(0, reason) || !wav_.Commit(reason)) {
       Fail(reason);
+    } else {
+      SayWavLoudness();
     }
   }
   if (thumbnailFile_.IsOpen()) {
