@@ -67,8 +67,7 @@ constexpr const char* Usage =
     "                    so it reads LUFS (such as -14), lowered to keep the true peak at or\n"
     "                    below -1 dBTP; every video and WAV file has its loudness printed\n"
     "  --preset NAME     with --video: options for a job, before those given (which win):\n"
-    "                    upload: --size 2160p --fps 60 --hold 10 (name the file .mp4);\n"
-    "                    master: --size 1600x1200 --fps 70.086 --lossless (name it .mkv)\n"
+    "@PRESETS@"
     "  --seed N          seed the random generator with N\n"
     "  --run FILE        record the run the file holds (a window saves one): its seed, its\n"
     "                    sound card and every key at its retrace\n"
@@ -341,7 +340,20 @@ bool EndsByItself(const CaptureOptions& options) {
   return true;
 }
 
-const char* CaptureUsage() { return Usage; }
+const char* CaptureUsage() {
+  // The presets' lines, from their table.
+  static const std::string text = [] {
+    std::string usage = Usage, lines;
+    for (const CapturePreset& preset : CapturePresets()) {
+      lines += std::string("                    ") + preset.Name + ":";
+      for (const std::string& argument : preset.Arguments) lines += " " + argument;
+      lines += std::string(" (") + preset.Purpose + ")\n";
+    }
+    const std::string mark = "@PRESETS@";
+    return usage.replace(usage.find(mark), mark.size(), lines);
+  }();
+  return text.c_str();
+}
 
 CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;

@@ -7,9 +7,9 @@ const std::vector<CapturePreset>& CapturePresets() {
   // master: the machine's own rate, each pixel of the screen a 5x6 block of the picture (1600x1200
   // is 320x200 in whole multiples, 4:3), lossless H.264 on the RGB frames and FLAC, in Matroska.
   static const std::vector<CapturePreset> presets = {
-      {"upload", "2160p 4:3, 60 frames a second, the credits held 10 s",
+      {"upload", "a video site's, .mp4",
        {"--size", "2160p", "--fps", "60", "--hold", "10"}},
-      {"master", "lossless 1600x1200 at the machine's rate (.mkv)",
+      {"master", "the copy to keep, .mkv",
        {"--size", "1600x1200", "--fps", "70.086", "--lossless"}},
   };
   return presets;

@@ -7,7 +7,7 @@
 
 struct CapturePreset {
   const char* Name;
-  const char* Purpose;                 // for --help and the refusals
+  const char* Purpose;                 // what it is for, in --help
   std::vector<std::string> Arguments;  // as on the command line
 };
 
