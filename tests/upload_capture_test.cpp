@@ -25,6 +25,7 @@
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
 #include "tests/tool_process.h"
+#include "tests/video_readback.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ constexpr uint32_t Seed = 7;
 constexpr double MachineRate = 125875.0 / 1796;
 const std::string Tool = std::string(ROVURUVA_RUN_DIR) + "/rovuruva-capture";
 
-std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  pclose(pipe);
-  return text;
-}
+std::string Output(const std::string& command) { return CommandOutput(command); }
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
 
@@ -337,23 +329,6 @@ TEST(VideoChapters, FollowTheStretchAndTheRate) {
   EXPECT_EQ(metadata, ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/60\nSTART=0\nEND=43\ntitle=A\\=B\\; \\#1\n");
 }
 
-// A shot (the 320x200 screen, indexed) as the 960x720 picture inside the thumbnail.
-std::vector<uint8_t> ScaledShot(const std::string& path) {
-  formats::IndexedImage image;
-  std::string reason;
-  if (!formats::ReadIndexedPng(path, image, reason)) return {};
-  uint32_t colours[256] = {};
-  for (size_t i = 0; i < image.Palette.size() / 3; ++i)
-    colours[i] = PackColour(image.Palette[3 * i], image.Palette[3 * i + 1], image.Palette[3 * i + 2]);
-  SharpScaler scaler;
-  scaler.Configure(image.Width, image.Height, 960, 720);
-  std::vector<uint32_t> packed(960 * 720);
-  scaler.Scale(image.Pixels.data(), colours, packed.data(), 960);
-  std::vector<uint8_t> rgb;
-  for (uint32_t p : packed) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-  return rgb;
-}
-
 // The thumbnail's pixels, 8-bit RGB, through ffmpeg (PNG and JPEG alike).
 std::vector<uint8_t> Decoded(const std::string& path, int& width, int& height) {
   const std::string size = Output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + path + "'");
@@ -375,13 +350,6 @@ std::vector<uint8_t> Centre(const std::vector<uint8_t>& rgb, int& brightestBar) 
         else brightestBar = std::max(brightestBar, int{v});
       }
   return centre;
-}
-
-double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 1e9;
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int{a[i]} - int{b[i]});
-  return sum / a.size();
 }
 
 TEST(Thumbnail, ShowsItsMomentInTheMiddleOfA16To9Picture) {
@@ -425,7 +393,8 @@ TEST(Thumbnail, ShowsItsMomentInTheMiddleOfA16To9Picture) {
     int brightestBar = 0;
     const std::vector<uint8_t> centre = Centre(picture, brightestBar);
     EXPECT_LE(brightestBar, 8) << "black bars";
-    const std::vector<uint8_t> moment = ScaledShot(dir + "/moment.png"), other = ScaledShot(dir + "/other.png");
+    const std::vector<uint8_t> moment = ScaledShot(dir + "/moment.png", 960, 720),
+                               other = ScaledShot(dir + "/other.png", 960, 720);
     ASSERT_GT(MeanDifference(moment, other), 1.0) << "the two moments must differ";
     EXPECT_LE(MeanDifference(centre, moment), c.Bound);
     EXPECT_LT(MeanDifference(centre, moment), MeanDifference(centre, other));
