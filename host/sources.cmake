@@ -61,19 +61,23 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
   ${host}/headless/animated_picture.cpp
   ${host}/headless/capture_host.cpp
   ${host}/headless/capture_options.cpp
+  ${host}/headless/capture_presets.cpp
   ${host}/headless/capture_run.cpp
+  ${host}/headless/chapters.cpp
   ${host}/headless/clip_range.cpp
   ${host}/headless/ffmpeg_pipe.cpp
   ${host}/headless/ffmpeg_pipe_posix.cpp
   ${host}/headless/ffmpeg_pipe_windows.cpp
   ${host}/headless/frame_rate.cpp
   ${host}/headless/frame_shape.cpp
+  ${host}/headless/loudness.cpp
   ${host}/headless/mp4_tracks.cpp
   ${host}/headless/progress_line.cpp
   ${host}/headless/scripted_viewer.cpp
   ${host}/headless/temp_folder.cpp
   ${host}/headless/temp_folder_posix.cpp
   ${host}/headless/temp_folder_windows.cpp
+  ${host}/headless/thumbnail.cpp
   ${host}/headless/trace_json.cpp
   ${host}/headless/trace_watch.cpp
   ${host}/headless/video_check.cpp

@@ -8,6 +8,8 @@
 void CaptureHost::Traced(const pc::TraceEvent& event) {
   Watch.See(event);
   if (Subtitles) Subtitles->Event(event, pc::Now());
+  if (Chapters) Chapters->Event(event);
+  if (Thumbnail) Thumbnail->Event(event);
   if (TraceLog) TraceLog->push_back(event);
   if (TraceFile && TraceFailure.empty()) {
     const std::string line = TraceJson(event) + "\n";
@@ -18,6 +20,8 @@ void CaptureHost::Traced(const pc::TraceEvent& event) {
 void CaptureHost::AtRetrace(uint32_t count) {
   for (uint32_t noted : NoteRetraces)
     if (noted == count) RetraceAt[count] = pc::Now();
+  if (Chapters) Chapters->Retrace(count, pc::Now());
+  if (Thumbnail) Thumbnail->Retrace(count, pc::Now());
   auto shot = Shots.find(count);
   if (shot != Shots.end()) {
     std::string reason;
@@ -44,6 +48,7 @@ void CaptureHost::ClockAdvanced(uint64_t now) {
   if (RecordSound) Sound.Advance(now);
   if (Video) Video->Advance(now);
   if (Subtitles) Subtitles->Watch(now);
+  if (Thumbnail) Thumbnail->Clock(now);
   if (!startHandled_) {
     startHandled_ = true;
     AtRetrace(0);

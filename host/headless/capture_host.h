@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host/common/keys/key_script.h"
 #include "host/common/files/output_file.h"
-#include "host/common/watching/replay_session.h"
+#include "host/common/keys/key_script.h"
 #include "host/common/text/subtitles.h"
+#include "host/common/watching/replay_session.h"
+#include "host/headless/chapters.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/progress_line.h"
+#include "host/headless/thumbnail.h"
 #include "host/headless/trace_watch.h"
 #include "host/headless/video_recorder.h"
 #include "host/headless/wav_recorder.h"
@@ -32,6 +34,8 @@ class CaptureHost : public HeadlessHost {
   uint32_t ProgressTotal = 0;             // the retraces the run will take, when known
   TraceWatch Watch;
   SubtitleTimeline* Subtitles = nullptr;  // set: hears the trace and sees the frames
+  ChapterLog* Chapters = nullptr;         // set: hears the trace and the retraces' moments
+  ThumbnailTaker* Thumbnail = nullptr;    // set: takes its picture at its moment
   std::vector<LoggedKey> Replayed;        // key bytes of a saved run, by retrace, in order
   std::vector<uint32_t> NoteRetraces;     // retraces whose moment RetraceAt keeps
   std::map<uint32_t, uint64_t> RetraceAt; // retrace -> machine time its wait returned

@@ -9,6 +9,9 @@
 #include "host/common/options/option_table.h"
 #include "host/common/watching/time_text.h"
 #include "host/headless/animated_picture.h"
+#include "host/headless/capture_presets.h"
+#include "host/headless/loudness.h"
+#include "host/headless/thumbnail.h"
 
 namespace {
 
@@ -106,6 +109,22 @@ std::string TakeCaptureOption(const KnownOption& known, const std::string& value
       if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(known, value);
       o.Subtitles = value;
       break;
+    case OptionId::Chapters: o.Chapters = value; break;
+    case OptionId::Thumbnail:
+      if (!ThumbnailFormatOf(value, o.ThumbnailJpeg)) return ValueRefusal(known, value);
+      o.Thumbnail = value;
+      break;
+    case OptionId::ThumbnailAt:
+      if (!ParseClipMoment(value, o.ThumbnailAt)) return ValueRefusal(known, value);
+      break;
+    case OptionId::Loudness:
+      if (!ParseLoudnessTarget(value, o.Loudness)) return ValueRefusal(known, value);
+      o.LoudnessGiven = true;
+      break;
+    case OptionId::Preset:
+      if (!FindCapturePreset(value)) return ValueRefusal(known, value);
+      o.Preset = value;
+      break;
     default: break;  // the table gives the capture tool no other row
   }
   return "";
@@ -129,6 +148,7 @@ std::string EndlessOutput(const CaptureOptions& o) {
   const std::pair<const std::string*, const char*> outputs[] = {
       {&o.Video.Path, "--video"}, {&o.Wav, "--wav"},           {&o.Trace, "--trace"},
       {&o.Text, "--text"},        {&o.Subtitles, "--subtitles"}, {&o.EndShot, "--shot end:FILE"},
+      {&o.Thumbnail, "--thumbnail"},
   };
   for (const auto& [path, option] : outputs)
     if (!path->empty()) return option;
@@ -154,6 +174,12 @@ std::string CheckTogether(CaptureOptions& o) {
     const std::string error = ReadReplay(o);
     if (!error.empty()) return error;
   }
+  if (o.ThumbnailAt.Given && o.Thumbnail.empty()) return "--thumbnail-at goes with --thumbnail FILE";
+  if (o.Video.Path.empty()) {
+    if (!o.Preset.empty()) return "--preset goes with --video FILE";
+    if (!o.Chapters.empty()) return "--chapters goes with --video FILE";
+    if (o.LoudnessGiven) return "--loudness goes with --video FILE";
+  }
   const std::string endless = EndlessOutput(o);
   if (!endless.empty())
     return endless + " with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
@@ -166,7 +192,7 @@ std::string CheckTogether(CaptureOptions& o) {
     if (o.SizeGiven) return "--size goes with --video FILE";
     if (o.ClipFrom.Given) return "--from goes with --video FILE";
     if (o.ClipTo.Given) return "--to goes with --video FILE";
-    if (o.Video.Scaler != Scaling::Sharp) return "--scaler goes with --video FILE";
+    if (o.Video.Scaler != Scaling::Sharp && o.Thumbnail.empty()) return "--scaler goes with --video FILE or --thumbnail FILE";
     return "";
   }
   std::string order;
@@ -174,6 +200,12 @@ std::string CheckTogether(CaptureOptions& o) {
   std::string why;
   if (!ChooseContainer(o.Video, why)) return "--video " + o.Video.Path + ": " + why;
   if (IsAnimatedPicture(o.Video.Container)) {
+    // Neither chapters nor sound, and the presets are for videos.
+    const char* video = !o.Preset.empty() ? "--preset" : !o.Chapters.empty() ? "--chapters"
+                        : o.LoudnessGiven ? "--loudness" : nullptr;
+    if (video)
+      return "--video " + o.Video.Path + ": an animated picture has no chapters and no sound; " + video +
+             " goes with a video (.mp4, .mkv, .webm or .mov)";
     // A picture to post: smaller, at a rate its format keeps, the end not held unless asked.
     if (!o.RateGiven) o.Video.Rate = AnimatedPictureRate;
     if (!o.SizeGiven && o.Aspect == FrameAspect::FourThree) {
@@ -236,18 +268,39 @@ bool EndsByItself(const CaptureOptions& options) {
 }
 
 const std::string& CaptureUsage() {
-  static const std::string usage = UsageHead + OptionHelp(OptionProgram::Capture) + UsageTail;
+  // The presets' lines, from their table, after the options.
+  static const std::string usage = [] {
+    std::string lines = "Presets (--preset NAME):\n";
+    for (const CapturePreset& preset : CapturePresets()) {
+      lines += std::string("  ") + preset.Name + ":";
+      for (const std::string& argument : preset.Arguments) lines += " " + argument;
+      lines += std::string(" (") + preset.Purpose + ")\n";
+    }
+    return UsageHead + OptionHelp(OptionProgram::Capture) + lines + UsageTail;
+  }();
   return usage;
 }
 
 CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
-  static const std::vector<KnownOption> CaptureOptionTable = ProgramOptions(
-      OptionProgram::Capture, {{OptionId::Until, ChoiceWords(UntilWords)}, {OptionId::Frame, FrameAspectWords()}});
+  static const std::vector<KnownOption> CaptureOptionTable =
+      ProgramOptions(OptionProgram::Capture, {{OptionId::Until, ChoiceWords(UntilWords)},
+                                              {OptionId::Frame, FrameAspectWords()},
+                                              {OptionId::Preset, CapturePresetWords()}});
   CommandLine line;
   CaptureOptions& o = line.Options;
-  const CommandLineWalk walk = WalkCommandLine(
-      arguments, CaptureOptionTable,
-      [&o](const KnownOption& known, const std::string& value) { return TakeCaptureOption(known, value, o); });
+  auto walkWith = [&o](const std::vector<std::string>& given) {
+    o = CaptureOptions{};
+    return WalkCommandLine(given, CaptureOptionTable, [&o](const KnownOption& known, const std::string& value) {
+      return TakeCaptureOption(known, value, o);
+    });
+  };
+  CommandLineWalk walk = walkWith(arguments);
+  // A preset's options go first and the command line's after them, so that those win.
+  if (walk.Asked == Answer::None && walk.Refusal.empty() && !o.Preset.empty()) {
+    std::vector<std::string> withPreset = FindCapturePreset(o.Preset)->Arguments;
+    withPreset.insert(withPreset.end(), arguments.begin(), arguments.end());
+    walk = walkWith(withPreset);
+  }
   if (walk.Asked != Answer::None) {
     line.What = walk.Asked == Answer::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
     return line;

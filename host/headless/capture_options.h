@@ -42,6 +42,13 @@ struct CaptureOptions {
   FrameAspect Aspect = FrameAspect::FourThree;
   bool AspectGiven = false;               // --frame named
   ClipMoment ClipFrom, ClipTo;            // --from and --to: the stretch a video records
+  std::string Chapters;                   // the chapters as a description lists them, when set
+  std::string Thumbnail;                  // one picture of a moment, when set
+  bool ThumbnailJpeg = false;             // JPEG, else PNG
+  ClipMoment ThumbnailAt;                 // its moment (not given: the first swarm at rest)
+  bool LoudnessGiven = false;             // --loudness: one gain brings the video's sound to
+  double Loudness = 0;                    // this integrated loudness (LUFS)
+  std::string Preset;                     // --preset: the set of options put first
   std::string RunFile;                    // --run: the run to record, when set
   RunRecord Replay;                       // what that file holds
   bool Progress = true;                   // progress lines on a terminal

@@ -16,7 +16,10 @@
 #include "host/common/files/stale_files.h"
 #include "host/common/stop_requests.h"
 #include "host/common/text/subtitles.h"
+#include "host/headless/animated_picture.h"
 #include "host/headless/capture_host.h"
+#include "host/headless/chapters.h"
+#include "host/headless/loudness.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/temp_folder.h"
 #include "host/headless/video_check.h"
@@ -63,6 +66,8 @@ std::vector<NamedOutput> NamedOutputs(const CaptureOptions& o) {
   if (!o.Wav.empty()) named.push_back({"--wav", o.Wav});
   if (!o.Subtitles.empty()) named.push_back({"--subtitles", o.Subtitles});
   if (!o.Video.Path.empty()) named.push_back({"--video", o.Video.Path});
+  if (!o.Chapters.empty()) named.push_back({"--chapters", o.Chapters});
+  if (!o.Thumbnail.empty()) named.push_back({"--thumbnail", o.Thumbnail});
   if (!o.EndShot.empty()) named.push_back({"--shot end:", o.EndShot});
   for (const auto& [retrace, path] : o.Shots) named.push_back({"--shot " + std::to_string(retrace) + ":", path});
   return named;
@@ -77,6 +82,17 @@ class Capture {
   bool OpenOutputs();
   bool Open(OutputFile& file, const std::string& path);
   bool RecordSoundTrack();
+  // The run's temporary folder, made the first time it is needed.
+  bool MakeTemp(std::string& reason);
+  // The video's chapters, from the sound run's marks, in its metadata file and for --chapters.
+  bool WriteChapters(const std::vector<ChapterMark>& marks);
+  // The sound track's loudness, and the gain --loudness asks (video's GainDecibels); false
+  // with the failure said.
+  bool MeasureTrack(VideoOptions& video);
+  // The finished video's loudness, said in one line; the WAV's likewise.
+  void SayLoudness();
+  void SayWavLoudness();
+  bool SoundedVideo() const { return !o_.Video.Path.empty() && !IsAnimatedPicture(o_.Video.Container); }
   // The frames of the video: the run's, and the final screen held after it.
   uint64_t VideoFrames() const { return VideoFramesOfRun(soundRunEnd_) + HeldFrames(); }
   uint64_t HeldFrames() const { return o_.Video.Path.empty() ? 0 : o_.Video.HoldFrames; }
@@ -102,6 +118,13 @@ class Capture {
   DosFolder dosFolder_;
   SubtitleTimeline subtitles_;
   OutputFile subtitleFile_, subtitleTrack_;
+  OutputFile chaptersFile_, chaptersTrack_, thumbnailFile_;
+  std::string chapterList_;
+  std::unique_ptr<ThumbnailTaker> thumbnail_;
+  std::string ffmpeg_;
+  Loudness trackLoudness_;
+  LoudnessGain gain_;
+  double videoSeconds_ = 0;
   VideoRecorder recorder_;
   uint64_t soundRunEnd_ = 0;
   bool failed_ = false;
@@ -135,21 +158,33 @@ bool Capture::OpenOutputs() {
     if (!Open(video_, o_.Video.Path)) return false;
     video_.CloseStream();  // ffmpeg writes it
   }
+  if (!o_.Chapters.empty() && !Open(chaptersFile_, o_.Chapters)) return false;
+  if (!o_.Thumbnail.empty()) {
+    if (!Open(thumbnailFile_, o_.Thumbnail)) return false;
+    thumbnailFile_.CloseStream();  // written by name
+  }
   return true;
 }
 
 // The first of the two runs of a video: the same intro with the same keys and seed, for its
 // sound track and its length.
-bool Capture::RecordSoundTrack() {
-  std::string reason;
+bool Capture::MakeTemp(std::string& reason) {
+  if (!temp_.Path().empty()) return true;
   std::string marked = MarkedPrefix(TempPrefix);
   marked.pop_back();  // the folder's own "-XXXXXX" follows
-  if (!temp_.Make(marked, reason)) return Fail(reason);
+  return temp_.Make(marked, reason);
+}
+
+bool Capture::RecordSoundTrack() {
+  std::string reason;
+  if (!MakeTemp(reason)) return Fail(reason);
   if (!track_.Open(temp_.Path() + "/sound.wav", reason)) return Fail(reason);
   CaptureHost run;
   Script(run, o_);
   SubtitleTimeline cues;  // the same run's pages, for the video's subtitle track
   if (!o_.Subtitles.empty()) run.Subtitles = &cues;
+  ChapterLog chapters;
+  if (SoundedVideo()) run.Chapters = &chapters;
   run.RecordSound = true;
   run.Sound.StreamTo(&track_, true);
   ProgressLine progress("sound", "retrace", o_.Progress);
@@ -174,7 +209,74 @@ bool Capture::RecordSoundTrack() {
         !subtitleTrack_.Write(text.data(), text.size(), reason) || !subtitleTrack_.Commit(reason))
       return Fail("the subtitle track: " + reason);
   }
+  return !SoundedVideo() || WriteChapters(chapters.Marks());
+}
+
+bool Capture::WriteChapters(const std::vector<ChapterMark>& marks) {
+  const std::vector<VideoChapter> chapters = VideoChapters(marks, clipFrom_, clipTo_, o_.Video.Rate);
+  const std::string text = ChapterMetadata(chapters, o_.Video.Rate);
+  std::string reason;
+  if (!chaptersTrack_.Open(temp_.Path() + "/chapters.txt", reason) || !chaptersTrack_.Write(text.data(), text.size(), reason) ||
+      !chaptersTrack_.Commit(reason))
+    return Fail("the chapters: " + reason);
+  chapterList_ = ChapterList(chapters, o_.Video.Rate);
+  videoSeconds_ = chapters.empty() ? 0 : VideoSeconds(o_.Video, chapters.back().End);
   return true;
+}
+
+bool Capture::MeasureTrack(VideoOptions& video) {
+  std::string reason;
+  VideoOptions cut = video;
+  cut.ClipFrom = clipFrom_;
+  cut.ClipTo = clipTo_;
+  const double seconds = static_cast<double>(clipTo_ - clipFrom_) * VideoRateDenominator / VideoRateNumerator;
+  if (seconds < ShortestMeasured) {
+    Say("--loudness: the sound is too short to measure (under 0.4 s); it is left as it is");
+    return true;
+  }
+  if (!MeasureLoudness(ffmpeg_, track_.Path(), SoundCutArguments(cut), seconds, temp_.Path() + "/loudness.txt",
+                       trackLoudness_, reason))
+    return Fail("--loudness: cannot measure the sound track: " + reason);
+  gain_ = GainFor(trackLoudness_, o_.Loudness);
+  video.GainDecibels = gain_.Decibels;
+  if (gain_.Limited) {
+    char line[160];
+    std::snprintf(line, sizeof line, "--loudness %g: the gain is %+.1f dB, not %+.1f, to keep the true peak at %.0f dBTP",
+                  o_.Loudness, gain_.Decibels, o_.Loudness - trackLoudness_.Integrated, TruePeakCeiling);
+    Say(line);
+  }
+  return true;
+}
+
+void Capture::SayWavLoudness() {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(o_.Wav, error)) return;  // a stream
+  const std::string about = "loudness of " + o_.Wav + ": ";
+  const std::string ffmpeg = ffmpeg_.empty() ? FindOnPath("ffmpeg") : ffmpeg_;
+  if (ffmpeg.empty()) return Say(about + "not measured: there is no ffmpeg on PATH");
+  const double seconds = static_cast<double>(host_.Sound.Frames()) / host_.Sound.Format().Rate;
+  if (seconds < ShortestMeasured) return Say(about + "too short to measure (under 0.4 s)");
+  std::string reason;
+  if (!MakeTemp(reason)) return Say(about + "not measured: " + reason);
+  Loudness heard;
+  if (!MeasureLoudness(ffmpeg, o_.Wav, {}, seconds, temp_.Path() + "/wav.txt", heard, reason))
+    return Say(about + "not measured: " + reason);
+  Say(about + LoudnessText(heard));
+}
+
+void Capture::SayLoudness() {
+  // The file itself, as it plays (a stream, which cannot be read back, is not measured).
+  const std::string about = "loudness of " + o_.Video.Path + ": ";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(video_.WorkingPath(), error)) return;
+  if (videoSeconds_ < ShortestMeasured) return Say(about + "too short to measure (under 0.4 s)");
+  Loudness heard;
+  std::string reason;
+  if (!MeasureLoudness(ffmpeg_, video_.WorkingPath(), {}, videoSeconds_, temp_.Path() + "/heard.txt", heard, reason))
+    return Say(about + "not measured: " + reason);
+  char gain[64] = "";
+  if (o_.LoudnessGiven) std::snprintf(gain, sizeof gain, " (a gain of %+.1f dB)", gain_.Decibels);
+  Say(about + LoudnessText(heard) + gain);
 }
 
 // The cues of a run that ended at `endDots` (the screen it left is pc::Display()), as a
@@ -234,12 +336,17 @@ int Capture::Run() {
   PutCardInEnvironment(o_.RunFile.empty() ? o_.Card : o_.Replay.Card);
   VideoOptions video = o_.Video;
   video.Progress = o_.Progress;
-  if (!video.Path.empty()) {
-    video.Ffmpeg = FindOnPath("ffmpeg");
-    if (video.Ffmpeg.empty()) {
-      Say("--video needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
+  if (!video.Path.empty() || o_.ThumbnailJpeg) {
+    ffmpeg_ = FindOnPath("ffmpeg");
+    if (ffmpeg_.empty()) {
+      Say(std::string(video.Path.empty() ? "--thumbnail FILE.jpg" : "--video") +
+          " needs ffmpeg, and there is none on PATH. On Debian: apt-get install ffmpeg");
       return 1;  // an output that cannot be made; 2 is for a wrong command line
     }
+  }
+  if (!video.Path.empty()) {
+    video.Ffmpeg = ffmpeg_;
+    video.SoxrIfThere = SoundedVideo();
     // Both runs take the same seed, so the swarm is the same.
     if (!settings_.Seeded) {
       settings_.Seed = std::random_device{}();
@@ -249,6 +356,10 @@ int Capture::Run() {
   if (!OpenOutputs()) return 1;
   Script(host_, o_);
   if (!o_.Subtitles.empty()) host_.Subtitles = &subtitles_;
+  if (!o_.Thumbnail.empty()) {
+    thumbnail_ = std::make_unique<ThumbnailTaker>(o_.ThumbnailAt, o_.Video.Scaler);
+    host_.Thumbnail = thumbnail_.get();
+  }
   if (!o_.Wav.empty()) {
     host_.RecordSound = true;
     host_.Sound.StreamTo(&wav_, false);
@@ -259,10 +370,12 @@ int Capture::Run() {
       if (!clipRefusal_.empty()) return (Say(clipRefusal_), 2);
       return 1;
     }
+    if (o_.LoudnessGiven && !MeasureTrack(video)) return 1;
     video.ClipFrom = clipFrom_;
     video.ClipTo = clipTo_ == VideoFrames() && !o_.ClipTo.Given ? UINT64_MAX : clipTo_;
     video.AudioPath = track_.Path();
     if (!o_.Subtitles.empty()) video.SubtitlePath = subtitleTrack_.Path();
+    if (SoundedVideo()) video.ChaptersPath = chaptersTrack_.Path();
     video.WorkingPath = video_.WorkingPath();
     video.ExpectedFrames = VideoFrames();
     std::string reason;
@@ -298,7 +411,13 @@ int Capture::Finish(int exitCode) {
     Say(Interrupted(stopCode));
     return stopCode;  // the outputs' destructors remove what was begun
   }
-  if (videoWhole && !video_.Commit(reason)) Fail(reason);
+  if (videoWhole) {
+    if (SoundedVideo()) SayLoudness();
+    if (!video_.Commit(reason)) Fail(reason);
+    else if (chaptersFile_.IsOpen() &&
+             (!chaptersFile_.Write(chapterList_.data(), chapterList_.size(), reason) || !chaptersFile_.Commit(reason)))
+      Fail(reason);
+  }
   // A run-time error of the intro (or a stop of ours) has its own report; the outputs it kept
   // from being made are left out without another word.
   const bool endedByError = exitCode != 0;
@@ -337,6 +456,19 @@ int Capture::Finish(int exitCode) {
         Fail("no music for " + o_.Wav + ": " + (why.empty() ? "the sound output never started" : why));
       wav_.Discard();
     } else if (!host_.Sound.Finish(0, reason) || !wav_.Commit(reason)) {
+      Fail(reason);
+    } else {
+      SayWavLoudness();
+    }
+  }
+  if (thumbnailFile_.IsOpen()) {
+    if (!thumbnail_->Taken()) {
+      if (!endedByError)
+        Fail("no thumbnail " + o_.Thumbnail + ": the run ended at retrace " + std::to_string(pc::RetraceCount()) +
+             " before its moment");
+    } else if (!WriteThumbnail(thumbnailFile_.WorkingPath(), o_.ThumbnailJpeg, thumbnail_->Rgb(), ffmpeg_, reason)) {
+      Fail("cannot write " + o_.Thumbnail + ": " + reason);
+    } else if (!thumbnailFile_.Commit(reason)) {
       Fail(reason);
     }
   }

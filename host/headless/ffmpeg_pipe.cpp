@@ -5,6 +5,14 @@
 
 #include "host/common/stop_requests.h"
 
+std::string FfmpegFileName(const std::string& path) {
+  const size_t colon = path.find(':');
+  const size_t separator = path.find_first_of("/\\");
+  // A drive's name (C: followed by a separator) ffmpeg knows.
+  const bool drive = colon == 1 && separator == 2;
+  return colon != std::string::npos && colon < separator && !drive ? "./" + path : path;
+}
+
 std::chrono::milliseconds FfmpegPipe::StallLimit() {
   const char* shorter = std::getenv("ROVURUVA_FFMPEG_STALL_MS");
   if (shorter && *shorter) {

@@ -68,5 +68,10 @@ class FfmpegPipe {
 // an exit code) says.
 std::string DescribeExit(int status);
 
+// A file's name as ffmpeg's arguments give it: a relative name whose first part holds a colon
+// ("a:b.mp4") would be taken for a protocol's, so it goes as "./a:b.mp4"; any other as it is
+// ("-" stays standard output).
+std::string FfmpegFileName(const std::string& path);
+
 // The directory entry of `program` on PATH, or "" when there is none.
 std::string FindOnPath(const std::string& program);

@@ -53,23 +53,34 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
     // A picture and no sound.
     const std::vector<std::string> out = AnimatedPictureArguments(o.Container, frameWidth, o.Height);
     a.insert(a.end(), out.begin(), out.end());
-    a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
+    a.push_back(FfmpegFileName(o.WorkingPath.empty() ? o.Path : o.WorkingPath));
     return a;
   }
-  if (o.ClipFrom != 0 || o.ClipTo != UINT64_MAX) {
-    // The sound of the stretch alone, cut to the sample.
-    char from[32], length[32];
-    std::snprintf(from, sizeof from, "%.6f", static_cast<double>(o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
-    a.insert(a.end(), {"-ss", from});
-    if (o.ClipTo != UINT64_MAX) {
-      std::snprintf(length, sizeof length, "%.6f",
-                    static_cast<double>(o.ClipTo - o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
-      a.insert(a.end(), {"-t", length});
-    }
+  const std::vector<std::string> cut = SoundCutArguments(o);
+  a.insert(a.end(), cut.begin(), cut.end());
+  a.insert(a.end(), {"-i", FfmpegFileName(o.AudioPath)});
+  int inputs = 2;
+  if (!o.SubtitlePath.empty()) {
+    a.insert(a.end(), {"-f", "srt", "-i", FfmpegFileName(o.SubtitlePath)});
+    ++inputs;
   }
-  a.insert(a.end(), {"-i", o.AudioPath});
-  if (!o.SubtitlePath.empty()) a.insert(a.end(), {"-f", "srt", "-i", o.SubtitlePath});
+  if (!o.ChaptersPath.empty()) {
+    // The chapters, and nothing else of that input.
+    const std::string chapters = std::to_string(inputs);
+    a.insert(a.end(), {"-f", "ffmetadata", "-i", FfmpegFileName(o.ChaptersPath), "-map_metadata", chapters, "-map_chapters", chapters});
+  }
   a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
+  // The gain and the resampling of the sound: one filter chain (a sound kept at its own rate
+  // is not resampled).
+  std::string sound;
+  if (o.GainDecibels != 0) {
+    char gain[48];
+    std::snprintf(gain, sizeof gain, "volume=%.3fdB:precision=double", o.GainDecibels);
+    sound = gain;
+  }
+  const bool resampled = o.Container != VideoContainer::Matroska;
+  if (resampled && o.Soxr) sound += std::string(sound.empty() ? "" : ",") + "aresample=48000:resampler=soxr:precision=28";
+  if (!sound.empty()) a.insert(a.end(), {"-af", sound});
   if (!o.SubtitlePath.empty()) {
     // The pages' text as a track of its own, in English, shown only when the viewer turns it
     // on (it says what the screen already shows: it is there for screen readers, search and
@@ -126,8 +137,38 @@ std::vector<std::string> FfmpegArguments(const VideoOptions& o) {
       a.insert(a.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
       break;
   }
-  a.push_back(o.WorkingPath.empty() ? o.Path : o.WorkingPath);
+  a.push_back(FfmpegFileName(o.WorkingPath.empty() ? o.Path : o.WorkingPath));
   return a;
+}
+
+std::vector<std::string> SoundCutArguments(const VideoOptions& o) {
+  std::vector<std::string> a;
+  if (o.ClipFrom != 0 || o.ClipTo != UINT64_MAX) {
+    // The sound of the stretch alone, cut to the sample.
+    char from[32], length[32];
+    std::snprintf(from, sizeof from, "%.6f", static_cast<double>(o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+    a.insert(a.end(), {"-ss", from});
+    if (o.ClipTo != UINT64_MAX) {
+      std::snprintf(length, sizeof length, "%.6f",
+                    static_cast<double>(o.ClipTo - o.ClipFrom) * VideoRateDenominator / VideoRateNumerator);
+      a.insert(a.end(), {"-t", length});
+    }
+  }
+  return a;
+}
+
+bool HasSoxResampler(const std::string& ffmpeg) {
+  FfmpegPipe probe;
+  std::string reason;
+  return probe.Start(ffmpeg, {"-hide_banner", "-loglevel", "quiet", "-nostdin", "-f", "lavfi", "-i",
+                              "anullsrc=r=44100:cl=stereo", "-t", "0.05", "-af", "aresample=48000:resampler=soxr",
+                              "-f", "null", "-"},
+                     reason) &&
+         probe.Finish(reason);
+}
+
+double VideoSeconds(const VideoOptions& o, uint64_t videoFrames) {
+  return static_cast<double>(videoFrames) * static_cast<double>(o.Rate.Denominator) / static_cast<double>(o.Rate.Numerator);
 }
 
 // ---- The recorder ------------------------------------------------------------------------
@@ -151,7 +192,9 @@ bool VideoRecorder::Start(const VideoOptions& options, std::string& reason) {
   failed_ = false;
   failure_.clear();
   progress_ = std::make_unique<ProgressLine>("picture", "frame", options.Progress);
-  return ffmpeg_.Start(options.Ffmpeg, FfmpegArguments(options), reason);
+  // Asked only now, once the frames' memory is had.
+  if (options.SoxrIfThere) options_.Soxr = HasSoxResampler(options.Ffmpeg);
+  return ffmpeg_.Start(options.Ffmpeg, FfmpegArguments(options_), reason);
 }
 
 void VideoRecorder::Advance(uint64_t now) {

@@ -25,6 +25,10 @@ struct VideoOptions {
   std::string WorkingPath;  // where ffmpeg writes it until it is complete ("": Path)
   std::string AudioPath;    // the run's sound track (WAV), the second input
   std::string SubtitlePath; // the pages as SubRip cues, a third input and a track ("": none)
+  std::string ChaptersPath; // ffmpeg's metadata file with the chapters, the next input ("": none)
+  double GainDecibels = 0;  // one gain for the whole sound track
+  bool Soxr = false;        // a sound resampled for its codec goes through the SoX resampler
+  bool SoxrIfThere = false; // Start sets Soxr when ffmpeg has it
   int Width = 1280;         // the 4:3 picture (the screen scaled)
   int Height = 960;
   int FrameWidth = 0;       // the frame around it, as wide or wider (0: the picture's width)
@@ -48,6 +52,13 @@ bool ChooseContainer(VideoOptions& options, std::string& reason);
 
 // ffmpeg's arguments for these options: raw frames on stdin, the WAV as the second input.
 std::vector<std::string> FfmpegArguments(const VideoOptions& options);
+// The input options that take the stretch recorded out of the run's sound track (none for the
+// whole run).
+std::vector<std::string> SoundCutArguments(const VideoOptions& options);
+// Whether `ffmpeg` was built with the SoX resampler (it answers in a few milliseconds).
+bool HasSoxResampler(const std::string& ffmpeg);
+// The seconds the video lasts: its frames at its rate.
+double VideoSeconds(const VideoOptions& options, uint64_t videoFrames);
 
 class VideoRecorder {
  public:

@@ -41,6 +41,8 @@ const std::map<OptionId, std::string>& Samples() {
       {OptionId::Hold, "2"},          {OptionId::Lossless, ""},        {OptionId::Size, "640x480"},
       {OptionId::Frame, "16:9"},      {OptionId::Fps, "30"},           {OptionId::Blend, ""},
       {OptionId::From, "100"},        {OptionId::To, "200"},           {OptionId::Quiet, ""},
+      {OptionId::Chapters, "c.txt"},  {OptionId::Thumbnail, "t.png"},  {OptionId::ThumbnailAt, "600"},
+      {OptionId::Loudness, "-14"},    {OptionId::Preset, "upload"},
   };
   return samples;
 }
@@ -61,6 +63,8 @@ class OptionTable : public ::testing::Test {
     std::vector<std::string> arguments = {row.Name};
     if (row.Kind == OptionKind::Flag) return arguments;
     arguments.push_back(row.Id == OptionId::Run ? runFile_ : Samples().at(row.Id));
+    // A moment for a picture goes with the picture.
+    if (row.Id == OptionId::ThumbnailAt) arguments.insert(arguments.end(), {"--thumbnail", "t.png"});
     return arguments;
   }
 

@@ -201,6 +201,10 @@ TEST_F(CaptureTool, AnOutputThatWasNotMadeIsAnErrorNamingIt) {
        "no music for OUT/sound.wav: no sound card named"},
       {"stopped before the music", {"--wav", "OUT/sound.wav", "--stop-after", "10"}, Card,
        "no music for OUT/sound.wav: the run ended before the music started"},
+      {"thumbnail after the end", {"--thumbnail", "OUT/late.png", "--thumbnail-at", "99999", "--stop-after", "100"},
+       nullptr, "no thumbnail OUT/late.png: the run ended at retrace 100"},
+      {"thumbnail before the swarm rests", {"--thumbnail", "OUT/rest.jpg", "--stop-after", "100"}, nullptr,
+       "no thumbnail OUT/rest.jpg: the run ended at retrace 100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -217,7 +221,8 @@ TEST_F(CaptureTool, AnOutputThatWasNotMadeIsAnErrorNamingIt) {
 }
 
 TEST_F(CaptureTool, AFailedWriteEndsTheRunWithOneLineNamingTheFile) {
-  const std::string gone = root_.Path() + "/gone";
+  const std::string gone = root_.Path() + "/gone", folder = io_ + "/folder.png";
+  fs::create_directory(folder);
   const struct {
     const char* Name;
     std::vector<std::string> Arguments;
@@ -230,6 +235,11 @@ TEST_F(CaptureTool, AFailedWriteEndsTheRunWithOneLineNamingTheFile) {
       {"shot on a full disk", {"--shot", "5:/dev/full", "--stop-after", "9"}, nullptr, "/dev/full", "No space left"},
       {"no such folder", {"--shot", "5:" + gone + "/shot.png"}, nullptr, gone + "/shot.png",
        "No such file or directory"},
+      {"thumbnail in no such folder", {"--thumbnail", gone + "/t.png", "--stop-after", "9"}, nullptr, gone + "/t.png",
+       "No such file or directory"},
+      {"thumbnail over a folder", {"--thumbnail", folder, "--stop-after", "9"}, nullptr, folder, "Is a directory"},
+      {"chapters over a folder", {"--video", out_ + "/a.mp4", "--chapters", folder, "--press", "esc@0"}, nullptr, folder,
+       "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -566,6 +576,14 @@ TEST_F(CaptureTool, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
                                                                 "round in a loop"},
       {"two shots", {"--shot", "5:OUT/a.png", "--shot", "9:OUT/a.png"}, "--shot 5:OUT/a.png and --shot 9:OUT/a.png"},
       {"a shot and the video", {"--shot", "5:OUT/a.mkv", "--video", "OUT/a.mkv"}, "are the same file"},
+      {"the chapters and the video", {"--video", "OUT/a.mp4", "--chapters", "OUT/a.mp4"},
+       "--video OUT/a.mp4 and --chapters OUT/a.mp4 are the same file"},
+      {"the chapters over the tool", {"--video", "OUT/a.mp4", "--chapters", "rovuruva-capture"},
+       "--chapters rovuruva-capture is "},
+      {"the chapters through a dangling link and the trace", {"--video", "OUT/a.mp4", "--chapters", "OUT/chain",
+                                                              "--trace", "OUT/target"}, "are the same file"},
+      {"the thumbnail and a shot by two names", {"--thumbnail", "OUT/sub/../x.png", "--shot", "5:OUT/x.png"},
+       "are the same file"},
       {"standard output twice", {"--trace", "-", "--text", "/dev/stdout"}, "--trace - and --text /dev/stdout are"},
   };
   ToolCall call = Call({});
@@ -767,12 +785,12 @@ TEST_F(CaptureTool, TheExtensionChoosesTheContainer) {
       << "ffmpeg and ffprobe are needed (apt-get install ffmpeg)";
   const struct {
     const char* File;
-    const char* Codecs;  // video, audio
+    const char* Codecs;  // video, audio (and MP4's chapters, a track of their own)
     const char* Format;
     const char* Brand;
   } cases[] = {
-      {"run.mp4", "h264,aac", "mov,mp4", "isom"},
-      {"run.MOV", "h264,aac", "mov,mp4", "qt"},
+      {"run.mp4", "h264,aac,bin_data", "mov,mp4", "isom"},
+      {"run.MOV", "h264,aac,bin_data", "mov,mp4", "qt"},
       {"run.mkv", "h264,flac", "matroska", ""},
       {"run.webm", "av1,opus", "matroska,webm", ""},
       // Animated pictures hold the picture alone.

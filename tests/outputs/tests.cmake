@@ -11,6 +11,7 @@ target_sources(rovuruva_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/terminal_dump_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_shot_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trace_watch_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/upload_capture_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_capture_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_recorder_test.cpp)

@@ -24,6 +24,7 @@
 #include "host/headless/wav_recorder.h"
 #include "tests/machine_runner.h"
 #include "tests/music_fixtures.h"
+#include "tests/video_readback.h"
 
 namespace {
 
@@ -33,16 +34,7 @@ constexpr uint32_t Seed = 7;
 // the other of these two shots.
 constexpr uint32_t LaterShot = 183;
 
-std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  pclose(pipe);
-  return text;
-}
+std::string Output(const std::string& command) { return CommandOutput(command); }
 
 // ffprobe's "key=value" lines for one stream.
 std::map<std::string, std::string> Probe(const std::string& file, const std::string& stream) {
@@ -77,28 +69,7 @@ std::vector<uint8_t> DecodedFrame(const std::string& file, int n) {
 }
 
 // A shot as the video should show it: through its palette and the shared sharp scaler.
-std::vector<uint8_t> ScaledShot(const std::string& path) {
-  formats::IndexedImage image;
-  std::string reason;
-  if (!formats::ReadIndexedPng(path, image, reason)) return {};
-  uint32_t colours[256] = {};
-  for (size_t i = 0; i < image.Palette.size() / 3; ++i)
-    colours[i] = PackColour(image.Palette[3 * i], image.Palette[3 * i + 1], image.Palette[3 * i + 2]);
-  SharpScaler scaler;
-  scaler.Configure(image.Width, image.Height, Width, Height);
-  std::vector<uint32_t> packed(Width * Height);
-  scaler.Scale(image.Pixels.data(), colours, packed.data(), Width);
-  std::vector<uint8_t> rgb;
-  for (uint32_t p : packed) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-  return rgb;
-}
-
-double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 1e9;
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int{a[i]} - int{b[i]});
-  return sum / a.size();
-}
+std::vector<uint8_t> ScaledShot(const std::string& path) { return ::ScaledShot(path, Width, Height); }
 
 // Where the machine's clock stood when each retrace wait returned.
 class ClockWatch : public CaptureHost {

@@ -32,7 +32,7 @@ std::vector<OptionRow> MakeRows() {
        Window, {}},
       {OptionId::Mute, "--mute", "mute", Flag, "", "", "", "start with the sound off", Window, {}},
       {OptionId::Scaler, "--scaler", "scaler", Valued, scalers, ChoiceShown(scalers), ScalingName(Scaling::Sharp),
-       "how the picture fills the window or the video's frame. sharp: "
+       "how the picture fills the window, the video's frame or the thumbnail. sharp: "
        "whole-number enlargement, the rest smoothed, filling 4:3; integer: whole multiples only, black borders; "
        "nearest: plain nearest neighbour at 4:3; crt: a VGA monitor's 400 scan lines once the picture is 1200 "
        "pixels high or more (sharp below); crt-mask: the same behind an aperture grille",
@@ -124,6 +124,25 @@ std::vector<OptionRow> MakeRows() {
        Capture, {}},
       {OptionId::To, "--to", "", Valued, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", "T", "",
        "with --video: record only up to T, as --from reads it", Capture, {}},
+      {OptionId::Chapters, "--chapters", "", Valued, "a file name", "FILE", "",
+       "with --video: write its chapters as a video site's description takes them, one \"m:ss Title\" a line, "
+       "the first at 0:00, each at least 10 s (short pages merged); the video itself always has a chapter at the "
+       "opening, each page's start, the closing and the credits",
+       Capture, {}},
+      {OptionId::Thumbnail, "--thumbnail", "", Valued, "a file name ending in .png or .jpg", "FILE", "",
+       "write one picture (.png or .jpg), 1280x720, the 4:3 picture between black bars, of the moment "
+       "--thumbnail-at names",
+       Capture, {}},
+      {OptionId::ThumbnailAt, "--thumbnail-at", "", Valued, "a retrace or a time as m:ss.cc", "T",
+       "the first swarm at rest", "with --thumbnail: its moment, a retrace or a time m:ss.cc into the run",
+       Capture, {}},
+      {OptionId::Loudness, "--loudness", "", Valued, "a loudness in LUFS from -70 to 0, such as -14", "LUFS", "",
+       "with --video: one gain for the whole sound track (no compression), so that it reads LUFS (such as -14), "
+       "lowered to keep the true peak at or below -1 dBTP; every video and WAV file has its loudness printed",
+       Capture, {}},
+      {OptionId::Preset, "--preset", "", Valued, "", "NAME", "",
+       "with --video: the options for a job, taken before those given (which win); the presets are listed below",
+       Capture, {}},
       {OptionId::Quiet, "--quiet", "", Flag, "", "", "", "no progress lines", Capture, {}},
   };
 }

@@ -47,6 +47,11 @@ enum class OptionId : uint8_t {
   From,
   To,
   Quiet,
+  Chapters,
+  Thumbnail,
+  ThumbnailAt,
+  Loudness,
+  Preset,
 };
 
 // The programs a row belongs to, as bits.

@@ -9,17 +9,13 @@ namespace {
 constexpr uint32_t PageGrace = 35;  // half a second into a page still counts as its start
 constexpr size_t PageCount = 30;
 
-// A page's fade-in takes its first step after the retrace that follows the event, so that
-// step is first seen in the frame after that: the page's text appearing.
-constexpr uint32_t FadeInSeenAfter = 2;
-
 // Nothing attached: no waiting, no keys, no sound pulled. It keeps each page's start and ends
 // the run as the last page fades in.
 class PageFinder : public pc::Host {
  public:
   PageFinder(std::vector<uint32_t>& found, void (*between)()) : found_(found), between_(between) {}
   void Traced(const pc::TraceEvent& event) override {
-    if (event.Kind == "FadeInPage") found_.push_back(event.Retrace + FadeInSeenAfter);
+    if (event.Kind == "FadeInPage") found_.push_back(PageStartRetrace(event.Retrace));
   }
   void ClockAdvanced(uint64_t now) override {
     (void)now;

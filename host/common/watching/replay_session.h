@@ -23,6 +23,12 @@ struct LoggedKey {
   uint8_t Code;      // one byte of scan-code set 1
 };
 
+// The retrace whose frame first shows a page's fade-in (its text appearing on the blank panel):
+// the fade takes its first step after the retrace that follows the page's FadeInPage event, so
+// that step is seen in the frame after it. What the viewer calls the page's start.
+constexpr uint32_t PageStartAfterFadeIn = 2;
+inline uint32_t PageStartRetrace(uint32_t fadeInPageRetrace) { return fadeInPageRetrace + PageStartAfterFadeIn; }
+
 // Retraces in five seconds of the 70.086 Hz clock.
 constexpr uint32_t RetracesPerSeekStep = 350;
 
