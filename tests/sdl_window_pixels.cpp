@@ -221,7 +221,9 @@ class WindowWatch : public CaptureHost {
       height_ = h;
       ComposeFrame(view, blink, *frame_);
       colours_.Update(view);
-      Presenter->Show(*frame_, colours_, Scaler, OverlayOn(count) ? Overlay : nullptr, everything);
+      std::vector<PlacedOverlay> overlays;
+      if (OverlayOn(count)) overlays.push_back({Overlay, OverlaySpot::Centre, 1});
+      Presenter->Show(*frame_, colours_, Scaler, overlays, everything);
     }
     if (count % 37 == 5 && Faults.size() < 5) Compare(count, view, blink);
     if (LookAt != 0 && count == LookAt) {

@@ -45,10 +45,10 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
     uint32_t volume = 0;
     if (!ParseNumberWithin(value, 0, 100, volume)) return ValueRefusal("volume", "0 to 100", value);
     s.Volume = static_cast<int>(volume);
-  } else if (key == "mute" || key == "fullscreen") {
+  } else if (key == "mute" || key == "fullscreen" || key == "osd") {
     bool on = false;
     if (!ReadYesNo(value, on)) return key + " takes yes or no, not '" + value + "'";
-    (key == "mute" ? s.Muted : s.Fullscreen) = on;
+    (key == "mute" ? s.Muted : key == "osd" ? s.Osd : s.Fullscreen) = on;
   } else if (key == "scaler") {
     Scaling scaling = Scaling::Sharp;
     if (!ParseScaling(value, scaling)) return ValueRefusal("scaler", ScalingWords(), value);
@@ -74,6 +74,7 @@ std::vector<std::pair<std::string, std::string>> SettingLines(const Settings& s)
   if (s.Scaler) add("scaler", ScalingName(*s.Scaler));
   if (s.Width && s.Height) add("window", std::to_string(*s.Width) + "x" + std::to_string(*s.Height));
   if (s.Fullscreen) add("fullscreen", *s.Fullscreen ? "yes" : "no");
+  if (s.Osd) add("osd", *s.Osd ? "on" : "off");
   return lines;
 }
 

@@ -12,6 +12,7 @@ const std::vector<KnownOption>& WindowOptionTable() {
       {"--fullscreen", OptionKind::Flag, ""},
       {"--mute", OptionKind::Flag, ""},
       {"--no-config", OptionKind::Flag, ""},
+      {"--no-osd", OptionKind::Flag, ""},
       {"--window", OptionKind::Valued, WindowSizeWords},
       {"--card", OptionKind::Valued, CardChoiceWords()},
       {"--volume", OptionKind::Valued, "0 to 100"},
@@ -32,6 +33,7 @@ std::string TakeWindowOption(const KnownOption& known, const std::string& value,
   if (name == "--fullscreen") options.Fullscreen = true;
   else if (name == "--mute") options.Muted = true;
   else if (name == "--no-config") options.NoConfig = true;
+  else if (name == "--no-osd") options.Osd = false;
   else if (name == "--window") taken = ParseWindowSize(value, options.Width, options.Height);
   else if (name == "--card") taken = ParseCardChoice(value, options.Card);
   else if (name == "--scaler") taken = ParseScaling(value, options.Scaler);
@@ -72,6 +74,7 @@ void ApplySettings(const Settings& settings, WindowOptions& options) {
     options.Height = *settings.Height;
   }
   if (settings.Fullscreen) options.Fullscreen = *settings.Fullscreen;
+  if (settings.Osd) options.Osd = *settings.Osd;
 }
 
 Settings SettingsOfOptions(const WindowOptions& options) {
@@ -132,6 +135,8 @@ std::string WindowUsage() {
       "                        graphics card's renderer, even one drawing on the CPU; auto\n"
       "                        (default) the card's only when it is a real one.\n"
       "                        ROVURUVA_REPORT=1 prints what was chosen and why\n"
+      "  --no-osd              no on-screen display: no messages over the picture, no seek\n"
+      "                        bar (the title still tells)\n"
       "  --no-config           neither read nor write the settings file\n"
       "  -h, --help, --version this text; the version\n"
       "\n"
@@ -148,7 +153,7 @@ std::string WindowUsage() {
 #else
   text += "Settings stay in $XDG_CONFIG_HOME/rovuruva/rovuruva.conf (else ~/.config/rovuruva/):\n";
 #endif
-  text += "card, volume, mute, scaler, window and fullscreen as 'key = value' lines; the\n"
+  text += "card, volume, mute, scaler, window, fullscreen and osd as 'key = value' lines; the\n"
           "options override them for the run, and what the keys changed is written back when\n"
           "the window ends.\n";
   return text;
