@@ -40,9 +40,11 @@ mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
 seed=4242
 
-# The sound goes to a file (SDL's disk driver writes silence while the device is held).
+# The sound goes to a file (SDL's disk driver writes silence while the device is held). The
+# on-screen display is off: the held window's pixels are compared over seconds (its messages
+# fade; window_osd.sh looks at them).
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-   exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
+   exec "$bin" --seed $seed --card gus --window 640x480 --no-osd) >"$work/out" 2>&1 &
 viewer=$!
 window=$(viewer_window)
 if [ -z "$window" ]; then

@@ -32,7 +32,8 @@ mean_of() { tr -s ' ' '\n' | awk 'NF { s += $1; n++ } END { printf "%.3f\n", s /
 for size in 2560x1920 1280x960; do
   w=${size%x*}
   h=${size#*x}
-  (cd "$intro" && exec "$bin" --no-config --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
+  # Without the on-screen display: the screen's rows are set against the picture's alone.
+  (cd "$intro" && exec "$bin" --no-config --no-osd --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
   viewer=$!
   window=$(viewer_window)
   [ -n "$window" ] || { fail "$size: no window: $(cat "$work/out")"; continue; }
