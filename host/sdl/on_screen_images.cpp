@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t Panel = 0xB0000000u, Ink = 0xFFFFFFFFu;
 constexpr int Glyph = 8, Line = 16, Pad = 4;
-constexpr int TrackTop = 4, TrackRows = 6, MarkTop = 2, MarkRows = 10, TextTop = 13;
+constexpr int TrackTop = 4, TrackRows = 6, MarkTop = 2, MarkRows = 10, TextTop = SeekBarTextTop;
 
 void Put(OverlayImage& image, int x, int y, uint32_t argb) {
   if (x >= 0 && y >= 0 && x < image.Width && y < image.Height) image.Argb[static_cast<size_t>(y) * image.Width + x] = argb;

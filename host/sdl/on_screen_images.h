@@ -21,6 +21,7 @@ OverlayImage MessagePanel(const std::string& text, double opacity, int columns);
 // the page on the right.
 OverlayImage SeekBarImage(const SeekBarView& bar, int width);
 inline constexpr int SeekBarHeight = 30;
+inline constexpr int SeekBarTextTop = 13;  // the track and its marks above, the time from here
 // The track's columns within the bar's image: where a click means a frame.
 struct BarTrack {
   int Left = 0, Width = 0;
