@@ -58,8 +58,10 @@ class OnScreen {
  public:
   // After each viewer action, with the state right after it.
   void Acted(ViewerAction action, const ViewerState& after, double wallMs);
-  // At each frame shown: a seek that has landed since says where.
+  // At each frame shown: a seek that has landed since says where. Only needed while a seek
+  // is under way or just landed (`Landing`).
   void Looked(const ViewerState& now, double wallMs);
+  bool Landing() const { return landing_; }
   // A seek asked for by other means than an action (the bar): its landing gets a message.
   void SeekAsked(double wallMs) {
     landing_ = true;
