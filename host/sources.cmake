@@ -48,6 +48,7 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/text/legibility.cpp
   ${host}/common/text/readable_lines.cpp
   ${host}/common/text/subtitles.cpp
+  ${host}/common/watching/on_screen.cpp
   ${host}/common/watching/replay_session.cpp
   ${host}/common/watching/time_text.cpp
   ${host}/common/watching/viewer.cpp
@@ -90,6 +91,7 @@ set(ROVURUVA_HOST_SDL_SOURCES
   ${host}/sdl/graphics_device_posix.cpp
   ${host}/sdl/graphics_device_windows.cpp
   ${host}/sdl/key_overlay.cpp
+  ${host}/sdl/on_screen_images.cpp
   ${host}/sdl/pictures_folder_posix.cpp
   ${host}/sdl/pictures_folder_windows.cpp
   ${host}/sdl/quiet_sound_library_posix.cpp

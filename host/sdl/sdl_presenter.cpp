@@ -19,6 +19,16 @@ SDL_Rect OverlayPlace(const SDL_Rect& picture, int width, int height, int& scale
           height * scale};
 }
 
+SDL_Rect PlacedRect(const SDL_Rect& picture, const PlacedOverlay& overlay, int& scale) {
+  const OverlayImage& image = *overlay.Image;
+  if (overlay.Spot == OverlaySpot::Centre) return OverlayPlace(picture, image.Width, image.Height, scale);
+  scale = std::max(1, overlay.Scale);
+  const int w = image.Width * scale, h = image.Height * scale;
+  if (overlay.Spot == OverlaySpot::TopLeft)
+    return {picture.x + OverlayMargin * scale, picture.y + OverlayMargin * scale, w, h};
+  return {picture.x + (picture.w - w) / 2, picture.y + picture.h - h, w, h};
+}
+
 namespace {
 
 // The plain path: the shared scaler writes the picture into the window's own memory, in the
@@ -31,8 +41,8 @@ class SurfacePresenter : public SdlPresenter {
 
   void OutputSize(int& width, int& height) override { SDL_GetWindowSizeInPixels(window_, &width, &height); }
 
-  void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling, const OverlayImage* overlay,
-            bool everything) override {
+  void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
+            const std::vector<PlacedOverlay>& overlays, bool everything) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
     const SDL_Rect picture = FitPicture(scaling, frame.Width, frame.Height, surface->w, surface->h);
@@ -69,16 +79,15 @@ class SurfacePresenter : public SdlPresenter {
       if (direct_) {
         MapColours(colours, *surface->format);
         scaler_.Scale(frame.Pixels, mapped_, reinterpret_cast<uint32_t*>(corner), pitch_ / 4);
-        if (overlay) {
-          const SDL_PixelFormat& f = *surface->format;
-          BlendOverlay(*overlay, picture, corner, pitch_, f.Rshift, f.Gshift, f.Bshift);
-        }
+        const SDL_PixelFormat& f = *surface->format;
+        for (const PlacedOverlay& overlay : overlays)
+          BlendOverlay(overlay, picture, corner, pitch_, f.Rshift, f.Gshift, f.Bshift);
       } else {
         // Another layout (16 bits, 10-bit channels): scaled in XRGB, converted row by row.
         staging_.resize(static_cast<size_t>(picture.w) * picture.h);
         scaler_.Scale(frame.Pixels, colours.Table(), staging_.data(), picture.w);
-        if (overlay)
-          BlendOverlay(*overlay, picture, reinterpret_cast<uint8_t*>(staging_.data()), picture.w * 4, 16, 8, 0);
+        for (const PlacedOverlay& overlay : overlays)
+          BlendOverlay(overlay, picture, reinterpret_cast<uint8_t*>(staging_.data()), picture.w * 4, 16, 8, 0);
         const int bytes = surface->format->BytesPerPixel;
         corner = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture.y) * pitch_ +
                  static_cast<size_t>(picture.x) * bytes;
@@ -91,7 +100,7 @@ class SurfacePresenter : public SdlPresenter {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     // Drawn over, the rows no longer hold the scaler's frame: the next one writes them all.
-    if (overlay) scaler_.ForgetOutput();
+    if (!overlays.empty()) scaler_.ForgetOutput();
     if (fresh) {
       SDL_UpdateWindowSurface(window_);
       return;
@@ -113,10 +122,12 @@ class SurfacePresenter : public SdlPresenter {
 
   // The overlay blended over the picture whose top left corner is `corner`, in 4-byte pixels
   // with 8-bit channels at the given shifts.
-  static void BlendOverlay(const OverlayImage& overlay, const SDL_Rect& picture, uint8_t* corner, int pitch,
+  static void BlendOverlay(const PlacedOverlay& placed, const SDL_Rect& picture, uint8_t* corner, int pitch,
                            int rShift, int gShift, int bShift) {
+    if (!placed.Image) return;
+    const OverlayImage& overlay = *placed.Image;
     int scale = 1;
-    const SDL_Rect at = OverlayPlace(picture, overlay.Width, overlay.Height, scale);
+    const SDL_Rect at = PlacedRect(picture, placed, scale);
     const int shifts[3] = {rShift, gShift, bShift};
     for (int y = std::max(0, at.y - picture.y); y < std::min(picture.h, at.y + at.h - picture.y); ++y) {
       const uint32_t* source = overlay.Argb.data() + static_cast<size_t>((y + picture.y - at.y) / scale) * overlay.Width;
@@ -169,7 +180,8 @@ class RendererPresenter : public SdlPresenter {
     targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
   }
   ~RendererPresenter() override {
-    if (overlay_) SDL_DestroyTexture(overlay_);
+    for (const OverlayTexture& overlay : overlays_)
+      if (overlay.Texture) SDL_DestroyTexture(overlay.Texture);
     if (cpuPicture_) SDL_DestroyTexture(cpuPicture_);
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (graphics_) SDL_DestroyTexture(graphics_);
@@ -193,8 +205,8 @@ class RendererPresenter : public SdlPresenter {
 
   void OutputSize(int& width, int& height) override { SDL_GetRendererOutputSize(renderer_, &width, &height); }
 
-  void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling, const OverlayImage* overlay,
-            bool) override {
+  void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
+            const std::vector<PlacedOverlay>& overlays, bool) override {
     int outputWidth = 0, outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
     const SDL_Rect picture = FitPicture(scaling, frame.Width, frame.Height, outputWidth, outputHeight);
@@ -205,7 +217,7 @@ class RendererPresenter : public SdlPresenter {
     SDL_RenderClear(renderer_);
     if (picture.w > 0 && picture.h > 0 && (scaling == Scaling::Crt || scaling == Scaling::CrtMask)) {
       ShowOnCpu(frame, colours, scaling, picture);
-      if (overlay) DrawOverlay(*overlay, picture);
+      DrawOverlays(overlays, picture);
     } else if (picture.w > 0 && picture.h > 0) {
       SDL_Texture* source = frame.Width == GraphicsWidth ? graphics_ : text_;
       void* pixels = nullptr;
@@ -236,7 +248,7 @@ class RendererPresenter : public SdlPresenter {
       } else {
         SDL_RenderCopy(renderer_, source, nullptr, &picture);
       }
-      if (overlay) DrawOverlay(*overlay, picture);
+      DrawOverlays(overlays, picture);
     }
     SDL_RenderPresent(renderer_);
   }
@@ -266,27 +278,46 @@ class RendererPresenter : public SdlPresenter {
     SDL_RenderCopy(renderer_, cpuPicture_, nullptr, &picture);
   }
 
-  void DrawOverlay(const OverlayImage& overlay, const SDL_Rect& picture) {
-    if (overlay_ && overlayFrom_ != &overlay) {
-      SDL_DestroyTexture(overlay_);
-      overlay_ = nullptr;
+  // Each panel as a texture of its own, kept by its place in the list and handed over again
+  // when its pixels changed.
+  void DrawOverlays(const std::vector<PlacedOverlay>& overlays, const SDL_Rect& picture) {
+    if (overlays_.size() < overlays.size()) overlays_.resize(overlays.size());
+    for (size_t i = 0; i < overlays.size(); ++i) {
+      if (!overlays[i].Image) continue;
+      const OverlayImage& image = *overlays[i].Image;
+      OverlayTexture& kept = overlays_[i];
+      if (kept.Texture && (kept.Width != image.Width || kept.Height != image.Height)) {
+        SDL_DestroyTexture(kept.Texture);
+        kept = {};
+      }
+      if (!kept.Texture) {
+        kept.Texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.Width,
+                                         image.Height);
+        if (!kept.Texture) continue;
+        kept.Width = image.Width;
+        kept.Height = image.Height;
+        SDL_SetTextureBlendMode(kept.Texture, SDL_BLENDMODE_BLEND);
+      }
+      if (kept.From != &image || kept.Version != image.Version) {
+        SDL_UpdateTexture(kept.Texture, nullptr, image.Argb.data(), image.Width * 4);
+        kept.From = &image;
+        kept.Version = image.Version;
+      }
+      int scale = 1;
+      const SDL_Rect at = PlacedRect(picture, overlays[i], scale);
+      SDL_RenderCopy(renderer_, kept.Texture, nullptr, &at);
     }
-    if (!overlay_) {
-      overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, overlay.Width,
-                                   overlay.Height);
-      if (!overlay_) return;
-      overlayFrom_ = &overlay;
-      SDL_UpdateTexture(overlay_, nullptr, overlay.Argb.data(), overlay.Width * 4);
-      SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
-    }
-    int scale = 1;
-    const SDL_Rect at = OverlayPlace(picture, overlay.Width, overlay.Height, scale);
-    SDL_RenderCopy(renderer_, overlay_, nullptr, &at);
   }
 
+  struct OverlayTexture {
+    SDL_Texture* Texture = nullptr;
+    int Width = 0, Height = 0;
+    const OverlayImage* From = nullptr;  // the panel as last handed over
+    uint64_t Version = 0;
+  };
+
   SDL_Renderer* renderer_;
-  SDL_Texture* overlay_ = nullptr;  // the overlay as last handed over
-  const OverlayImage* overlayFrom_ = nullptr;
+  std::vector<OverlayTexture> overlays_;
   SDL_Texture* graphics_ = nullptr;  // 320x200
   SDL_Texture* text_ = nullptr;      // 720x400
   SDL_Texture* scaled_ = nullptr;    // the whole-multiple enlargement

@@ -17,13 +17,25 @@
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/window_options.h"
 
-// A panel over the picture (the viewer's list of keys): ARGB pixels, alpha in the top byte,
-// blended over the picture centred on it, each pixel enlarged by the largest whole number
-// that fits.
+// A panel over the picture (the viewer's list of keys, the on-screen display's message and
+// seek bar): ARGB pixels, alpha in the top byte, blended over the picture. `Version` changes
+// whenever the pixels do (the accelerated path hands them over again then).
 struct OverlayImage {
   int Width = 0, Height = 0;
   std::vector<uint32_t> Argb;
+  uint64_t Version = 0;
 };
+
+// Where a panel goes over the picture: centred and enlarged by the largest whole number that
+// fits, or enlarged `Scale` times in the top left corner (a margin of 8 of its pixels) or
+// along the bottom edge, centred across.
+enum class OverlaySpot : uint8_t { Centre, TopLeft, Bottom };
+struct PlacedOverlay {
+  const OverlayImage* Image = nullptr;
+  OverlaySpot Spot = OverlaySpot::Centre;
+  int Scale = 1;  // for TopLeft and Bottom
+};
+inline constexpr int OverlayMargin = 8;
 
 class SdlPresenter {
  public:
@@ -31,10 +43,10 @@ class SdlPresenter {
   // The drawable size of the window in pixels.
   virtual void OutputSize(int& width, int& height) = 0;
   // Shows `frame` through `colours` in the place FitPicture gives it, black around it, with
-  // `overlay` (when not null) over it. `everything`: what the window showed may be gone
+  // `overlays` over it in their order. `everything`: what the window showed may be gone
   // (uncovered, resized), draw all of it.
   virtual void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
-                    const OverlayImage* overlay, bool everything) = 0;
+                    const std::vector<PlacedOverlay>& overlays, bool everything) = 0;
 };
 
 // Decides the way of drawing for `window` (opening the accelerated renderer if the decision
@@ -48,3 +60,5 @@ SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width,
 
 // Where an overlay of `width` x `height` goes over `picture`, and how many times enlarged.
 SDL_Rect OverlayPlace(const SDL_Rect& picture, int width, int height, int& scale);
+// Where a placed panel goes over `picture`, and how many times enlarged.
+SDL_Rect PlacedRect(const SDL_Rect& picture, const PlacedOverlay& overlay, int& scale);

@@ -12,6 +12,7 @@
 #include "host/common/keys/pc_keys.h"
 #include "host/common/stop_requests.h"
 #include "host/sdl/key_overlay.h"
+#include "host/sdl/on_screen_images.h"
 #include "host/sdl/pictures_folder.h"
 #include "host/sdl/saved_run.h"
 #include "host/sdl/sdl_audio.h"
@@ -109,6 +110,7 @@ void SdlWindow::Configure(const WindowOptions& options) {
   card_ = options.Card;
   volume_ = options.Volume;
   muted_ = options.Muted;
+  osdOn_ = options.Osd;
   SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
   SDL_SetWindowSize(window_, options.Width, options.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -211,6 +213,10 @@ bool SdlWindow::HandleViewerKey(const SDL_KeyboardEvent& key) {
     const ViewerAction action = ViewerActionForKey(ScanCodeSet1(code), plain);
     if (action == ViewerAction::None) return false;
     host_->Act(action, key.repeat != 0);
+    if (osdOn_) {
+      const double wall = WallMs();
+      osd_.Acted(action, StateOfViewer(host_->ViewerOf(), wall), wall);
+    }
   }
   swallowed_[code] = true;
   UpdateTitle();
@@ -220,9 +226,57 @@ bool SdlWindow::HandleViewerKey(const SDL_KeyboardEvent& key) {
 void SdlWindow::HandleMouse(const SDL_Event& event) {
   if (event.type == SDL_MOUSEMOTION) {
     lastMotionTicks_ = SDL_GetPerformanceCounter();
-  } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
-    ToggleFullscreen();
+    // Moved on the screen, not a window resized or opened under a pointer standing still (the
+    // first place seen is where it already was).
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    x += event.motion.x;
+    y += event.motion.y;
+    const bool moved = pointerX_ >= 0 && (x != pointerX_ || y != pointerY_);
+    pointerX_ = x;
+    pointerY_ = y;
+    if (osdOn_ && moved) osd_.PointerMoved(WallMs());
+    if (dragging_) SeekAlongBar(event.motion.x);
+  } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+    if (osdOn_ && host_ && OnBar(event.button.x, event.button.y)) {
+      dragging_ = true;
+      draggedTo_ = UINT32_MAX;
+      osd_.Holding(true, WallMs());
+      SeekAlongBar(event.button.x);
+    } else if (event.button.clicks == 2) {
+      ToggleFullscreen();
+    }
+  } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && dragging_) {
+    dragging_ = false;
+    osd_.Holding(false, WallMs());
   }
+}
+
+// Window points to the drawable's pixels (the same but on a display that scales).
+namespace {
+int ToPixels(int value, int points, int pixels) { return points > 0 ? value * pixels / points : value; }
+}  // namespace
+
+bool SdlWindow::OnBar(int x, int y) const {
+  if (!barShown_) return false;
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  const SDL_Point at{ToPixels(x, w, pw), ToPixels(y, h, ph)};
+  return SDL_PointInRect(&at, &barRect_) == SDL_TRUE;
+}
+
+void SdlWindow::SeekAlongBar(int x) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  const BarTrack track = SeekBarTrack(barRect_.w / barScale_);
+  const int along = ToPixels(x, w, pw) - barRect_.x - track.Left * barScale_;
+  const uint32_t frame = FrameAtBarPixel(along, track.Width * barScale_, barLength_);
+  if (frame == draggedTo_) return;
+  draggedTo_ = frame;
+  host_->SeekToFrame(frame);
+  osd_.SeekAsked(WallMs());
 }
 
 bool SdlWindow::PumpEvents(bool forwardKeys) {
@@ -299,6 +353,10 @@ void SdlWindow::ConsoleLine(const std::string& text) {
 
 void SdlWindow::Show(const ShownMoment& moment) {
   if (moment.Redraw) redraw_ = true;
+  if (osdOn_ && host_ && (osd_.Landing() || host_->ViewerOf().SeekPending())) {
+    const double wall = WallMs();
+    osd_.Looked(StateOfViewer(host_->ViewerOf(), wall), wall);
+  }
   Present(BlinkOnInFrame(moment.Frame));
 }
 
@@ -306,7 +364,9 @@ void SdlWindow::Present(bool blinkOn) {
   const pc::DisplayView view = pc::Display();
   int outputWidth = 0, outputHeight = 0;
   presenter_->OutputSize(outputWidth, outputHeight);
-  const bool everything = redraw_ || outputWidth != shownWidth_ || outputHeight != shownHeight_;
+  const double wall = WallMs();
+  const std::string osd = OnScreenNow(wall);
+  const bool everything = redraw_ || outputWidth != shownWidth_ || outputHeight != shownHeight_ || osd != osdShown_;
   // Nothing new to show (a page holding still): the window keeps what it has.
   if (!everything && shown_.SameAsLast(view, blinkOn)) return;
   redraw_ = false;
@@ -315,7 +375,11 @@ void SdlWindow::Present(bool blinkOn) {
   shown_.Remember(view, blinkOn);
   ComposeFrame(view, blinkOn, *frame_);
   colours_.Update(view);
-  presenter_->Show(*frame_, colours_, scaling_, KeyOverlay(), everything);
+  osdShown_ = osd;
+  overlays_.clear();
+  if (const OverlayImage* keys = KeyOverlay()) overlays_.push_back({keys, OverlaySpot::Centre, 1});
+  PlaceOnScreen(FitPicture(scaling_, frame_->Width, frame_->Height, outputWidth, outputHeight), wall, overlays_);
+  presenter_->Show(*frame_, colours_, scaling_, overlays_, everything);
   if (report_ && framesDrawn_ == 0) {
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now() - ProgramStart).count();
@@ -331,6 +395,57 @@ const OverlayImage* SdlWindow::KeyOverlay() {
   return &overlayImage_;
 }
 
+// The message (its opacity in eighths, so a fade draws a few times, not every frame) and the
+// bar with what it shows.
+std::string SdlWindow::OnScreenNow(double wallMs) {
+  if (!osdOn_ || !host_) return "";
+  std::string now;
+  const std::string message = osd_.Message(wallMs);
+  if (!message.empty()) now = std::to_string(static_cast<int>(osd_.Opacity(wallMs) * 8 + 0.5)) + message;
+  if (osd_.BarShown(wallMs)) {
+    const SeekBarView bar = SeekBarOf(StateOfViewer(host_->ViewerOf(), wallMs));
+    now += "\n" + bar.Time + " " + bar.Place + " " + std::to_string(bar.Marks.size()) + " " + std::to_string(bar.EscAt);
+  }
+  return now;
+}
+
+void SdlWindow::PlaceOnScreen(const SDL_Rect& picture, double wallMs, std::vector<PlacedOverlay>& overlays) {
+  barShown_ = false;
+  if (!osdOn_ || !host_ || picture.w <= 0 || picture.h <= 0) return;
+  const int scale = OnScreenScale(picture.h);
+  const std::string message = osd_.Message(wallMs);
+  if (!message.empty()) {
+    const int opacity = static_cast<int>(osd_.Opacity(wallMs) * 8 + 0.5);
+    const int columns = (picture.w / scale - 4 * OverlayMargin) / 8;
+    const std::string made = std::to_string(opacity) + " " + std::to_string(columns) + " " + message;
+    if (made != messageMade_) {
+      messageImage_ = MessagePanel(message, opacity / 8.0, columns);
+      messageImage_.Version = ++imageVersions_;
+      messageMade_ = made;
+    }
+    overlays.push_back({&messageImage_, OverlaySpot::TopLeft, scale});
+  }
+  if (osd_.BarShown(wallMs)) {
+    const SeekBarView bar = SeekBarOf(StateOfViewer(host_->ViewerOf(), wallMs));
+    const int width = picture.w / scale;
+    const std::string made = std::to_string(width) + " " + std::to_string(bar.Position) + " " +
+                             std::to_string(bar.Length) + " " + bar.Place + " " + std::to_string(bar.Marks.size()) +
+                             " " + std::to_string(bar.EscAt);
+    if (made != barMade_) {
+      barImage_ = SeekBarImage(bar, width);
+      barImage_.Version = ++imageVersions_;
+      barMade_ = made;
+    }
+    const PlacedOverlay placed{&barImage_, OverlaySpot::Bottom, scale};
+    overlays.push_back(placed);
+    int placedScale = 1;
+    barRect_ = PlacedRect(picture, placed, placedScale);
+    barScale_ = placedScale;
+    barLength_ = bar.Length;
+    barShown_ = true;
+  }
+}
+
 void SdlWindow::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -340,7 +455,8 @@ void SdlWindow::ToggleFullscreen() {
 void SdlWindow::UpdatePointer() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   const bool idle = SDL_GetPerformanceCounter() - lastMotionTicks_ > PointerIdleSeconds * ticksPerSecond_;
-  const bool show = !full && !idle;
+  // In full screen the pointer shows only while it moves, and only for the seek bar.
+  const bool show = !idle && (!full || osdOn_);
   if (show == pointerShown_) return;
   pointerShown_ = show;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

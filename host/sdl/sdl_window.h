@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/common/pictures/dac_colours.h"
 #include "host/common/pictures/screen_change.h"
 #include "host/common/pictures/text_raster.h"
+#include "host/common/watching/on_screen.h"
 #include "host/common/watching/viewer.h"
 #include "host/common/watching/viewer_host.h"
 #include "host/sdl/renderer_choice.h"
@@ -78,6 +80,13 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   void UpdateTitle();
   void UpdatePointer();
   const OverlayImage* KeyOverlay();
+  // The on-screen display: what it shows now as one text (a change draws the window again),
+  // and its panels over `picture`.
+  std::string OnScreenNow(double wallMs);
+  void PlaceOnScreen(const SDL_Rect& picture, double wallMs, std::vector<PlacedOverlay>& overlays);
+  // The seek bar under the pointer at window point x, y; `seek` moves there.
+  bool OnBar(int x, int y) const;
+  void SeekAlongBar(int x);
 
   ViewerHost* host_ = nullptr;
   Scaling scaling_ = Scaling::Sharp;
@@ -89,6 +98,21 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   std::string title_;
   uint64_t lastMotionTicks_ = 0;
   bool pointerShown_ = true;
+
+  bool osdOn_ = true;
+  OnScreen osd_;
+  std::string osdShown_;        // OnScreenNow when last drawn
+  OverlayImage messageImage_, barImage_;
+  std::string messageMade_, barMade_;  // what the images were made from
+  uint64_t imageVersions_ = 0;
+  std::vector<PlacedOverlay> overlays_;
+  bool barShown_ = false;       // the bar as last drawn: where, how enlarged, its span
+  SDL_Rect barRect_{0, 0, 0, 0};
+  int barScale_ = 1;
+  uint32_t barLength_ = 1;
+  bool dragging_ = false;
+  uint32_t draggedTo_ = UINT32_MAX;
+  int pointerX_ = -1, pointerY_ = -1;  // the pointer's last place on the screen (-1: none seen yet)
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlPresenter> presenter_;

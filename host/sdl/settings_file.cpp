@@ -48,10 +48,11 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
       break;
     }
     case OptionId::Mute:
-    case OptionId::Fullscreen: {
+    case OptionId::Fullscreen:
+    case OptionId::Osd: {
       bool on = false;
       if (!ReadYesNo(value, on)) return key + " takes yes or no, not '" + value + "'";
-      (row->Id == OptionId::Mute ? s.Muted : s.Fullscreen) = on;
+      (row->Id == OptionId::Mute ? s.Muted : row->Id == OptionId::Osd ? s.Osd : s.Fullscreen) = on;
       break;
     }
     case OptionId::Scaler: {
@@ -87,6 +88,7 @@ std::optional<std::string> SettingValue(OptionId id, const Settings& s) {
       if (!s.Width || !s.Height) return std::nullopt;
       return WindowSizeText(*s.Width, *s.Height);
     case OptionId::Fullscreen: return yesNo(s.Fullscreen);
+    case OptionId::Osd: return s.Osd ? std::optional<std::string>(*s.Osd ? "on" : "off") : std::nullopt;
     default: return std::nullopt;
   }
 }

@@ -21,6 +21,7 @@ struct Settings {
   std::optional<Scaling> Scaler;
   std::optional<int> Width, Height;  // the window's size, both or neither
   std::optional<bool> Fullscreen;
+  std::optional<bool> Osd;  // the on-screen display; only read (no key changes it)
 
   bool operator==(const Settings&) const = default;
 };

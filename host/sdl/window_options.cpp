@@ -13,6 +13,7 @@ std::string TakeWindowOption(const KnownOption& known, const std::string& value,
   bool taken = true;
   switch (static_cast<OptionId>(known.Id)) {
     case OptionId::Fullscreen: options.Fullscreen = true; break;
+    case OptionId::Osd: options.Osd = false; break;
     case OptionId::Mute: options.Muted = true; break;
     case OptionId::NoConfig: options.NoConfig = true; break;
     case OptionId::Window: taken = ParseWindowSize(value, options.Width, options.Height); break;
@@ -62,6 +63,7 @@ void ApplySettings(const Settings& settings, WindowOptions& options) {
     options.Height = *settings.Height;
   }
   if (settings.Fullscreen) options.Fullscreen = *settings.Fullscreen;
+  if (settings.Osd) options.Osd = *settings.Osd;
 }
 
 Settings SettingsOfOptions(const WindowOptions& options) {

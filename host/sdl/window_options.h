@@ -25,6 +25,7 @@ struct WindowOptions {
   int StartPage = 0;  // 1 to 30; 0: from the start
   RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
   bool NoConfig = false;  // the settings file neither read nor written
+  bool Osd = true;        // the on-screen display (--no-osd, the setting osd = off)
   std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)
   std::string RunFile;  // --run: the run file to watch ("" none)
 };

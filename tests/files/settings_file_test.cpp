@@ -58,6 +58,10 @@ TEST(SettingsFile, EachLineSetsWhatItNames) {
   Settings sized;
   sized.Width = 800;
   sized.Height = 600;
+  Settings quiet;
+  quiet.Osd = false;
+  Settings shown;
+  shown.Osd = true;
   const Case cases[] = {
       {"", Settings{}},
       {"# only a comment\n\n   \n", Settings{}},
@@ -68,6 +72,8 @@ TEST(SettingsFile, EachLineSetsWhatItNames) {
       {"volume = 70\nvolume = 30\n", twice},  // the last line of a key counts
       {"  mute\t=  off  \n\tfullscreen = true\n", spaced},
       {"window = 800\u00d7600", sized},  // as --window takes it, with a multiplication sign too
+      {"osd = off", quiet},  // the on-screen display
+      {"osd = yes\n", shown},
   };
   for (const Case& c : cases) {
     std::vector<std::string> faults;
@@ -86,6 +92,7 @@ TEST(SettingsFile, EachDamagedLineIsNamedOnceAndLeftOut) {
       {"volume = 101", "rovuruva.conf:1: volume takes 0 to 100, not '101'"},
       {"volume = -5", "rovuruva.conf:1: volume takes 0 to 100, not '-5'"},
       {"# settings\nmute = maybe", "rovuruva.conf:2: mute takes yes or no, not 'maybe'"},
+      {"osd = dim", "rovuruva.conf:1: osd takes yes or no, not 'dim'"},
       {"\n\ncard = adlib", "rovuruva.conf:3: card takes gus, sb or none, not 'adlib'"},
       {"scaler = smooth", "rovuruva.conf:1: scaler takes sharp, integer, nearest, crt or crt-mask, not 'smooth'"},
       {"window = 200x100", "rovuruva.conf:1: window takes WIDTHxHEIGHT from 320x240 to 7680x5760, not '200x100'"},
@@ -229,8 +236,10 @@ TEST(SettingsFile, TheWindowsOptionsStartFromItAndTheCommandLineGoesOver) {
   file.Scaler = Scaling::Crt;
   file.Width = 1600;
   file.Height = 1200;
+  file.Osd = false;
   WindowOptions options;
   ApplySettings(file, options);
+  EXPECT_FALSE(options.Osd) << "osd = off in the file";
   std::string error;
   ASSERT_TRUE(ParseWindowOptions({"--volume", "70", "--no-config"}, options, error)) << error;
   EXPECT_EQ(options.Volume, 70);

@@ -25,6 +25,7 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
          EXPECT_EQ(o.Card, CardChoice::FromEnvironment);
          EXPECT_EQ(o.Volume, 100);
          EXPECT_FALSE(o.Muted);
+         EXPECT_TRUE(o.Osd);
          EXPECT_FALSE(o.Seeded);
          EXPECT_EQ(o.Scaler, Scaling::Sharp);
          EXPECT_EQ(o.StartPage, 0);
@@ -51,6 +52,7 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
       {{"--volume", "100"}, [](const WindowOptions& o) { EXPECT_EQ(o.Volume, 100); }},
       {{"--volume=37"}, [](const WindowOptions& o) { EXPECT_EQ(o.Volume, 37); }},
       {{"--mute"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Muted); }},
+      {{"--no-osd"}, [](const WindowOptions& o) { EXPECT_FALSE(o.Osd); }},
       {{"--seed", "4294967295"}, [](const WindowOptions& o) {
          EXPECT_TRUE(o.Seeded);
          EXPECT_EQ(o.Seed, 4294967295u);
@@ -111,6 +113,7 @@ TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
       {{"--scaler", "smooth"}, "--scaler"},    {{"--start-page", "0"}, "--start-page"},
       {{"--start-page", "31"}, "--start-page"}, {{"--start-page", "one"}, "--start-page"},
       {{"--mute=yes"}, "--mute"},              {{"--fullscreen=1"}, "--fullscreen"},
+      {{"--no-osd=1"}, "--no-osd"},
       {{"--renderer", "gl"}, "--renderer"},    {{"--renderer=Auto"}, "--renderer"},
       {{"--renderer"}, "--renderer"},          {{"-h=1"}, "-h"},
       {{"--frobnicate"}, "--frobnicate"},      {{"ROVURUVA.EXE"}, "ROVURUVA.EXE"},
@@ -153,7 +156,7 @@ TEST(WindowOptions, RefusesInTheCaptureToolsWords) {
 TEST(WindowOptions, HelpListsEveryOptionAndKey) {
   const std::string usage = WindowUsage();
   for (const char* option : {"--fullscreen", "--window", "--card", "--volume", "--mute", "--seed", "--scaler",
-                             "--start-page", "--renderer", "--help", "--version"})
+                             "--start-page", "--renderer", "--no-osd", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   for (const ViewerKey& key : ViewerKeyRows()) {
     EXPECT_NE(usage.find(key.Label), std::string::npos) << key.Label;

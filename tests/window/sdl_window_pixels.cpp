@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -196,8 +197,9 @@ class WindowWatch : public CaptureHost {
   std::vector<std::pair<uint32_t, Size>> Resizes;  // at that retrace, the new size
   Scaling Scaler = Scaling::Sharp;
   // Over the picture from `OverlayFrom` to `OverlayUntil` (shown and taken away as the host
-  // does, everything drawn again then).
-  const OverlayImage* Overlay = nullptr;
+  // does, everything drawn again then), in their order: centred, in the corner, along the
+  // bottom.
+  std::vector<PlacedOverlay> Overlays;
   uint32_t OverlayFrom = 0, OverlayUntil = 0;
   int Compared = 0;
   std::vector<std::string> Faults;
@@ -221,7 +223,8 @@ class WindowWatch : public CaptureHost {
       height_ = h;
       ComposeFrame(view, blink, *frame_);
       colours_.Update(view);
-      Presenter->Show(*frame_, colours_, Scaler, OverlayOn(count) ? Overlay : nullptr, everything);
+      Presenter->Show(*frame_, colours_, Scaler, OverlayOn(count) ? Overlays : std::vector<PlacedOverlay>{},
+                      everything);
     }
     if (count % 37 == 5 && Faults.size() < 5) Compare(count, view, blink);
     if (LookAt != 0 && count == LookAt) {
@@ -234,7 +237,7 @@ class WindowWatch : public CaptureHost {
   }
 
  private:
-  bool OverlayOn(uint32_t count) const { return Overlay && count >= OverlayFrom && count < OverlayUntil; }
+  bool OverlayOn(uint32_t count) const { return !Overlays.empty() && count >= OverlayFrom && count < OverlayUntil; }
 
   void Compare(uint32_t count, const pc::DisplayView& view, bool blink) {
     const Pixels shown = ReadWindow(Window, FromServer);
@@ -248,9 +251,30 @@ class WindowWatch : public CaptureHost {
     if (Scaler == Scaling::Crt || Scaler == Scaling::CrtMask) capture.UseScaling(Scaler);
     const int captureWidth = whole ? frame_->Width : picture.w;
     const uint8_t* frame = capture.Convert(view, blink);
-    int scale = 1;
-    const SDL_Rect over = OverlayOn(count) ? OverlayPlace(picture, Overlay->Width, Overlay->Height, scale)
-                                           : SDL_Rect{0, 0, 0, 0};
+    // Where each panel goes, worked out here: centred at the largest whole multiple, in the
+    // corner 8 of its pixels in, along the bottom edge centred across.
+    struct Over {
+      const OverlayImage* Image;
+      SDL_Rect At;
+      int Scale;
+    };
+    std::vector<Over> overs;
+    if (OverlayOn(count))
+      for (const PlacedOverlay& placed : Overlays) {
+        const OverlayImage& image = *placed.Image;
+        if (placed.Spot == OverlaySpot::Centre) {
+          const int k = std::max(1, std::min(picture.w / image.Width, picture.h / image.Height));
+          overs.push_back({&image, {picture.x + (picture.w - image.Width * k) / 2,
+                                    picture.y + (picture.h - image.Height * k) / 2, image.Width * k, image.Height * k}, k});
+        } else if (placed.Spot == OverlaySpot::TopLeft) {
+          const int k = placed.Scale;
+          overs.push_back({&image, {picture.x + 8 * k, picture.y + 8 * k, image.Width * k, image.Height * k}, k});
+        } else {
+          const int k = placed.Scale;
+          overs.push_back({&image, {picture.x + (picture.w - image.Width * k) / 2, picture.y + picture.h - image.Height * k,
+                                    image.Width * k, image.Height * k}, k});
+        }
+      }
     ++Compared;
     int wrong = 0, firstX = -1, firstY = -1;
     uint32_t firstShown = 0, firstExpected = 0;
@@ -262,9 +286,12 @@ class WindowWatch : public CaptureHost {
           const int cy = whole ? (y - picture.y) * frame_->Height / picture.h : y - picture.y;
           const uint8_t* bgr = frame + (static_cast<size_t>(cy) * captureWidth + cx) * 4;
           expected = uint32_t{bgr[2]} << 16 | uint32_t{bgr[1]} << 8 | bgr[0];
-          if (x >= over.x && x < over.x + over.w && y >= over.y && y < over.y + over.h) {
+          for (const Over& over : overs) {
+            const SDL_Rect& at = over.At;
+            if (x < at.x || x >= at.x + at.w || y < at.y || y >= at.y + at.h) continue;
             // The overlay's pixel laid over the picture's by its alpha.
-            const uint32_t o = Overlay->Argb[static_cast<size_t>((y - over.y) / scale) * Overlay->Width + (x - over.x) / scale];
+            const uint32_t o =
+                over.Image->Argb[static_cast<size_t>((y - at.y) / over.Scale) * over.Image->Width + (x - at.x) / over.Scale];
             const uint32_t alpha = o >> 24;
             uint32_t mixed = 0;
             for (int c = 0; c < 3; ++c) {
@@ -325,7 +352,19 @@ void WatchTheOpening(bool fromServer, Scaling scaler = Scaling::Sharp, Size star
     for (int x = 0; x < overlay.Width; ++x)
       overlay.Argb.push_back(x < 2 || y < 2 || x >= overlay.Width - 2 || y >= overlay.Height - 2 ? 0xFFFFFFFFu
                                                                                                   : 0xC0000000u);
-  watch.Overlay = &overlay;
+  // A message in the corner and a bar along the bottom, enlarged twice, in colours of their
+  // own over a half-dimmed field.
+  OverlayImage corner, bottom;
+  corner.Width = 40;
+  corner.Height = 12;
+  corner.Argb.assign(40 * 12, 0x80000000u);
+  for (int x = 0; x < 40; ++x) corner.Argb[5 * 40 + x] = 0xFF20E040u;
+  bottom.Width = 150;
+  bottom.Height = 10;
+  bottom.Argb.assign(150 * 10, 0xB0000000u);
+  for (int x = 3; x < 147; ++x) bottom.Argb[4 * 150 + x] = x < 60 ? 0xFFF0B020u : 0xFF585858u;
+  watch.Overlays = {{&overlay, OverlaySpot::Centre, 1}, {&corner, OverlaySpot::TopLeft, 2},
+                    {&bottom, OverlaySpot::Bottom, 2}};
   watch.OverlayFrom = 200;
   watch.OverlayUntil = 1000;
   // Text screen and its fade, the scene fading in, the logo, the first pages; borders at the

@@ -41,12 +41,13 @@ mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
 seed=4242
 
-# The sound goes to a file (SDL's disk driver writes silence while the device is held).
-# The run's files emptied before it starts: the job opens them only later, and a wait
-# must not read the last run's lines.
+# The sound goes to a file (SDL's disk driver writes silence while the device is held). The
+# on-screen display is off: the held window's pixels are compared over seconds (its messages
+# fade; window_osd.sh looks at them). The run's files emptied before it starts: the job opens
+# them only later, and a wait must not read the last run's lines.
 : >"$work/out"
 (cd "$intro" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-   ROVURUVA_REPORT=1 exec "$bin" --seed $seed --card gus --window 640x480) >"$work/out" 2>&1 &
+   ROVURUVA_REPORT=1 exec "$bin" --seed $seed --card gus --window 640x480 --no-osd) >"$work/out" 2>&1 &
 viewer=$!
 waited_pid=$viewer
 window=$(viewer_window)

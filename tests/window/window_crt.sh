@@ -34,9 +34,10 @@ for size in 2560x1920 1280x960; do
   w=${size%x*}
   h=${size#*x}
   # The run's files emptied before it starts: the job opens them only later, and a wait
-  # must not read the last run's lines.
+  # must not read the last run's lines. Without the on-screen display: the screen's rows are
+  # set against the picture's alone.
   : >"$work/out"
-  (cd "$intro" && exec "$bin" --no-config --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
+  (cd "$intro" && exec "$bin" --no-config --no-osd --seed 5 --card none --scaler crt --window "$size") >"$work/out" 2>&1 &
   viewer=$!
   waited_pid=$viewer
   window=$(viewer_window)

@@ -41,6 +41,10 @@ std::vector<OptionRow> MakeRows() {
        WindowSizeText(DefaultWindowWidth, DefaultWindowHeight), "the window's size, 320x240 to 7680x5760", Window,
        {}},
       {OptionId::Fullscreen, "--fullscreen", "fullscreen", Flag, "", "", "", "start in full screen", Window, {}},
+      {OptionId::Osd, "--no-osd", "osd", Flag, "", "", "",
+       "no on-screen display: no messages over the picture, no seek bar (the title still tells); the settings "
+       "file's osd = off does the same",
+       Window, {}},
       // The command line's alone.
       {OptionId::Seed, "--seed", "", Valued, Uint32Words, "N", "",
        "seed the random generator with N (the dot swarm's paths)", Both, {}},

@@ -22,6 +22,7 @@ enum class OptionId : uint8_t {
   Scaler,
   Window,
   Fullscreen,
+  Osd,
   // The command line's alone.
   Seed,
   StartPage,

@@ -93,6 +93,8 @@ class ViewerHost : public pc::Host {
   void Act(ViewerAction action, bool repeat);
   // A byte for the intro, logged by the session at the retrace it arrives after.
   void IntroKey(uint8_t code);
+  // A move to frame `frame` (the seek bar's click or drag).
+  void SeekToFrame(uint32_t frame) { viewer_.SeekToFrame(frame); }
   // While the last screen stays: a key for the program ends it (the window's way).
   void EndLinger() { lingerEnds_ = true; }
   bool Lingering() const { return lingering_; }
