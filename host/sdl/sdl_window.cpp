@@ -353,7 +353,7 @@ void SdlWindow::ConsoleLine(const std::string& text) {
 
 void SdlWindow::Show(const ShownMoment& moment) {
   if (moment.Redraw) redraw_ = true;
-  if (osdOn_ && host_ && (osd_.Landing() || host_->ViewerOf().SeekPending())) {
+  if (osdOn_ && host_ && (osd_.Landing() || osd_.Following() || host_->ViewerOf().SeekPending())) {
     const double wall = WallMs();
     osd_.Looked(StateOfViewer(host_->ViewerOf(), wall), wall);
   }

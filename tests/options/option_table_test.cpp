@@ -41,7 +41,7 @@ const std::map<OptionId, std::string>& Samples() {
       {OptionId::Hold, "2"},          {OptionId::Lossless, ""},        {OptionId::Size, "640x480"},
       {OptionId::Frame, "16:9"},      {OptionId::Fps, "30"},           {OptionId::Blend, ""},
       {OptionId::From, "100"},        {OptionId::To, "200"},           {OptionId::Quiet, ""},
-      {OptionId::Chapters, "c.txt"},  {OptionId::Thumbnail, "t.png"},  {OptionId::ThumbnailAt, "600"},
+      {OptionId::Osd, ""},            {OptionId::Chapters, "c.txt"},  {OptionId::Thumbnail, "t.png"},  {OptionId::ThumbnailAt, "600"},
       {OptionId::Loudness, "-14"},    {OptionId::Preset, "upload"},
   };
   return samples;
@@ -254,7 +254,7 @@ TEST(SettingKeys, AreSpelledInTheTableAlone) {
   const std::vector<std::string> files = ProgramSources();
   ASSERT_GT(files.size(), 50u);
   const std::vector<const OptionRow*> kept = SettingRows();
-  ASSERT_EQ(kept.size(), 6u);
+  ASSERT_EQ(kept.size(), 7u);  // card, volume, mute, scaler, window, fullscreen, osd
   for (const std::string& file : files) {
     const std::string code = CodeOf(file);
     for (const OptionRow* row : kept)

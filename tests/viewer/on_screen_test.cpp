@@ -91,6 +91,15 @@ TEST(OnScreen, MessagesFadeAfterTwoSecondsAndTheBarGoesTwoSecondsAfterTheLastCau
     EXPECT_NEAR(osd.Opacity(look.At), look.Opacity, 0.01) << look.At;
     EXPECT_EQ(osd.BarShown(look.At), look.Bar) << look.At;
   }
+  // The pause takes hold a frame on, and a step moves it: the message says the frame held,
+  // and keeps its time to fade; once playing, it says no more.
+  osd.Acted(ViewerAction::Pause, State(true, TenSeconds, 3), 4000);
+  osd.Looked(State(true, TenSeconds + 70, 3), 4100);
+  EXPECT_EQ(osd.Message(4200), "paused at 00:11.00, page 3 of 30");
+  EXPECT_EQ(osd.Message(6000 + OnScreenFadeMs), "") << "a pause's message fades from the press";
+  osd.Acted(ViewerAction::Pause, State(false, TenSeconds + 70, 3), 7000);
+  osd.Looked(State(false, TenSeconds + 140, 3), 7100);
+  EXPECT_EQ(osd.Message(7200), "playing from 00:11.00, page 3 of 30");
 
   // A seek: the bar while it is under way and two seconds after it landed; the landing's
   // message once it has, replacing the one before.

@@ -99,10 +99,16 @@ void OnScreen::Acted(ViewerAction action, const ViewerState& after, double wallM
     barSince_ = wallMs;
   }
   const std::string text = ActionMessage(action, after);
-  if (!text.empty()) Say(text, wallMs);
+  if (text.empty()) return;
+  Say(text, wallMs);
+  following_ = (action == ViewerAction::Pause || action == ViewerAction::Step) && after.Paused;
 }
 
 void OnScreen::Looked(const ViewerState& now, double wallMs) {
+  if (following_ && !now.Seeking) {
+    if (now.Paused) message_ = "paused at " + MomentText(now.Frame, now.Page);
+    else following_ = false;
+  }
   if (now.Seeking) {
     landing_ = true;
     barSince_ = wallMs;  // shown while seeking
@@ -112,6 +118,7 @@ void OnScreen::Looked(const ViewerState& now, double wallMs) {
   landing_ = false;
   barSince_ = wallMs;
   Say(SeekLandingMessage(now), wallMs);
+  following_ = now.Paused;
 }
 
 std::string OnScreen::Message(double wallMs) const {

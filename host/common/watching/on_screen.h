@@ -62,6 +62,9 @@ class OnScreen {
   // is under way or just landed (`Landing`).
   void Looked(const ViewerState& now, double wallMs);
   bool Landing() const { return landing_; }
+  // A pause's message follows the frame the run is held at (a pause takes hold at the next
+  // retrace; a step moves it on): while true, Looked keeps its time to the frame shown.
+  bool Following() const { return following_; }
   // A seek asked for by other means than an action (the bar): its landing gets a message.
   void SeekAsked(double wallMs) {
     landing_ = true;
@@ -85,6 +88,7 @@ class OnScreen {
   std::string message_;
   double messageSince_ = 0;
   bool landing_ = false;  // a seek is under way: its landing gets a message
+  bool following_ = false;  // the message up is a pause's, saying the frame held
   double barSince_ = -1e18;
   bool holding_ = false;
 };
