@@ -248,7 +248,7 @@ async function launchFirefox(scratch) {
 // ----- WebKitGTK: WebKitWebDriver's W3C WebDriver, each page a session (a MiniBrowser) of its own.
 // W3C WebDriver's names for the keys the tests press.
 const WebDriverKeys = { Escape: '\uE00C', Enter: '\uE007', Space: ' ', Period: '.', ArrowLeft: '\uE012',
-                        ArrowRight: '\uE014', PageDown: '\uE00F', PageUp: '\uE00E', Home: '\uE011', F2: '\uE032' };
+                        ArrowRight: '\uE014', PageDown: '\uE00F', PageUp: '\uE00E', Home: '\uE011', F1: '\uE031', F2: '\uE032' };
 async function launchWebKit(scratch) {
   const display = await startDisplay(scratch);
   const sound = await startNullSink(scratch);
