@@ -14,6 +14,7 @@
 #include "host/common/viewer.h"
 #include "host/common/screen_change.h"
 #include "host/common/text_raster.h"
+#include "host/sdl/full_screen.h"
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/window_options.h"
@@ -100,6 +101,7 @@ class SdlHost : public pc::Host, public ViewerScreen {
   bool holdAudio_ = false;      // the device is held while a run is brought forward
 
   SDL_Window* window_ = nullptr;
+  FullScreen fullScreen_;  // the windowed size and place to go back to
   std::unique_ptr<SdlPresenter> presenter_;
   ScreenChange shown_;                      // what the window shows now
   int shownWidth_ = 0, shownHeight_ = 0;

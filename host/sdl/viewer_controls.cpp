@@ -36,7 +36,7 @@ void SdlHost::AttachViewer(Viewer& viewer, const WindowOptions& options) {
   SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
   SDL_SetWindowSize(window_, options.Width, options.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (options.Fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (options.Fullscreen) fullScreen_.Enter(window_);
   lastMotionTicks_ = SDL_GetPerformanceCounter();
   UpdateTitle();
 }
@@ -47,11 +47,8 @@ Settings SdlHost::ViewerSettings() const {
   s.Volume = viewer_ ? viewer_->Volume() : 100;
   s.Muted = viewer_ && viewer_->Muted();
   s.Scaler = scaling_;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  s.Fullscreen = full;
-  if (!full) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+  s.Fullscreen = FullScreen::IsFull(window_);
+  if (int width = 0, height = 0; fullScreen_.WindowedSize(window_, width, height)) {
     s.Width = width;
     s.Height = height;
   }
@@ -105,8 +102,7 @@ void SdlHost::HoldWhilePaused() {
 }
 
 void SdlHost::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullScreen_.Toggle(window_);
   UpdatePointer();
 }
 
