@@ -155,6 +155,54 @@ TEST(Icon, TheWindowCarriesThe64PixelIcon) {
   EXPECT_TRUE(std::equal(icon.Rgba.begin(), icon.Rgba.end(), WindowIconPixels));
 }
 
+std::string OutputOf(const std::string& command);
+
+// The scalable icon, drawn by an SVG renderer at 256 pixels, is the 256-pixel PNG: no more
+// than 1 % of its pixels differ by more than a few levels in a colour (as shown over black)
+// or the opacity, so that it is the same drawing, tile, swarm and glows; and at 1024 pixels
+// it is still a tile on a clear square, sharp at its edge (no enlarged pixels).
+TEST(Icon, TheScalableIconIsTheSameDrawing) {
+  const std::string svg = std::string(ROVURUVA_BUILD_DIR) + "/icons/hicolor/scalable/apps/rovuruva.svg";
+  ASSERT_TRUE(std::ifstream(svg).good()) << "no " << svg;
+  if (OutputOf("command -v rsvg-convert").empty()) GTEST_SKIP() << "no rsvg-convert on this machine (librsvg2-bin)";
+  const Picture png = IconFile(256);
+  for (int side : {256, 1024}) {
+    SCOPED_TRACE(side);
+    const std::string drawn = std::string(ROVURUVA_BUILD_DIR) + "/tests/scalable-icon-" + std::to_string(side) + ".png";
+    OutputOf("rsvg-convert -w " + std::to_string(side) + " -h " + std::to_string(side) + " -o '" + drawn + "' '" +
+             svg + "' 2>&1");
+    Picture shown;
+    std::string reason;
+    const bool read = formats::ReadRgbaPng(drawn, shown.Width, shown.Height, shown.Rgba, reason);
+    std::remove(drawn.c_str());
+    ASSERT_TRUE(read) << drawn << ": " << reason;
+    ASSERT_EQ(shown.Width, side);
+    ASSERT_EQ(shown.Height, side);
+    EXPECT_EQ(shown.Alpha(0, 0), 0);
+    EXPECT_EQ(shown.Alpha(side - 1, 0), 0);
+    EXPECT_EQ(shown.Alpha(side / 2, side / 2), 255);
+    if (side == 1024) {
+      // Across the tile's left rim at mid height: clear to opaque within 4 of 1024 pixels, as
+      // the 256-pixel one does within one of its own.
+      int from = 0, to = 0;
+      for (int x = 0; x < side / 4; ++x) {
+        if (shown.Alpha(x, side / 2) < 100) from = x;  // past the faint glow beyond the tile
+        if (shown.Alpha(x, side / 2) > 240 && to == 0) to = x;
+      }
+      EXPECT_LE(to - from, 4) << "the rim goes from clear at " << from << " to opaque at " << to;
+      continue;
+    }
+    int differ = 0;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        int most = std::abs(shown.Alpha(x, y) - png.Alpha(x, y));
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(shown.Shown(x, y, c) - png.Shown(x, y, c)));
+        differ += most > 8;
+      }
+    EXPECT_LT(differ, side * side / 100) << differ << " of " << side * side << " pixels differ";
+  }
+}
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
