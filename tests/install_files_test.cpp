@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -201,6 +202,29 @@ TEST(Icon, TheScalableIconIsTheSameDrawing) {
       }
     EXPECT_LT(differ, side * side / 100) << differ << " of " << side * side << " pixels differ";
   }
+}
+
+std::string Slurp(const std::string& path);
+
+// The AppStream screenshot is a full-size picture of a page (1280x960 or larger, 4:3, lit),
+// and the metadata gives its true size.
+TEST(Screenshot, IsAFullSizePageTheMetadataMeasuresTruly) {
+  const std::string folder = std::string(ROVURUVA_BUILD_DIR) + "/packaging/";
+  Picture shot;
+  std::string reason;
+  ASSERT_TRUE(formats::ReadRgbaPng(folder + "screenshot.png", shot.Width, shot.Height, shot.Rgba, reason)) << reason;
+  EXPECT_GE(shot.Width, 1280);
+  EXPECT_GE(shot.Height, 960);
+  EXPECT_EQ(shot.Width * 3, shot.Height * 4);
+  int lit = 0;
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x) lit += shot.Shown(x, y, 0) + shot.Shown(x, y, 1) + shot.Shown(x, y, 2) > 3 * 60;
+  EXPECT_GT(lit, shot.Width * shot.Height / 4) << "a page, not a dark screen";
+  std::string metadata;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().string().size() > 14 && entry.path().string().ends_with(".metainfo.xml")) metadata = Slurp(entry.path());
+  const std::string size = "width=\"" + std::to_string(shot.Width) + "\" height=\"" + std::to_string(shot.Height) + "\"";
+  EXPECT_NE(metadata.find(size), std::string::npos) << "the metadata does not say " << size;
 }
 
 std::string Slurp(const std::string& path) {

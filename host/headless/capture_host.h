@@ -11,6 +11,7 @@
 #include "host/common/output_file.h"
 #include "host/common/replay_session.h"
 #include "host/common/subtitles.h"
+#include "host/common/screen_shot.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/trace_watch.h"
@@ -22,6 +23,7 @@ class CaptureHost : public HeadlessHost {
   KeyScript Keys;
   std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
   std::map<uint32_t, bool> ShotsTaken;    // retrace -> written
+  ShotShape ShotSize;                     // the shots' size and scaler; none: the screen's own
   uint32_t StopAfter = 0;                 // 0: run to the program's end
   bool EscWhenResting = false;            // Esc once the swarm rests for good
   std::map<uint32_t, std::string> ShotFailures;  // retrace -> why its shot could not be written

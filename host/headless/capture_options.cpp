@@ -26,7 +26,8 @@ constexpr const char* Usage =
     "  --stop-after N    end the run after N retraces, with exit code 0\n"
     "  --trace FILE      write the presentation's events as JSON lines\n"
     "  --shot N:FILE     write the picture shown when the N-th retrace wait returns (PNG);\n"
-    "                    end:FILE the one left on the screen when the program has ended\n"
+    "                    end:FILE the one left on the screen when the program has ended;\n"
+    "                    without --video, --size and --scaler give it as a window shows it\n"
     "  --text FILE       write the final text screen as 4,000 raw bytes\n"
     "  --wav FILE        write the music as the chosen driver plays it, in step with the\n"
     "                    picture (WAV in the card's own format; needs ULTRASND or BLASTER)\n"
@@ -216,15 +217,21 @@ std::string CheckTogether(CaptureOptions& o) {
   if (!endless.empty())
     return endless + " with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
   if (o.Video.Path.empty()) {
+    // Without a video, the picture's size and scaler are the shots'.
+    const bool shots = !o.Shots.empty() || !o.EndShot.empty();
+    if (shots && (o.SizeGiven || o.Video.Scaler != Scaling::Sharp)) {
+      if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
+      o.ShotSize = {true, o.Video.Width, o.Video.Height, o.Video.Scaler};
+    }
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
     if (o.HoldGiven) return "--hold goes with --video FILE";
     if (o.RateGiven) return "--fps goes with --video FILE";
     if (o.Video.Blend) return "--blend goes with --video FILE";
     if (o.AspectGiven) return "--frame goes with --video FILE";
-    if (o.SizeGiven) return "--size goes with --video FILE";
+    if (o.SizeGiven && !shots) return "--size goes with --video FILE or --shot";
     if (o.ClipFrom.Given) return "--from goes with --video FILE";
     if (o.ClipTo.Given) return "--to goes with --video FILE";
-    if (o.Video.Scaler != Scaling::Sharp) return "--scaler goes with --video FILE";
+    if (o.Video.Scaler != Scaling::Sharp && !shots) return "--scaler goes with --video FILE or --shot";
     return "";
   }
   std::string order;

@@ -11,6 +11,7 @@
 #include "host/common/option_text.h"
 #include "host/common/run_file.h"
 #include "host/common/scaler_choice.h"
+#include "host/common/screen_shot.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/video_recorder.h"
 
@@ -24,6 +25,7 @@ struct CaptureOptions {
   std::vector<ScriptedKey> Keys;
   std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
   std::string EndShot;                    // the screen left at the end, when set
+  ShotShape ShotSize;                     // --size or --scaler without --video: the shots'
   std::string Trace, Text, Wav;
   std::string Subtitles;                  // the pages as timed text, when set
   bool SubtitlesVtt = false;              // WebVTT, else SubRip
