@@ -144,6 +144,13 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_step() { rovuruva_act(static_cast<int>(Viewer
 EMSCRIPTEN_KEEPALIVE void rovuruva_sound(int volume, int muted) {
   if (PageViewer) PageViewer->SetSound(volume, muted != 0);
 }
+// Another sound card for the run: put into the environment, and the run brought again to the
+// frame it aims at (Viewer::Aim: where a pending seek goes, else the one shown), so that the same
+// moment plays with that card's sound.
+EMSCRIPTEN_KEEPALIVE void rovuruva_use_card(const char* card) {
+  UseCard(card);
+  if (PageViewer) PageViewer->SeekToFrame(PageViewer->Aim());
+}
 // The seek bar: the run moved to the frame `retrace`.
 EMSCRIPTEN_KEEPALIVE void rovuruva_seek(uint32_t retrace) {
   if (PageViewer) PageViewer->SeekToFrame(retrace);

@@ -1,7 +1,9 @@
 // The page on a touch screen, and the control bar on any width: an Esc button in the bar
 // (pressed twice, so that a stray tap never ends the show), a tap on the picture showing or
 // hiding the bar, after the credits a tap offering Replay, a swipe left or right seeking five
-// seconds back or on. The bar's height is kept in --bar for the picture's size (web/page.css).
+// seconds back or on, and on a phone held upright a line over the credits saying to turn it
+// (their 80 columns are too small to read across a portrait screen). The bar's height is kept
+// in --bar for the picture's size (web/page.css); hiding the bar keeps its room.
 'use strict';
 
 (function () {
@@ -90,6 +92,18 @@
   });
   setInterval(() => { if (hook.state !== 'ended') replay.hidden = true; }, 250);
 
+  // --- The credits on a phone held upright: the text raster (720 wide) asks to be turned.
+  const turn = document.createElement('p');
+  turn.id = 'turn-hint';
+  turn.textContent = 'Turn the phone sideways to read the credits.';
+  turn.hidden = true;
+  document.getElementById('stage').appendChild(turn);
+  const upright = window.matchMedia ? window.matchMedia('(orientation: portrait) and (pointer: coarse)') : { matches: false };
+  setInterval(() => {
+    const credits = (hook.state === 'running' || hook.state === 'ended') && canvas.width === 720;
+    turn.hidden = !(credits && upright.matches);
+  }, 250);
+
   // --- Enter and Space on the buttons added to the bar (here and in web/moment-link.js) press
   // the button, and never reach the intro, as on the bar's own.
   document.addEventListener('DOMContentLoaded', () => {
@@ -102,6 +116,7 @@
 
   // --- The bar's height, for the picture's size beside it.
   const measure = () => {
+    // A bar tucked away keeps its room (its visibility only), so the picture does not move.
     const height = bar.hidden || getComputedStyle(bar).position !== 'fixed' ? 0 : bar.offsetHeight;
     document.documentElement.style.setProperty('--bar', `${height}px`);
   };
