@@ -203,7 +203,10 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_output(const char* scaler, int width, int hei
   PageScaling = ParseScaling(scaler, scaling) ? scaling : Scaling::Sharp;
   PageOutputWidth = width > 0 && width <= LargestPictureWidth ? width : 0;
   PageOutputHeight = height > 0 && height <= LargestPictureHeight ? height : 0;
-  if (Host) TakeOutput(*Host);
+  if (Host) {
+    TakeOutput(*Host);
+    Host->Repaint = true;
+  }
 }
 
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while

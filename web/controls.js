@@ -194,8 +194,8 @@
   // --- One row: the bar's order, and what goes under More first when it does not fit.
   const Order = ['play', 'seek-box', 'frame', 'mute', 'volume', 'card', 'scaler', 'full', 'shot', 'save-run', 'link',
                  'esc', 'more'];
-  const Spare = ['card', 'scaler', 'save-run', 'link', 'shot', 'full', 'volume', 'mute'];
-  const SeekShare = 0.3;   // of the bar's width the seek bar keeps before buttons go under More
+  const Spare = ['card', 'scaler', 'link', 'save-run', 'shot', 'full', 'volume', 'mute'];
+  const SeekShare = 0.25;  // of the bar's width the seek bar keeps before buttons go under More
   const SeekLeast = 60;    // px, on the narrowest screens
   const seekBox = $('seek-box');
   function fit() {
@@ -224,6 +224,9 @@
     panel.style.bottom = `${Math.max(0, document.documentElement.clientHeight - top)}px`;
   }
   $('more').addEventListener('click', () => openPanel(panel.hidden));
+  // As a menu: a button pressed or a choice made there closes it.
+  panel.addEventListener('click', (event) => { if (event.target.closest('button')) openPanel(false); });
+  panel.addEventListener('change', (event) => { if (event.target.tagName === 'SELECT') openPanel(false); });
   $('more').addEventListener('keydown', (event) => { if (event.code === 'Space' || event.code === 'Enter') event.stopPropagation(); });
   document.addEventListener('pointerdown', (event) => {
     if (!panel.hidden && !panel.contains(event.target) && event.target !== $('more')) openPanel(false);
@@ -235,8 +238,9 @@
 
   // --- With a mouse, the bar fades 2 s after the mouse stops (opacity only: its room stays,
   // and it can still be pointed at and tabbed to, which shows it again).
+  // A finger (touch or pen) has its tap to show and hide the bar instead: the last kind of
+  // pointer used decides, a screen without hover being a finger's until a mouse moves.
   const IdleMs = 2000;
-  const mouse = window.matchMedia ? window.matchMedia('(hover: hover) and (pointer: fine)') : { matches: true };
   let hideTimer = 0;
   let overBar = false;
   const holdsBar = () => overBar || !panel.hidden || bar.contains(document.activeElement) ||
@@ -249,8 +253,15 @@
       else bar.classList.remove('shown');
     }, IdleMs);
   }
-  document.body.classList.toggle('bar-fades', mouse.matches);
-  if (mouse.addEventListener) mouse.addEventListener('change', () => document.body.classList.toggle('bar-fades', mouse.matches));
+  const noHover = window.matchMedia && window.matchMedia('(hover: none)').matches;
+  document.body.classList.toggle('bar-fades', !noHover);
+  const pointed = (event) => {
+    const mouse = event.pointerType === 'mouse';
+    if (mouse !== document.body.classList.contains('bar-fades')) document.body.classList.toggle('bar-fades', mouse);
+    if (mouse) wake();
+  };
+  document.addEventListener('pointermove', pointed, true);
+  document.addEventListener('pointerdown', pointed, true);
   document.addEventListener('mousemove', wake);
   bar.addEventListener('mouseenter', () => { overBar = true; wake(); });
   bar.addEventListener('mouseleave', () => { overBar = false; wake(); });

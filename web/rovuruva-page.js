@@ -138,7 +138,13 @@
   for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown']) {
     window.addEventListener(type, () => resumeAudio(), true);
   }
-  canvas.addEventListener('dblclick', () => toggleFullscreen());
+  // A double click fills the screen; a double tap is two of web/touch.js's taps (the bar hidden
+  // and shown again, the picture staying where it is), not full screen.
+  let lastPointer = 'mouse';
+  window.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
+  canvas.addEventListener('dblclick', (event) => {
+    if (!event.isTrusted || lastPointer === 'mouse') toggleFullscreen();
+  });
   hook.toggleFullscreen = () => canvas.dispatchEvent(new MouseEvent('dblclick'));
 
   // --- Full screen: the Fullscreen API where the browser has it for a page (an iPhone has

@@ -57,7 +57,14 @@
   replay.setAttribute('aria-label', 'Replay the intro from the start');
   replay.hidden = true;
   document.getElementById('stage').appendChild(replay);
-  replay.addEventListener('click', () => {
+  // Only a press that began on it (or the keyboard's): the tap that brought the offer up ends
+  // over it, and its click is not a yes.
+  let pressedOnReplay = false;
+  replay.addEventListener('pointerdown', () => { pressedOnReplay = true; });
+  replay.addEventListener('click', (event) => {
+    const asked = pressedOnReplay || event.detail === 0;
+    pressedOnReplay = false;
+    if (!asked) return;
     replay.hidden = true;
     if (controls.replay) controls.replay();
     else controls.seek(0);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "host/common/dac_colours.h"
 #include "host/common/frame_clock.h"
@@ -80,7 +81,10 @@ void WebHost::HoldWhilePaused() {
   if (!viewer_ || !viewer_->Holds(pc::RetraceCount())) return;
   Present(pc::RetraceCount() + 1, FrameShowing(pc::Now()));
   const double heldFrom = emscripten_get_now();
-  while (viewer_->Holds(pc::RetraceCount()) && !viewer_->SeekPending()) emscripten_sleep(10);
+  while (viewer_->Holds(pc::RetraceCount()) && !viewer_->SeekPending()) {
+    if (std::exchange(Repaint, false)) Present(pc::RetraceCount() + 1, FrameShowing(pc::Now()));
+    emscripten_sleep(10);
+  }
   startMs_ += emscripten_get_now() - heldFrom;
   lastYieldMs_ = emscripten_get_now();
 }
@@ -171,7 +175,10 @@ void WebHost::HoldIfAsked(uint32_t count, uint64_t frame) {
   if (!PageHolds(count)) return;
   Present(count, frame);
   const double heldFrom = emscripten_get_now();
-  while (PageHolds(count)) emscripten_sleep(10);
+  while (PageHolds(count)) {
+    if (std::exchange(Repaint, false)) Present(count, frame);
+    emscripten_sleep(10);
+  }
   // The machine's clock stood still meanwhile; so does its place on the wall clock.
   const double held = emscripten_get_now() - heldFrom;
   startMs_ += held;

@@ -53,6 +53,7 @@ class WebHost : public pc::Host, public ViewerScreen {
   // device pixels. Any other scaler: the frame at its own size, the browser enlarges it.
   Scaling Scaler = Scaling::Sharp;
   int OutputWidth = 0, OutputHeight = 0;
+  bool Repaint = false;  // set: a held frame is drawn again (another scaler or size), then cleared
   bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
                 std::string& status) override;
   // The keys scripted in the address: delivered every run, after the session's own.

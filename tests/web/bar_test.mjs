@@ -72,9 +72,10 @@ describe('the control bar', () => {
       assert.ok(layout.shown.length >= 4, `the row holds ${layout.shown.map((s) => s.id)}`);
       const tops = layout.shown.map((s) => Math.round(s.top));
       for (const part of layout.shown) {
-        assert.ok(Math.abs(part.top - layout.shown[0].top) <= 8 && part.bottom <= layout.bar.bottom + 0.5,
-                  `${part.id} at ${part.top} is not in the row (tops ${tops})`);
-        assert.ok(part.left >= -0.5 && part.right <= layout.viewport + 0.5, `${part.id} off the screen: ${part.left}-${part.right}`);
+        assert.ok(part.top >= layout.bar.top - 0.5 && part.bottom <= layout.bar.bottom + 0.5,
+                  `${part.id} at ${part.top}-${part.bottom} is not in the row (${layout.bar.top}-${layout.bar.bottom}, tops ${tops})`);
+        assert.ok(part.left >= -0.5 && part.right <= Math.min(layout.viewport, layout.bar.right) + 0.5,
+                  `${part.id} off the bar: ${part.left}-${part.right}`);
       }
       assert.ok(layout.bar.bottom - layout.bar.top < 2 * 44, `the bar is ${layout.bar.bottom - layout.bar.top} px high`);
       assert.ok(layout.seek >= seekAtLeast, `the seek bar is ${layout.seek} px wide`);
@@ -96,6 +97,7 @@ describe('the control bar', () => {
 
   it('fades 2 s after the mouse stops, but not while it holds the focus, and the picture stays', async () => {
     const page = await startedPage(engine, `seed=${Seed}&card=none`, { width: 1280, height: 800 });
+    await page.click('#screen');  // the mouse in use, over the picture
     const fades = await page.evaluate(() => document.body.classList.contains('bar-fades'));
     assert.ok(fades, 'a desktop with a mouse fades the bar');
     const before = await pictureBox(page);
