@@ -2,7 +2,8 @@
 // (pressed twice, so that a stray tap never ends the show), a tap on the picture showing or
 // hiding the bar, after the credits a tap offering Replay, a swipe left or right seeking five
 // seconds back or on, and on a phone held upright a line over the credits saying to turn it
-// (their 80 columns are too small to read across a portrait screen). The bar's height is kept
+// (their 80 columns are too small to read across a portrait screen; turned, the credits take
+// the screen at the text raster's own 9:5, as wide as it allows). The bar's height is kept
 // in --bar for the picture's size (web/page.css); hiding the bar keeps its room.
 'use strict';
 
@@ -106,9 +107,14 @@
   turn.hidden = true;
   document.getElementById('stage').appendChild(turn);
   const upright = window.matchMedia ? window.matchMedia('(orientation: portrait) and (pointer: coarse)') : { matches: false };
+  // Turned, the credits take the screen at the text raster's own shape (web/page.css).
   setInterval(() => {
-    const credits = (hook.state === 'running' || hook.state === 'ended') && canvas.width === 720;
+    // The text raster after the Esc: the credits (the opening's text screen comes before it).
+    const shown = hook.state === 'running' || hook.state === 'ended';
+    const esc = shown ? Module._rovuruva_esc_at() : 0;
+    const credits = shown && canvas.width === 720 && esc !== 0 && controls.frame() >= esc;
     turn.hidden = !(credits && upright.matches);
+    document.body.classList.toggle('credits', credits);
   }, 250);
 
   // --- Enter and Space on the buttons added to the bar (here and in web/moment-link.js) press

@@ -150,6 +150,19 @@ describe('the page on a phone', () => {
     await page.waitForFunction(() => window.rovuruva.state === 'ended', null, { timeout: 60000 });
     assert.ok(await page.evaluate(() => Module._rovuruva_esc_at()) > 0, 'the Esc is in the run');
 
+    // The credits held upright say to turn the phone; turned, they take the screen at the text
+    // raster's own shape (80 columns across 9 px or more), the hint gone.
+    await page.waitForFunction(() => !document.getElementById('turn-hint').hidden, null, { timeout: 10000 });
+    await page.setViewportSize({ width: 915, height: 412 });
+    await page.waitForFunction(() => document.getElementById('turn-hint').hidden, null, { timeout: 10000 });
+    await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().height - 412) < 1,
+                               null, { timeout: 10000 });
+    const turned = await pictureBox(page);
+    assert.ok(Math.abs(turned.ratio - 9 / 5) < 0.01, `the credits at ${turned.width}x${turned.height}`);
+    assert.ok(turned.width / 80 >= 9, `${turned.width / 80} px a column`);
+    await page.setViewportSize(Phone.viewport);
+    await page.waitForFunction(() => !document.getElementById('turn-hint').hidden, null, { timeout: 10000 });
+
     // After the credits a tap on the picture offers Replay, which starts the run again.
     assert.equal(await page.isVisible('#replay-offer'), false);
     await page.tap('#screen');
