@@ -132,11 +132,16 @@ describe('the control bar', () => {
   });
 
   it('keeps the run where it is when the scaler or the card changes, without a reload', async () => {
+    // Paused, then sought to a frame: the run stands exactly there.
+    const held = 900;
     const page = await startedPage(engine, `seed=${Seed}&card=gus`, { width: 1000, height: 760 });
-    await page.waitFor(() => window.rovuruva.retrace > 900, undefined, 60000);
-    await page.evaluate(() => { window.rovuruvaControls.setPaused(true); window.rovuruvaStayed = 'this page'; });
-    await page.waitFor(() => !Module._rovuruva_seeking() && Module._rovuruva_paused() === 1, undefined, 10000);
-    const held = await page.evaluate(() => window.rovuruvaControls.frame());
+    await page.evaluate((f) => {
+      window.rovuruvaControls.setPaused(true);
+      window.rovuruvaControls.seek(f);
+      window.rovuruvaStayed = 'this page';
+    }, held);
+    await page.waitFor((f) => !Module._rovuruva_seeking() && Module._rovuruva_paused() === 1 &&
+                              window.rovuruvaControls.frame() === f, held, 30000);
     const choose = (id, value) => page.evaluate(([i, v]) => {
       const select = document.getElementById(i);
       select.value = v;
