@@ -123,6 +123,13 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_step() { rovuruva_act(static_cast<int>(Viewer
 EMSCRIPTEN_KEEPALIVE void rovuruva_sound(int volume, int muted) {
   if (PageViewer) PageViewer->SetSound(volume, muted != 0);
 }
+// Another sound card for the run: put into the environment, and the run brought again to the
+// frame it aims at (Viewer::Aim: where a pending seek goes, else the one shown), so that the same
+// moment plays with that card's sound.
+EMSCRIPTEN_KEEPALIVE void rovuruva_use_card(const char* card) {
+  UseCard(card);
+  if (PageViewer) PageViewer->SeekToFrame(PageViewer->Aim());
+}
 // The seek bar: the run moved to the frame `retrace`.
 EMSCRIPTEN_KEEPALIVE void rovuruva_seek(uint32_t retrace) {
   if (PageViewer) PageViewer->SeekToFrame(retrace);
@@ -175,7 +182,10 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_output(const char* scaler, int width, int hei
   PageScaling = ParseScaling(scaler, scaling) ? scaling : Scaling::Sharp;
   PageOutputWidth = width > 0 && width <= LargestPictureWidth ? width : 0;
   PageOutputHeight = height > 0 && height <= LargestPictureHeight ? height : 0;
-  if (Page) TakeOutput(*Page);
+  if (Page) {
+    TakeOutput(*Page);
+    Page->Repaint = true;
+  }
 }
 
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while

@@ -88,6 +88,7 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
 
 # The window's host (SDL2).
 set(ROVURUVA_HOST_SDL_SOURCES
+  ${host}/sdl/full_screen.cpp
   ${host}/sdl/graphics_device_posix.cpp
   ${host}/sdl/graphics_device_windows.cpp
   ${host}/sdl/key_overlay.cpp

@@ -113,6 +113,7 @@ for icon in 16 32 48 64 128 256; do
   grep -qx "/usr/share/icons/hicolor/${icon}x${icon}/apps/rovuruva.png" "$work/files" ||
     fail "no ${icon}x${icon} icon in the package"
 done
+grep -qx "/usr/share/icons/hicolor/scalable/apps/rovuruva.svg" "$work/files" || fail "no scalable icon in the package"
 grep -qx "/usr/share/doc/rovuruva/screenshot.png" "$work/files" || fail "no screenshot in the package"
 # The menu entry as a desktop starts it: its Exec line, under an X server of its own, plays
 # the music as the Ultrasound does (44.1 kHz, 16-bit stereo), as ./run and play.cmd do.

@@ -17,7 +17,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev libxmp-dev
   clang libclang-rt-14-dev
-  ffmpeg
+  ffmpeg librsvg2-bin
   xvfb xdotool x11-utils libx11-dev openbox time
   lintian appstream desktop-file-utils dpkg-dev fakeroot man-db
   # The page's tests (scripts/ci-web.sh): the three engines, and a sound server for the null

@@ -3,8 +3,11 @@
 // full screen, a picture and the run to download) and the same keys as the window. What they do is the
 // machine's viewer (host/common/watching/viewer), the window's too; this file only asks it and shows
 // what it says.
-// The bar hides in full screen (or with the window filled, where there is no full screen) and
-// comes back when the mouse moves.
+// The bar is one row at any width, the seek bar taking what the buttons leave: what does not
+// fit goes, least used first, under a More button into a panel over the bar. With a mouse it
+// fades 2 s after the mouse stops (never while it holds the keyboard's focus or the mouse, or
+// its panel is open) and comes back when the mouse moves; its room stays, so the picture never
+// moves. In full screen (or with the window filled) it lies over the picture.
 'use strict';
 
 (function () {
@@ -19,7 +22,7 @@
     #screen { width: min(100vw, calc((100vh - 44px) * 4 / 3)); height: min(calc(100vh - 44px), calc(100vw * 3 / 4)); }
     body.filled #stage { bottom: 0; }
     body.filled #stage #screen { width: min(100vw, calc(100vh * 4 / 3)); height: min(100vh, calc(100vw * 3 / 4)); }
-    #controls { position: fixed; left: 0; right: 0; bottom: 0; height: 44px; display: flex; gap: 8px;
+    #controls { position: fixed; left: 0; right: 0; bottom: 0; height: 44px; display: flex; gap: 8px; flex-wrap: nowrap;
                 align-items: center; padding: 0 10px; box-sizing: border-box; background: #141414;
                 color: #c8c8c8; font: 14px/1 monospace; transition: opacity 0.3s; }
     #controls[hidden] { display: none; }
@@ -48,7 +51,7 @@
     <span id="frame" title="The time shown">00:00.00</span>
     <button id="mute" title="Sound off and on (M)">Mute</button>
     <input id="volume" type="range" min="0" max="100" value="100" aria-label="Volume" title="Volume (- and =)">
-    <select id="card" aria-label="Sound card" title="The sound card (the run starts again)">
+    <select id="card" aria-label="Sound card" title="The sound card (the same moment with its sound)">
       <option value="gus">Ultrasound</option><option value="sb">Sound Blaster</option><option value="none">No card</option>
     </select>
     <select id="scaler" aria-label="Picture" title="The picture: sharp pixels or a VGA monitor's scan lines">
@@ -56,8 +59,16 @@
     </select>
     <button id="full" title="Full screen (F11, double click)">Full screen</button>
     <button id="shot" title="Download the frame as a PNG (F12, Print)">Picture</button>
-    <button id="save-run" title="Download the run so far, for rovuruva-capture --run (F2)">Save run</button>`;
+    <button id="save-run" title="Download the run so far, for rovuruva-capture --run (F2)">Save run</button>
+    <button id="more" type="button" aria-expanded="false" aria-controls="more-panel" aria-label="More controls"
+            title="More controls" hidden>More</button>`;
   document.getElementById('stage').appendChild(bar);
+  const panel = document.createElement('div');
+  panel.id = 'more-panel';
+  panel.hidden = true;
+  panel.setAttribute('role', 'group');
+  panel.setAttribute('aria-label', 'More controls');
+  document.getElementById('stage').appendChild(panel);
   const $ = (id) => document.getElementById(id);
 
   const params = new URLSearchParams(location.search);
@@ -174,29 +185,89 @@
   $('full').addEventListener('click', () => hook.toggleFullscreen());
   $('shot').addEventListener('click', () => controls.picture());
   $('save-run').addEventListener('click', () => controls.saveRun());
-  // Another card is another machine: the page starts again with it, seed and all.
-  $('card').addEventListener('change', () => {
-    const next = new URLSearchParams(location.search);
-    next.set('card', $('card').value);
-    location.search = next.toString();
-  });
-  // The scaler is the page's too: it starts again with it.
-  $('scaler').addEventListener('change', () => {
-    const next = new URLSearchParams(location.search);
-    next.set('scaler', $('scaler').value);
-    location.search = next.toString();
-  });
+  // Another card or scaler: the run goes on where it is, the card's sound from the same moment.
+  $('card').addEventListener('change', () => hook.useCard($('card').value));
+  $('scaler').addEventListener('change', () => hook.useScaler($('scaler').value));
   for (const button of bar.querySelectorAll('button, select, input')) {
     button.addEventListener('keydown', (event) => { if (event.code === 'Space' || event.code === 'Enter') event.stopPropagation(); });
   }
 
-  // In full screen the bar shows while the mouse moves, and for two seconds after.
+  // --- One row: the bar's order, and what goes under More first when it does not fit.
+  const Order = ['play', 'seek-box', 'frame', 'mute', 'volume', 'card', 'scaler', 'full', 'shot', 'save-run', 'link',
+                 'esc', 'more'];
+  const Spare = ['card', 'scaler', 'link', 'save-run', 'shot', 'full', 'volume', 'mute'];
+  const SeekShare = 0.25;  // of the bar's width the seek bar keeps before buttons go under More
+  const SeekLeast = 60;    // px, on the narrowest screens
+  const seekBox = $('seek-box');
+  function fit() {
+    if (bar.hidden || bar.offsetWidth === 0) return;
+    const present = (id) => $(id);
+    for (const id of Order.filter(present)) bar.appendChild($(id));
+    $('more').hidden = true;
+    const wanted = Math.max(SeekLeast, Math.min(SeekShare * bar.clientWidth, 640));
+    const crowded = () => bar.scrollWidth > bar.clientWidth + 0.5 || seekBox.offsetWidth < wanted;
+    const moved = [];
+    for (const id of Spare.filter(present)) {
+      if (!crowded()) break;
+      $('more').hidden = false;
+      moved.push(id);
+      panel.appendChild($(id));
+    }
+    // In the panel as in the bar, left to right.
+    for (const id of Order.filter((id) => moved.includes(id))) panel.appendChild($(id));
+    if (!moved.length) openPanel(false);
+  }
+  function openPanel(open) {
+    panel.hidden = !open;
+    $('more').setAttribute('aria-expanded', String(open));
+    if (!open) return;
+    const top = bar.getBoundingClientRect().top;
+    panel.style.bottom = `${Math.max(0, document.documentElement.clientHeight - top)}px`;
+  }
+  $('more').addEventListener('click', () => openPanel(panel.hidden));
+  // As a menu: a button pressed or a choice made there closes it.
+  panel.addEventListener('click', (event) => { if (event.target.closest('button')) openPanel(false); });
+  panel.addEventListener('change', (event) => { if (event.target.tagName === 'SELECT') openPanel(false); });
+  $('more').addEventListener('keydown', (event) => { if (event.code === 'Space' || event.code === 'Enter') event.stopPropagation(); });
+  document.addEventListener('pointerdown', (event) => {
+    if (!panel.hidden && !panel.contains(event.target) && event.target !== $('more')) openPanel(false);
+  });
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(bar);
+  window.addEventListener('resize', fit);
+  document.addEventListener('DOMContentLoaded', fit);
+  controls.fit = fit;
+
+  // --- With a mouse, the bar fades 2 s after the mouse stops (opacity only: its room stays,
+  // and it can still be pointed at and tabbed to, which shows it again).
+  // A finger (touch or pen) has its tap to show and hide the bar instead: the last kind of
+  // pointer used decides, a screen without hover being a finger's until a mouse moves.
+  const IdleMs = 2000;
   let hideTimer = 0;
-  document.addEventListener('mousemove', () => {
+  let overBar = false;
+  const holdsBar = () => overBar || !panel.hidden || bar.contains(document.activeElement) ||
+                         panel.contains(document.activeElement);
+  function wake() {
     bar.classList.add('shown');
     clearTimeout(hideTimer);
-    hideTimer = setTimeout(() => bar.classList.remove('shown'), 2000);
-  });
+    hideTimer = setTimeout(function idle() {
+      if (holdsBar()) hideTimer = setTimeout(idle, IdleMs);
+      else bar.classList.remove('shown');
+    }, IdleMs);
+  }
+  const noHover = window.matchMedia && window.matchMedia('(hover: none)').matches;
+  document.body.classList.toggle('bar-fades', !noHover);
+  const pointed = (event) => {
+    const mouse = event.pointerType === 'mouse';
+    if (mouse !== document.body.classList.contains('bar-fades')) document.body.classList.toggle('bar-fades', mouse);
+    if (mouse) wake();
+  };
+  document.addEventListener('pointermove', pointed, true);
+  document.addEventListener('pointerdown', pointed, true);
+  document.addEventListener('mousemove', wake);
+  bar.addEventListener('mouseenter', () => { overBar = true; wake(); });
+  bar.addEventListener('mouseleave', () => { overBar = false; wake(); });
+  document.addEventListener('focusin', () => { if (holdsBar()) wake(); });
+  controls.idleMs = IdleMs;
 
   // The seek bar's marks: the page starts the run reaches, and where the closing begins once
   // Esc is in the run; its range is the run's.
@@ -223,7 +294,11 @@
 
   setInterval(() => {
     if (hook.state !== 'running' && hook.state !== 'ended') return;
-    bar.hidden = false;
+    if (bar.hidden) {
+      bar.hidden = false;
+      fit();
+      wake();
+    }
     mark();
     show();
     $('frame').textContent = controls.time();

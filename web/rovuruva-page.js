@@ -142,7 +142,13 @@
   for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown']) {
     window.addEventListener(type, () => resumeAudio(), true);
   }
-  canvas.addEventListener('dblclick', () => toggleFullscreen());
+  // A double click fills the screen; a double tap is two of web/touch.js's taps (the bar hidden
+  // and shown again, the picture staying where it is), not full screen.
+  let lastPointer = 'mouse';
+  window.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
+  canvas.addEventListener('dblclick', (event) => {
+    if (!event.isTrusted || lastPointer === 'mouse') toggleFullscreen();
+  });
   hook.toggleFullscreen = () => canvas.dispatchEvent(new MouseEvent('dblclick'));
 
   // --- Full screen: the Fullscreen API where the browser has it for a page (an iPhone has
@@ -406,9 +412,12 @@
     startLine.textContent = message;
   }
 
-  // With the monitor's look the machine draws at the canvas's size in device pixels.
+  // With the monitor's look the machine draws at the canvas's size in device pixels; the
+  // sharp picture is the frame's own, which the browser enlarges.
+  let outputSent = false;
   function sendOutput() {
-    if (options.scaler === 'sharp' || !codeText) return;
+    if ((options.scaler === 'sharp' && !outputSent) || !codeText) return;
+    outputSent = true;
     const box = canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
     // A direct call, as for the keys: the run may be suspended.
@@ -416,6 +425,32 @@
     Module._rovuruva_output(codeText, Math.round(box.width * ratio), Math.round(box.height * ratio));
   }
   window.addEventListener('resize', sendOutput);
+
+  // Another scaler or card chosen on the page: the run goes on where it is, without a reload
+  // (another card: the same moment again with its sound, app/web_main.cpp), and the address
+  // keeps the choice for the next visit.
+  function remember(name, value, usual) {
+    const next = new URLSearchParams(location.search);
+    if (value === usual) next.delete(name);
+    else next.set(name, value);
+    const query = next.toString();
+    history.replaceState(history.state, '', `${location.pathname}${query ? `?${query}` : ''}${location.hash}`);
+  }
+  hook.useScaler = (scaler) => {
+    options.scaler = ['crt', 'crt-mask'].includes(scaler) ? scaler : 'sharp';
+    remember('scaler', options.scaler, 'sharp');
+    sendOutput();
+  };
+  hook.useCard = (card) => {
+    options.card = ['gus', 'sb', 'none'].includes(card) ? card : 'gus';
+    remember('card', options.card, 'gus');
+    if (hook.state !== 'running' && hook.state !== 'ended') return;
+    unlockAudio();  // in the choice's gesture: a card after none needs its sound started
+    if (hook.state === 'ended') hook.state = 'running';
+    stringToUTF8(options.card, codeText, 64);
+    Module._rovuruva_use_card(codeText);
+    hook.control({ flush: true });
+  };
   document.addEventListener('fullscreenchange', showScreenMode);
   document.addEventListener('webkitfullscreenchange', showScreenMode);
 

@@ -1,7 +1,10 @@
 // The page on a touch screen, and the control bar on any width: an Esc button in the bar
 // (pressed twice, so that a stray tap never ends the show), a tap on the picture showing or
 // hiding the bar, after the credits a tap offering Replay, a swipe left or right seeking five
-// seconds back or on. The bar's height is kept in --bar for the picture's size (web/page.css).
+// seconds back or on, and on a phone held upright a line over the credits saying to turn it
+// (their 80 columns are too small to read across a portrait screen; turned, the credits take
+// the screen at the text raster's own 9:5, as wide as it allows). The bar's height is kept
+// in --bar for the picture's size (web/page.css); hiding the bar keeps its room.
 'use strict';
 
 (function () {
@@ -55,7 +58,14 @@
   replay.setAttribute('aria-label', 'Replay the intro from the start');
   replay.hidden = true;
   document.getElementById('stage').appendChild(replay);
-  replay.addEventListener('click', () => {
+  // Only a press that began on it (or the keyboard's): the tap that brought the offer up ends
+  // over it, and its click is not a yes.
+  let pressedOnReplay = false;
+  replay.addEventListener('pointerdown', () => { pressedOnReplay = true; });
+  replay.addEventListener('click', (event) => {
+    const asked = pressedOnReplay || event.detail === 0;
+    pressedOnReplay = false;
+    if (!asked) return;
     replay.hidden = true;
     if (controls.replay) controls.replay();
     else controls.seek(0);
@@ -90,6 +100,23 @@
   });
   setInterval(() => { if (hook.state !== 'ended') replay.hidden = true; }, 250);
 
+  // --- The credits on a phone held upright: the text raster (720 wide) asks to be turned.
+  const turn = document.createElement('p');
+  turn.id = 'turn-hint';
+  turn.textContent = 'Turn the phone sideways to read the credits.';
+  turn.hidden = true;
+  document.getElementById('stage').appendChild(turn);
+  const upright = window.matchMedia ? window.matchMedia('(orientation: portrait) and (pointer: coarse)') : { matches: false };
+  // Turned, the credits take the screen at the text raster's own shape (web/page.css).
+  setInterval(() => {
+    // The text raster after the Esc: the credits (the opening's text screen comes before it).
+    const shown = hook.state === 'running' || hook.state === 'ended';
+    const esc = shown ? Module._rovuruva_esc_at() : 0;
+    const credits = shown && canvas.width === 720 && esc !== 0 && controls.frame() >= esc;
+    turn.hidden = !(credits && upright.matches);
+    document.body.classList.toggle('credits', credits);
+  }, 250);
+
   // --- Enter and Space on the buttons added to the bar (here and in web/moment-link.js) press
   // the button, and never reach the intro, as on the bar's own.
   document.addEventListener('DOMContentLoaded', () => {
@@ -102,6 +129,7 @@
 
   // --- The bar's height, for the picture's size beside it.
   const measure = () => {
+    // A bar tucked away keeps its room (its visibility only), so the picture does not move.
     const height = bar.hidden || getComputedStyle(bar).position !== 'fixed' ? 0 : bar.offsetHeight;
     document.documentElement.style.setProperty('--bar', `${height}px`);
   };

@@ -25,7 +25,7 @@ void CaptureHost::AtRetrace(uint32_t count) {
   auto shot = Shots.find(count);
   if (shot != Shots.end()) {
     std::string reason;
-    if (WriteShot(shot->second, FrameOfRetrace(count, pc::Now()), reason)) ShotsTaken[count] = true;
+    if (WriteShotShaped(shot->second, FrameOfRetrace(count, pc::Now()), ShotSize, reason)) ShotsTaken[count] = true;
     else ShotFailures[count] = reason;
   }
   // The first retrace after the swarm's arrival, as a viewer who waited for it would press.

@@ -9,6 +9,7 @@
 
 #include "host/common/files/output_file.h"
 #include "host/common/keys/key_script.h"
+#include "host/common/pictures/screen_shot.h"
 #include "host/common/text/subtitles.h"
 #include "host/common/watching/replay_session.h"
 #include "host/headless/chapters.h"
@@ -24,6 +25,7 @@ class CaptureHost : public HeadlessHost {
   KeyScript Keys;
   std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
   std::map<uint32_t, bool> ShotsTaken;    // retrace -> written
+  ShotShape ShotSize;                     // the shots' size and scaler; none: the screen's own
   uint32_t StopAfter = 0;                 // 0: run to the program's end
   bool EscWhenResting = false;            // Esc once the swarm rests for good
   std::map<uint32_t, std::string> ShotFailures;  // retrace -> why its shot could not be written

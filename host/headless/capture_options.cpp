@@ -184,15 +184,22 @@ std::string CheckTogether(CaptureOptions& o) {
   if (!endless.empty())
     return endless + " with --until never needs --stop-after N or --press esc@N: nothing else ends the run";
   if (o.Video.Path.empty()) {
+    // Without a video, the picture's size and scaler are the shots'.
+    const bool shots = !o.Shots.empty() || !o.EndShot.empty();
+    if (shots && (o.SizeGiven || o.Video.Scaler != Scaling::Sharp)) {
+      if (o.SizeWord) PictureOfHeight(o.Video.Height, o.Video.Width);
+      o.ShotSize = {true, o.Video.Width, o.Video.Height, o.Video.Scaler};
+    }
     if (o.Video.Lossless) return "--lossless goes with --video FILE";
     if (o.HoldGiven) return "--hold goes with --video FILE";
     if (o.RateGiven) return "--fps goes with --video FILE";
     if (o.Video.Blend) return "--blend goes with --video FILE";
     if (o.AspectGiven) return "--frame goes with --video FILE";
-    if (o.SizeGiven) return "--size goes with --video FILE";
+    if (o.SizeGiven && !shots) return "--size goes with --video FILE or --shot";
     if (o.ClipFrom.Given) return "--from goes with --video FILE";
     if (o.ClipTo.Given) return "--to goes with --video FILE";
-    if (o.Video.Scaler != Scaling::Sharp && o.Thumbnail.empty()) return "--scaler goes with --video FILE or --thumbnail FILE";
+    if (o.Video.Scaler != Scaling::Sharp && !shots && o.Thumbnail.empty())
+      return "--scaler goes with --video FILE, --shot or --thumbnail FILE";
     return "";
   }
   std::string order;

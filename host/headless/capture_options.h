@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "host/common/options/card_choice.h"
-#include "host/common/keys/key_script.h"
-#include "host/common/options/option_text.h"
 #include "host/common/files/run_file.h"
+#include "host/common/keys/key_script.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/options/option_text.h"
 #include "host/common/pictures/scaler_choice.h"
+#include "host/common/pictures/screen_shot.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/video_recorder.h"
 
@@ -25,6 +26,7 @@ struct CaptureOptions {
   std::vector<ScriptedKey> Keys;
   std::map<uint32_t, std::string> Shots;  // retrace -> PNG path
   std::string EndShot;                    // the screen left at the end, when set
+  ShotShape ShotSize;                     // --size or --scaler without --video: the shots'
   std::string Trace, Text, Wav;
   std::string Subtitles;                  // the pages as timed text, when set
   bool SubtitlesVtt = false;              // WebVTT, else SubRip

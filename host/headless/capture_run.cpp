@@ -152,6 +152,7 @@ bool Capture::OpenOutputs() {
     if (!Open(*file, path)) return false;
     file->CloseStream();  // the PNG writer opens it by name
     host_.Shots[retrace] = file->WorkingPath();
+    host_.ShotSize = o_.ShotSize;
     shots_[retrace] = std::move(file);
   }
   if (!o_.Video.Path.empty()) {
@@ -432,7 +433,7 @@ int Capture::Finish(int exitCode) {
   }
   if (endShot_.IsOpen()) {
     // The screen the program leaves behind, as a window keeps showing it after the end.
-    if (!WriteShot(endShot_.WorkingPath(), FrameOnScreen(pc::Now(), true), reason))
+    if (!WriteShotShaped(endShot_.WorkingPath(), FrameOnScreen(pc::Now(), true), o_.ShotSize, reason))
       Fail("cannot write shot " + o_.EndShot + ": " + reason);
     else if (!endShot_.Commit(reason)) Fail(reason);
   }

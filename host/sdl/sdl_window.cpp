@@ -11,6 +11,7 @@
 #include "host/common/options/window_size.h"
 #include "host/common/keys/pc_keys.h"
 #include "host/common/stop_requests.h"
+#include "host/sdl/full_screen.h"
 #include "host/sdl/key_overlay.h"
 #include "host/sdl/on_screen_images.h"
 #include "host/sdl/pictures_folder.h"
@@ -114,7 +115,7 @@ void SdlWindow::Configure(const WindowOptions& options) {
   SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
   SDL_SetWindowSize(window_, options.Width, options.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (options.Fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (options.Fullscreen) fullScreen_.Enter(window_);
 }
 
 void SdlWindow::Attach(ViewerHost& host) {
@@ -130,11 +131,8 @@ Settings SdlWindow::ViewerSettings() const {
   s.Volume = host_ ? host_->ViewerOf().Volume() : volume_;
   s.Muted = host_ ? host_->ViewerOf().Muted() : muted_;
   s.Scaler = scaling_;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  s.Fullscreen = full;
-  if (!full) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+  s.Fullscreen = FullScreen::IsFull(window_);
+  if (int width = 0, height = 0; fullScreen_.WindowedSize(window_, width, height)) {
     s.Width = width;
     s.Height = height;
   }
@@ -447,8 +445,7 @@ void SdlWindow::PlaceOnScreen(const SDL_Rect& picture, double wallMs, std::vecto
 }
 
 void SdlWindow::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullScreen_.Toggle(window_);
   UpdatePointer();
 }
 

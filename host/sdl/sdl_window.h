@@ -17,6 +17,7 @@
 #include "host/common/watching/on_screen.h"
 #include "host/common/watching/viewer.h"
 #include "host/common/watching/viewer_host.h"
+#include "host/sdl/full_screen.h"
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/window_options.h"
@@ -115,6 +116,7 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   int pointerX_ = -1, pointerY_ = -1;  // the pointer's last place on the screen (-1: none seen yet)
 
   SDL_Window* window_ = nullptr;
+  FullScreen fullScreen_;  // the windowed size and place to go back to
   std::unique_ptr<SdlPresenter> presenter_;
   ScreenChange shown_;                      // what the window shows now
   int shownWidth_ = 0, shownHeight_ = 0;

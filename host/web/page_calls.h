@@ -13,6 +13,7 @@ inline constexpr const char* PageCalls[] = {
     "rovuruva_pause",
     "rovuruva_step",
     "rovuruva_seek",
+    "rovuruva_use_card",
     "rovuruva_frame",
     "rovuruva_page_count",
     "rovuruva_page_start",

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "host/common/pictures/dac_colours.h"
 #include "host/common/watching/frame_clock.h"
@@ -148,7 +149,10 @@ void WebPage::HoldIfAsked(uint32_t count, uint64_t frame) {
   if (!PageHolds(count)) return;
   Present(count, frame);
   const double heldFrom = emscripten_get_now();
-  while (PageHolds(count)) emscripten_sleep(10);
+  while (PageHolds(count)) {
+    if (std::exchange(Repaint, false)) Present(count, frame);
+    emscripten_sleep(10);
+  }
   // The machine's clock stood still meanwhile; so does its place on the wall clock.
   host_->StoodStill(emscripten_get_now() - heldFrom);
   lastYieldMs_ = emscripten_get_now();

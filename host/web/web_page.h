@@ -31,6 +31,8 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   // device pixels. Any other scaler: the frame at its own size, the browser enlarges it.
   Scaling Scaler = Scaling::Sharp;
   int OutputWidth = 0, OutputHeight = 0;
+  // Set: a frame a test holds is drawn again (another scaler or size), then cleared.
+  bool Repaint = false;
 
   // ViewerPlatform
   void Attach(ViewerHost& host) override { host_ = &host; }

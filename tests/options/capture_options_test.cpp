@@ -164,6 +164,21 @@ TEST(CaptureCommandLine, TakesRefusesAndNamesTheOption) {
       {{"--video", "a.mp4", "--scaler", "smooth"}, Action::Refused,
        "--scaler takes sharp, integer, nearest, crt or crt-mask, not 'smooth'", nullptr},
       {{"--scaler", "crt"}, Action::Refused, "--scaler goes with --video FILE", nullptr},
+      // Without a video, --size and --scaler shape the shots; the shots are the screen's own
+      // otherwise, also beside a video.
+      {{"--shot", "5:a.png", "--size", "1280x960", "--scaler", "crt"}, Action::Run, "",
+       [](auto& o) {
+         return o.ShotSize.Scaled && o.ShotSize.Width == 1280 && o.ShotSize.Height == 960 &&
+                o.ShotSize.Scaler == Scaling::Crt;
+       }},
+      {{"--shot", "end:a.png", "--size", "1440p"}, Action::Run, "",
+       [](auto& o) { return o.ShotSize.Scaled && o.ShotSize.Width == 1920 && o.ShotSize.Height == 1440; }},
+      {{"--shot", "5:a.png", "--scaler", "nearest"}, Action::Run, "",
+       [](auto& o) { return o.ShotSize.Scaled && o.ShotSize.Width == 1280 && o.ShotSize.Scaler == Scaling::Nearest; }},
+      {{"--shot", "5:a.png"}, Action::Run, "", [](auto& o) { return !o.ShotSize.Scaled; }},
+      {{"--shot", "5:a.png", "--video", "a.mp4", "--size", "640x480"}, Action::Run, "",
+       [](auto& o) { return !o.ShotSize.Scaled && o.Video.Width == 640; }},
+      {{"--size", "640x480", "--trace", "t.jsonl"}, Action::Refused, "--size goes with --video FILE or --shot", nullptr},
       {{"--video", "a.gif", "--scaler", "crt"}, Action::Refused, "an animated picture keeps the screen's own colours",
        nullptr},
       {{"--until", "sometimes"}, Action::Refused, "--until takes end or never, not 'sometimes'", nullptr},

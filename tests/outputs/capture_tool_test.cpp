@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include "formats/png_file.h"
 #include "host/headless/ffmpeg_pipe.h"
 #include "tests/music_fixtures.h"
 #include "tests/tool_process.h"
@@ -149,6 +150,87 @@ TEST_F(CaptureTool, EndsByItselfAfterTheWholePresentation) {
   EXPECT_EQ(fs::file_size(out_ + "/screen.bin"), 4000u);
   EXPECT_EQ(Entries(out_).size(), 2u) << Listed(Entries(out_));
   EXPECT_TRUE(Entries(tmp_).empty());
+}
+
+// A shot with --size and --scaler is the picture as a window of that size shows it: by the
+// nearest scaler at 1280x960 every pixel is the screen's pixel beneath its centre, in the
+// plain shot's colours; the integer scaler there puts the screen three times across and
+// four times down (960x800, nearest 4:3) in the middle with black around it; and the crt scaler at 1280x960 keeps the screen's
+// brightness (within a tenth) while its rows vary with the scan lines.
+TEST_F(CaptureTool, AShotAtASizeIsThePictureAWindowOfThatSizeShows) {
+  const ToolResult run = Run({"--seed", "5", "--stop-after", "1001", "--shot", "1000:" + out_ + "/plain.png"});
+  ASSERT_TRUE(run.Exited && run.ExitCode == 0) << run.Err;
+  formats::IndexedImage plain;
+  std::string reason;
+  ASSERT_TRUE(formats::ReadIndexedPng(out_ + "/plain.png", plain, reason)) << reason;
+  ASSERT_EQ(plain.Width, 320);
+  auto screen = [&](int x, int y, int c) { return plain.Palette[plain.Pixels[y * 320 + x] * 3 + c]; };
+  struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Rgba;
+    int At(int x, int y, int c) const { return Rgba[(static_cast<size_t>(y) * Width + x) * 4 + c]; }
+  };
+  auto shot = [&](const std::vector<std::string>& shape) {
+    std::vector<std::string> arguments = {"--seed", "5", "--stop-after", "1001", "--shot", "1000:" + out_ + "/sized.png"};
+    arguments.insert(arguments.end(), shape.begin(), shape.end());
+    const ToolResult sized = Run(arguments);
+    EXPECT_TRUE(sized.Exited && sized.ExitCode == 0) << sized.Err;
+    Picture picture;
+    std::string why;
+    EXPECT_TRUE(formats::ReadRgbaPng(out_ + "/sized.png", picture.Width, picture.Height, picture.Rgba, why)) << why;
+    fs::remove(out_ + "/sized.png");
+    return picture;
+  };
+  {
+    SCOPED_TRACE("nearest at 1280x960");
+    const Picture p = shot({"--size", "1280x960", "--scaler", "nearest"});
+    ASSERT_EQ(p.Width, 1280);
+    ASSERT_EQ(p.Height, 960);
+    int differ = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 1280; ++x)
+        for (int c = 0; c < 3; ++c) differ += p.At(x, y, c) != screen(x / 4, (2 * y + 1) * 200 / (2 * 960), c);
+    EXPECT_EQ(differ, 0);
+  }
+  {
+    SCOPED_TRACE("integer at 1280x960");
+    const Picture p = shot({"--size", "1280x960", "--scaler", "integer"});
+    ASSERT_EQ(p.Width, 1280);
+    ASSERT_EQ(p.Height, 960);
+    int differ = 0, border = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const bool inside = x >= 160 && x < 1120 && y >= 80 && y < 880;
+        for (int c = 0; c < 3; ++c) {
+          if (inside) differ += p.At(x, y, c) != screen((x - 160) / 3, (y - 80) / 4, c);
+          else border += p.At(x, y, c) != 0;
+        }
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(border, 0);
+  }
+  {
+    SCOPED_TRACE("crt at 1280x960");
+    const Picture p = shot({"--size", "1280x960", "--scaler", "crt"});
+    ASSERT_EQ(p.Width, 1280);
+    ASSERT_EQ(p.Height, 960);
+    double shown = 0, source = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 1280; ++x) shown += p.At(x, y, 0) + p.At(x, y, 1) + p.At(x, y, 2);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) source += screen(x, y, 0) + screen(x, y, 1) + screen(x, y, 2);
+    const double ratio = (shown / (1280.0 * 960)) / (source / (320.0 * 200));
+    EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.1);
+    // A scan line's middle row (4.8 rows a line: row 2 of line 10) against the row between
+    // two lines (row 4.8 * 11 - 0.5 rounded), on the panel's left where the screen is lit.
+    long middle = 0, between = 0;
+    for (int x = 0; x < 400; ++x) {
+      middle += p.At(x, 50, 1);
+      between += p.At(x, 52, 1);
+    }
+    EXPECT_NE(middle, between);
+  }
 }
 
 TEST_F(CaptureTool, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -153,6 +154,77 @@ TEST(Icon, TheWindowCarriesThe64PixelIcon) {
   ASSERT_EQ(WindowIconSide, 64);
   ASSERT_EQ(icon.Rgba.size(), 64u * 64 * 4);
   EXPECT_TRUE(std::equal(icon.Rgba.begin(), icon.Rgba.end(), WindowIconPixels));
+}
+
+std::string OutputOf(const std::string& command);
+
+// The scalable icon, drawn by an SVG renderer at 256 pixels, is the 256-pixel PNG: no more
+// than 1 % of its pixels differ by more than a few levels in a colour (as shown over black)
+// or the opacity, so that it is the same drawing, tile, swarm and glows; and at 1024 pixels
+// it is still a tile on a clear square, sharp at its edge (no enlarged pixels).
+TEST(Icon, TheScalableIconIsTheSameDrawing) {
+  const std::string svg = std::string(ROVURUVA_BUILD_DIR) + "/icons/hicolor/scalable/apps/rovuruva.svg";
+  ASSERT_TRUE(std::ifstream(svg).good()) << "no " << svg;
+  if (OutputOf("command -v rsvg-convert").empty()) GTEST_SKIP() << "no rsvg-convert on this machine (librsvg2-bin)";
+  const Picture png = IconFile(256);
+  for (int side : {256, 1024}) {
+    SCOPED_TRACE(side);
+    const std::string drawn = std::string(ROVURUVA_BUILD_DIR) + "/tests/scalable-icon-" + std::to_string(side) + ".png";
+    OutputOf("rsvg-convert -w " + std::to_string(side) + " -h " + std::to_string(side) + " -o '" + drawn + "' '" +
+             svg + "' 2>&1");
+    Picture shown;
+    std::string reason;
+    const bool read = formats::ReadRgbaPng(drawn, shown.Width, shown.Height, shown.Rgba, reason);
+    std::remove(drawn.c_str());
+    ASSERT_TRUE(read) << drawn << ": " << reason;
+    ASSERT_EQ(shown.Width, side);
+    ASSERT_EQ(shown.Height, side);
+    EXPECT_EQ(shown.Alpha(0, 0), 0);
+    EXPECT_EQ(shown.Alpha(side - 1, 0), 0);
+    EXPECT_EQ(shown.Alpha(side / 2, side / 2), 255);
+    if (side == 1024) {
+      // Across the tile's left rim at mid height: clear to opaque within 4 of 1024 pixels, as
+      // the 256-pixel one does within one of its own.
+      int from = 0, to = 0;
+      for (int x = 0; x < side / 4; ++x) {
+        if (shown.Alpha(x, side / 2) < 100) from = x;  // past the faint glow beyond the tile
+        if (shown.Alpha(x, side / 2) > 240 && to == 0) to = x;
+      }
+      EXPECT_LE(to - from, 4) << "the rim goes from clear at " << from << " to opaque at " << to;
+      continue;
+    }
+    int differ = 0;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        int most = std::abs(shown.Alpha(x, y) - png.Alpha(x, y));
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(shown.Shown(x, y, c) - png.Shown(x, y, c)));
+        differ += most > 8;
+      }
+    EXPECT_LT(differ, side * side / 100) << differ << " of " << side * side << " pixels differ";
+  }
+}
+
+std::string Slurp(const std::string& path);
+
+// The AppStream screenshot is a full-size picture of a page (1280x960 or larger, 4:3, lit),
+// and the metadata gives its true size.
+TEST(Screenshot, IsAFullSizePageTheMetadataMeasuresTruly) {
+  const std::string folder = std::string(ROVURUVA_BUILD_DIR) + "/packaging/";
+  Picture shot;
+  std::string reason;
+  ASSERT_TRUE(formats::ReadRgbaPng(folder + "screenshot.png", shot.Width, shot.Height, shot.Rgba, reason)) << reason;
+  EXPECT_GE(shot.Width, 1280);
+  EXPECT_GE(shot.Height, 960);
+  EXPECT_EQ(shot.Width * 3, shot.Height * 4);
+  int lit = 0;
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x) lit += shot.Shown(x, y, 0) + shot.Shown(x, y, 1) + shot.Shown(x, y, 2) > 3 * 60;
+  EXPECT_GT(lit, shot.Width * shot.Height / 4) << "a page, not a dark screen";
+  std::string metadata;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().string().size() > 14 && entry.path().string().ends_with(".metainfo.xml")) metadata = Slurp(entry.path());
+  const std::string size = "width=\"" + std::to_string(shot.Width) + "\" height=\"" + std::to_string(shot.Height) + "\"";
+  EXPECT_NE(metadata.find(size), std::string::npos) << "the metadata does not say " << size;
 }
 
 std::string Slurp(const std::string& path) {

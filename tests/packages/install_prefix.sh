@@ -25,6 +25,7 @@ done
 ls "$prefix"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "the install has no metadata in share/metainfo"
 icons=$(find "$prefix/share/icons/hicolor" -name 'rovuruva.png' 2>/dev/null | wc -l)
 [ "$icons" -ge 1 ] || fail "the install has no icon rovuruva.png under share/icons/hicolor"
+[ -s "$prefix/share/icons/hicolor/scalable/apps/rovuruva.svg" ] || fail "the install has no scalable icon"
 cmp -s "$prefix/share/rovuruva/ROVURUVA.EXE" "$build/intro/ROVURUVA.EXE" ||
   fail "the installed ROVURUVA.EXE is not the built one"
 desktop=$prefix/share/applications/rovuruva.desktop

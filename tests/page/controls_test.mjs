@@ -12,7 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { comparePicture } from './browser.mjs';
-import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
+import { cannotRun, clickInBar, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -132,7 +132,7 @@ describe('the control bar', () => {
 
   it('the picture button downloads the frame on the canvas', { skip: cannotRun(engineName, NoDownloads) }, async () => {
     const at = await frame();
-    const download = await page.download(() => page.click('#shot'));
+    const download = await page.download(() => clickInBar(page, '#shot'));
     assert.equal(download.suggestedFilename(), `rovuruva-${String(at).padStart(6, '0')}.png`);
     const file = join(work, 'download.png');
     await download.saveAs(file);
@@ -145,7 +145,7 @@ describe('the control bar', () => {
      { skip: cannotRun(engineName, NoDownloads) }, async () => {
     const at = await frame();
     const name = `rovuruva-run-${String(at).padStart(6, '0')}.txt`;
-    const download = await page.download(() => page.click('#save-run'));
+    const download = await page.download(() => clickInBar(page, '#save-run'));
     assert.equal(download.suggestedFilename(), name);
     const file = join(work, name);
     await download.saveAs(file);

@@ -445,3 +445,14 @@ export function eachEngine(body) {
     });
   }
 }
+
+// Clicks a control of the bar, opening its More panel first when the control is there (the
+// bar keeps one row, what does not fit goes under More).
+export async function clickInBar(page, selector) {
+  const underMore = await page.evaluate((chosen) => {
+    const panel = document.getElementById('more-panel');
+    return Boolean(panel && panel.contains(document.querySelector(chosen)) && panel.hidden);
+  }, selector);
+  if (underMore) await page.click('#more');
+  await page.click(selector);
+}

@@ -7,7 +7,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { dirname, join, resolve } from 'node:path';
-import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
+import { cannotRun, clickInBar, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -72,7 +72,7 @@ eachEngine((engineName, engine) => {
     const before = await layout(page);
     assert.equal(before.mode, '');
     assert.ok(before.screen.bottom <= before.bar.top + 0.5, 'the picture above the bar');
-    await page.click('#full');
+    await clickInBar(page, '#full');
     await page.waitFor(() => window.rovuruva.screenMode === 'filled', undefined, 10000);
     const filled = await layout(page);
     const [width, height] = filled.inner;
@@ -82,7 +82,7 @@ eachEngine((engineName, engine) => {
     assert.ok(Math.abs(filled.screen.width / filled.screen.height - 4 / 3) < 0.01, `ratio ${filled.screen.width / filled.screen.height}`);
     assert.ok(Math.abs(filled.screen.left - (width - filled.screen.width) / 2) < 0.5, 'centred');
     assert.ok(await page.evaluate(() => document.body.classList.contains('filled')));
-    await page.click('#full');
+    await clickInBar(page, '#full');
     await page.waitFor(() => window.rovuruva.screenMode === '', undefined, 10000);
     await page.waitFor(layoutIs, before, 10000).catch(() => {});  // the assertion below says how it differs
     assert.deepEqual(await layout(page), before, 'the page as it was');

@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { comparePicture } from './browser.mjs';
-import { cannotRun, eachEngine, openIntro, WatchErrors } from './engines.mjs';
+import { cannotRun, clickInBar, eachEngine, openIntro, WatchErrors } from './engines.mjs';
 import { serve } from './serve.mjs';
 
 const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
@@ -203,7 +203,7 @@ describe('links to moments', () => {
       setTimeout(() => done(window.rovuruvaControls.frame() === shown), 100);
     }), undefined, 10000);
     const frame = await page.evaluate(() => window.rovuruvaControls.frame());
-    await page.click('#link');
+    await clickInBar(page, '#link');
     const link = await page.waitFor(() => window.rovuruva.copiedLink, undefined, 10000);
     return { frame, link };
   }

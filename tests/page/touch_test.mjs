@@ -89,7 +89,7 @@ function layoutFaults(page) {
 
 const pictureBox = (page) => page.evaluate(() => {
   const r = document.getElementById('screen').getBoundingClientRect();
-  return { width: r.width, height: r.height, ratio: r.width / r.height };
+  return { left: r.left, top: r.top, width: r.width, height: r.height, ratio: r.width / r.height };
 });
 
 // Chromium's only, and why.
@@ -107,11 +107,19 @@ describe('the page on a phone', () => {
     assert.equal(Math.round(box.width), 412, 'the picture fills the width');
     assert.ok(Math.abs(box.ratio - 4 / 3) < 0.01, `ratio ${box.ratio}`);
 
-    // A tap on the picture hides the bar; another brings it back.
+    // A tap on the picture hides the bar (the picture staying where it is); another brings it back.
+    const seen = () => page.evaluate(() => {
+      const bar = document.getElementById('controls');
+      const r = bar.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return getComputedStyle(bar).visibility !== 'hidden' && r.height >= 44 && bar.contains(hit);
+    });
     await page.tap('#screen');
-    assert.equal(await page.evaluate(() => document.getElementById('controls').getBoundingClientRect().height), 0);
+    assert.equal(await seen(), false, 'the bar is hidden');
+    assert.deepEqual(await pictureBox(page), box, 'the picture did not move');
     await page.tap('#screen');
-    assert.ok(await page.evaluate(() => document.getElementById('controls').getBoundingClientRect().height) >= 44);
+    assert.equal(await seen(), true, 'the bar is back');
+    assert.deepEqual(await pictureBox(page), box, 'the picture did not move');
 
     // Swipes: five seconds on, then back.
     await page.waitForFunction(() => window.rovuruvaControls.frame() > 400);
@@ -124,7 +132,8 @@ describe('the page on a phone', () => {
     await page.waitForFunction(([b, step]) => window.rovuruvaControls.frame() <= b - step + 60, [before, StepRetraces],
                                { timeout: 20000 });
 
-    // The picture button downloads the frame on the canvas.
+    // The picture button downloads the frame on the canvas (under More when the row has no room).
+    if (!(await page.isVisible('#shot'))) await page.tap('#more');
     const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#shot')]);
     assert.match(download.suggestedFilename(), /^rovuruva-\d{6}\.png$/);
     const file = join(work, 'phone.png');
@@ -140,6 +149,19 @@ describe('the page on a phone', () => {
     await page.tap('#esc');
     await page.waitForFunction(() => window.rovuruva.state === 'ended', null, { timeout: 60000 });
     assert.ok(await page.evaluate(() => Module._rovuruva_esc_at()) > 0, 'the Esc is in the run');
+
+    // The credits held upright say to turn the phone; turned, they take the screen at the text
+    // raster's own shape (80 columns across 9 px or more), the hint gone.
+    await page.waitForFunction(() => !document.getElementById('turn-hint').hidden, null, { timeout: 10000 });
+    await page.setViewportSize({ width: 915, height: 412 });
+    await page.waitForFunction(() => document.getElementById('turn-hint').hidden, null, { timeout: 10000 });
+    await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().height - 412) < 1,
+                               null, { timeout: 10000 });
+    const turned = await pictureBox(page);
+    assert.ok(Math.abs(turned.ratio - 9 / 5) < 0.01, `the credits at ${turned.width}x${turned.height}`);
+    assert.ok(turned.width / 80 >= 9, `${turned.width / 80} px a column`);
+    await page.setViewportSize(Phone.viewport);
+    await page.waitForFunction(() => !document.getElementById('turn-hint').hidden, null, { timeout: 10000 });
 
     // After the credits a tap on the picture offers Replay, which starts the run again.
     assert.equal(await page.isVisible('#replay-offer'), false);

@@ -1,5 +1,6 @@
-// Where the window's pictures go: the Pictures folder the desktop's user-dirs.dirs names,
-// else the folder the program was started from, by its full name (never a bare ".", which
+// Where the window's pictures go: the environment's XDG_PICTURES_DIR, else the Pictures folder
+// the desktop's user-dirs.dirs names, else ~/Pictures when it is a folder (not a file, not a
+// dangling link), else the folder the program was started from, by its full name (never a bare ".", which
 // says nothing in the title, and never DOS's folder); a user-dirs.dirs that is no plain file
 // is not waited on.
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace {
 class Environment {
  public:
   Environment() {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"}) {
       const char* value = std::getenv(name);
       saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
@@ -62,28 +63,59 @@ TEST(PicturesFolder, TheDesktopsPicturesFolderElseTheFolderStartedFrom) {
   fs::create_directories(work / "config");
   fs::create_directories(work / "home/Bilder");
   fs::create_directories(work / "started");
+  fs::create_directories(work / "elsewhere");
   setenv("HOME", (work / "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
   fs::current_path(work / "started");
 
+  enum class Pictures { None, Folder, File, DanglingLink, LinkToFolder };
   struct Case {
     const char* what;
-    std::optional<std::string> userDirs;  // none: no file
+    std::optional<std::string> userDirs;     // none: no file
+    std::optional<std::string> environment;  // XDG_PICTURES_DIR; none: unset
+    Pictures pictures;                       // what ~/Pictures is
     fs::path expected;
   } cases[] = {
-      {"no user-dirs.dirs", std::nullopt, work / "started"},
-      {"named under $HOME", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", work / "home/Bilder"},
+      {"nothing named, no ~/Pictures", std::nullopt, std::nullopt, Pictures::None, work / "started"},
+      {"named under $HOME", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", std::nullopt, Pictures::None, work / "home/Bilder"},
       {"named by its full path",
-       "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"" + (work / "home/Bilder").string() + "\"\n",
+       "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_PICTURES_DIR=\"" + (work / "home/Bilder").string() + "\"\n", std::nullopt,
+       Pictures::None, work / "home/Bilder"},
+      {"named but missing", "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", std::nullopt, Pictures::None, work / "started"},
+      {"only ~/Pictures", std::nullopt, std::nullopt, Pictures::Folder, work / "home/Pictures"},
+      {"~/Pictures as a link to a folder", std::nullopt, std::nullopt, Pictures::LinkToFolder, work / "home/Pictures"},
+      {"~/Pictures is a file", std::nullopt, std::nullopt, Pictures::File, work / "started"},
+      {"~/Pictures is a dangling link", std::nullopt, std::nullopt, Pictures::DanglingLink, work / "started"},
+      {"named but missing, ~/Pictures", "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", std::nullopt, Pictures::Folder,
+       work / "home/Pictures"},
+      {"user-dirs.dirs before ~/Pictures", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", std::nullopt, Pictures::Folder,
        work / "home/Bilder"},
-      {"named but missing", "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", work / "started"},
+      {"the environment before user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", (work / "elsewhere").string(),
+       Pictures::Folder, work / "elsewhere"},
+      {"the environment under $HOME", std::nullopt, "$HOME/Bilder", Pictures::Folder, work / "home/Bilder"},
+      {"the environment names a missing folder", std::nullopt, (work / "gone").string(), Pictures::Folder,
+       work / "home/Pictures"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(work / "config/user-dirs.dirs");
     if (c.userDirs) std::ofstream(work / "config/user-dirs.dirs") << *c.userDirs;
+    if (c.environment) setenv("XDG_PICTURES_DIR", c.environment->c_str(), 1);
+    else unsetenv("XDG_PICTURES_DIR");
+    const fs::path pictures = work / "home/Pictures";
+    fs::remove_all(pictures);
+    switch (c.pictures) {
+      case Pictures::None: break;
+      case Pictures::Folder: fs::create_directory(pictures); break;
+      case Pictures::File: std::ofstream(pictures) << "not a folder"; break;
+      case Pictures::DanglingLink: fs::create_directory_symlink(work / "gone", pictures); break;
+      case Pictures::LinkToFolder: fs::create_directory_symlink(work / "elsewhere", pictures); break;
+    }
     EXPECT_EQ(fs::path(PicturesFolder()), c.expected);
   }
+  fs::remove_all(work / "home/Pictures");
+  unsetenv("XDG_PICTURES_DIR");
 
   // A FIFO (or a folder) in the file's place: the folder started from, without waiting on it.
   // Asked in a child, so that a wait that never ends is seen and ended.

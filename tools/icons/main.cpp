@@ -3,6 +3,7 @@
 //   icons png   COLOURS.txt OUTDIR SOURCE...   OUTDIR/SIZExSIZE/apps/rovuruva.png for each size
 //   icons ico   COLOURS.txt SOURCE... OUT.ico  every size in one Windows icon file
 //   icons table COLOURS.txt SOURCE OUT.cpp     the window's icon: WindowIconSide, WindowIconPixels
+//   icons svg   COLOURS.txt SOURCE OUT.svg     the scalable icon, from the same shapes as SOURCE's PNG
 //
 // A broken source stops the build with "file:line:column: error: message".
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "tools/icons/icon_file.h"
 #include "tools/icons/icon_raster.h"
 #include "tools/icons/icon_source.h"
+#include "tools/icons/icon_svg.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: icons png COLOURS.txt OUTDIR SOURCE...\n"
                "       icons ico COLOURS.txt SOURCE... OUT.ico\n"
-               "       icons table COLOURS.txt SOURCE OUT.cpp\n");
+               "       icons table COLOURS.txt SOURCE OUT.cpp\n"
+               "       icons svg COLOURS.txt SOURCE OUT.svg\n");
   return 2;
 }
 
@@ -64,6 +67,8 @@ int main(int argc, char** argv) {
     toolkit::WriteFileIfChanged(argv[argc - 1], std::string(bytes.begin(), bytes.end()));
   } else if (command == "table" && argc == 5) {
     toolkit::WriteFileIfChanged(argv[4], TableSource(Draw(colours, argv[3])));
+  } else if (command == "svg" && argc == 5) {
+    toolkit::WriteFileIfChanged(argv[4], icons::IconSvg(icons::ReadDrawing(argv[3], toolkit::ReadFile(argv[3]), colours)));
   } else {
     return Usage();
   }

@@ -84,7 +84,7 @@ std::vector<OptionRow> MakeRows() {
        "write the presentation's events as JSON lines", Capture, {}},
       {OptionId::Shot, "--shot", "", Valued, "N:FILE.png or end:FILE.png", "N:FILE", "",
        "write the picture shown when the N-th retrace wait returns (PNG); end:FILE the one left on the screen "
-       "when the program has ended",
+       "when the program has ended; without --video, --size and --scaler give it as a window shows it",
        Capture, {}},
       {OptionId::Text, "--text", "", Valued, "a file name", "FILE", "",
        "write the final text screen as 4,000 raw bytes", Capture, {}},
@@ -110,7 +110,8 @@ std::vector<OptionRow> MakeRows() {
       {OptionId::Size, "--size", "", Valued,
        "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960, or 1080p, 1440p or 2160p", "WxH",
        "1280x960",
-       "with --video: the 4:3 picture's size, 320x240 to 7680x5760; or 1080p, 1440p, 2160p: the frame's height "
+       "with --video or --shot: the 4:3 picture's size, 320x240 to 7680x5760; or 1080p, 1440p, 2160p: the "
+       "frame's height "
        "(1440x1080 and so on, 1920x1080 and so on with --frame 16:9)",
        Capture, {}},
       {OptionId::Frame, "--frame", "", Valued, "", "4:3|16:9", "4:3",
