@@ -43,6 +43,9 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/time_text.cpp
   ${host}/common/trace_json.cpp
   ${host}/common/video_frame.cpp
+  ${host}/common/watching/frame_rate.cpp
+  ${host}/common/watching/presentation.cpp
+  ${host}/common/watching/refresh_meter.cpp
   ${host}/common/viewer.cpp
   ${host}/common/whole_file.cpp
   ${host}/common/whole_file_posix.cpp
@@ -61,7 +64,6 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
   ${host}/headless/ffmpeg_pipe.cpp
   ${host}/headless/ffmpeg_pipe_posix.cpp
   ${host}/headless/ffmpeg_pipe_windows.cpp
-  ${host}/headless/frame_rate.cpp
   ${host}/headless/frame_shape.cpp
   ${host}/headless/mp4_tracks.cpp
   ${host}/headless/progress_line.cpp

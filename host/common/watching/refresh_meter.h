@@ -1,0 +1,36 @@
+// A display's refreshes measured from the moments a loop woke after each of them (vsync on):
+// late by the system's wake-up delay, never early, and now and then a refresh missed. The
+// period is the least-squares line through the last wake-ups, the phase the earliest of them
+// against that line, so a display whose clock is a little off is followed, not assumed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/common/watching/presentation.h"
+
+class RefreshMeter {
+ public:
+  // `nominalHertz`: the rate the system says (0 when it does not: 60 is assumed until measured).
+  explicit RefreshMeter(double nominalHertz, size_t window = 240);
+
+  // The loop woke at machine time `dots` after a refresh.
+  void Woke(uint64_t dots);
+
+  // The refreshes as measured so far, refresh 0 the latest one woken after (its moment, not
+  // the wake-up's): RefreshMoment(1, Timing()) is the next refresh's moment.
+  RefreshTiming Timing() const;
+  double Hertz() const { return static_cast<double>(pc::DotsPerSecond) / period_; }
+  double PeriodDots() const { return period_; }
+
+ private:
+  void Fit();
+
+  size_t window_;
+  double period_;              // dots
+  double line_ = 0;            // the fitted moment of refresh `index_` (dots)
+  uint64_t index_ = 0;         // refreshes since the first wake-up
+  std::vector<double> indices_, moments_;  // the last wake-ups, oldest first
+  bool started_ = false;
+};
