@@ -10,8 +10,9 @@ RefreshMeter::RefreshMeter(double nominalHertz, size_t window)
 void RefreshMeter::Woke(uint64_t dots) {
   const double moment = static_cast<double>(dots);
   if (started_) {
-    // A wake-up more than a period after the last: the refreshes between were missed.
-    const double refreshes = std::round((moment - moments_.back()) / period_);
+    // Counted from the last refresh's moment, not its wake-up: a wake-up is late by less than
+    // a period, so whole periods beyond the first are refreshes missed.
+    const double refreshes = std::floor((moment - line_) / period_ + 0.02);
     index_ += refreshes < 1 ? 1 : static_cast<uint64_t>(refreshes);
   }
   started_ = true;
@@ -24,22 +25,49 @@ void RefreshMeter::Woke(uint64_t dots) {
   Fit();
 }
 
+namespace {
+
+// The least-squares slope of moments against indices over the wake-ups `use` keeps (moments
+// taken from the first, to keep their digits); false when too few are kept.
+bool Slope(const std::vector<double>& indices, const std::vector<double>& moments, const std::vector<bool>& use,
+           double& slope) {
+  double n = 0, meanI = 0, meanM = 0;
+  for (size_t i = 0; i < indices.size(); ++i)
+    if (use[i]) {
+      n += 1;
+      meanI += indices[i];
+      meanM += moments[i] - moments.front();
+    }
+  if (n < 8) return false;
+  meanI /= n;
+  meanM /= n;
+  double cross = 0, square = 0;
+  for (size_t i = 0; i < indices.size(); ++i)
+    if (use[i]) {
+      cross += (indices[i] - meanI) * (moments[i] - moments.front() - meanM);
+      square += (indices[i] - meanI) * (indices[i] - meanI);
+    }
+  if (!(square > 0 && cross > 0)) return false;
+  slope = cross / square;
+  return true;
+}
+
+}  // namespace
+
 void RefreshMeter::Fit() {
   const size_t n = indices_.size();
-  if (n >= 8) {
-    double meanI = 0, meanM = 0;
-    for (size_t i = 0; i < n; ++i) {
-      meanI += indices_[i];
-      meanM += moments_[i] - moments_.front();
-    }
-    meanI /= n;
-    meanM /= n;
-    double cross = 0, square = 0;
-    for (size_t i = 0; i < n; ++i) {
-      cross += (indices_[i] - meanI) * (moments_[i] - moments_.front() - meanM);
-      square += (indices_[i] - meanI) * (indices_[i] - meanI);
-    }
-    if (square > 0 && cross > 0) period_ = cross / square;
+  // The line through all the wake-ups, then again through the earlier half of them against it:
+  // a late wake-up says little about when its refresh was.
+  std::vector<bool> use(n, true);
+  double slope = period_;
+  if (Slope(indices_, moments_, use, slope)) {
+    std::vector<double> residuals(n);
+    for (size_t i = 0; i < n; ++i) residuals[i] = moments_[i] - moments_.front() - indices_[i] * slope;
+    std::vector<double> sorted = residuals;
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+    const double median = sorted[n / 2];
+    for (size_t i = 0; i < n; ++i) use[i] = residuals[i] <= median;
+    if (Slope(indices_, moments_, use, slope)) period_ = slope;
   }
   // The line through the earliest wake-up: the others were only later.
   double earliest = moments_.back();
