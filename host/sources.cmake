@@ -78,6 +78,8 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
 
 # The window's host (SDL2).
 set(ROVURUVA_HOST_SDL_SOURCES
+  ${host}/sdl/display_rate.cpp
+  ${host}/sdl/fullscreen_mode.cpp
   ${host}/sdl/graphics_device_posix.cpp
   ${host}/sdl/graphics_device_windows.cpp
   ${host}/sdl/pictures_folder_posix.cpp
