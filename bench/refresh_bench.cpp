@@ -37,7 +37,8 @@ struct Display {
 
 struct Result {
   double WorstMs = 0;        // refresh moment against the moment of the frame it shows
-  double WorstGuessMs = 0;   // the refresh's moment foretold against its true one (vsync)
+  double WorstGuessMs = 0;   // the refresh's moment foretold against its true one (vsync), the first 5 s
+  double WorstLaterMs = 0;   // the same after the first 5 s
   int FewestShown = 1 << 30, MostShown = 0;
   uint64_t Uneven = 0;       // frames shown other than the usual number of times
   uint64_t ClosestUneven = 0, FarthestUneven = 0;  // machine frames between two of them
@@ -102,7 +103,8 @@ Result Vsynced(const Display& d, double clockError, PresentMode mode, uint32_t s
     if (k < 30) continue;  // the meter's first half second
     const RefreshTiming timing = meter.Timing();
     const uint64_t guess = RefreshMoment(1, timing);
-    r.WorstGuessMs = std::max(r.WorstGuessMs, std::fabs(guess - next) / DotsPerMs);
+    double& worst = next < 5.0 * pc::DotsPerSecond ? r.WorstGuessMs : r.WorstLaterMs;
+    worst = std::max(worst, std::fabs(guess - next) / DotsPerMs);
     double frameMoment = 0;
     if (mode == PresentMode::Paced) {
       const uint64_t frame = PacedFrame(guess);
@@ -155,10 +157,14 @@ Result Worse(const Result& a, const Result& b) {
   Result r = a;
   r.WorstMs = std::max(a.WorstMs, b.WorstMs);
   r.WorstGuessMs = std::max(a.WorstGuessMs, b.WorstGuessMs);
+  r.WorstLaterMs = std::max(a.WorstLaterMs, b.WorstLaterMs);
   r.FewestShown = std::min(a.FewestShown, b.FewestShown);
   r.MostShown = std::max(a.MostShown, b.MostShown);
   r.Uneven = std::max(a.Uneven, b.Uneven);
-  r.ClosestUneven = a.Uneven && b.Uneven ? std::min(a.ClosestUneven, b.ClosestUneven) : a.Uneven ? a.ClosestUneven : b.ClosestUneven;
+  // A spacing needs two uneven frames in a run.
+  r.ClosestUneven = a.Uneven > 1 && b.Uneven > 1 ? std::min(a.ClosestUneven, b.ClosestUneven)
+                    : a.Uneven > 1              ? a.ClosestUneven
+                                                : b.ClosestUneven;
   r.FarthestUneven = std::max(a.FarthestUneven, b.FarthestUneven);
   r.TwoInARow = a.TwoInARow || b.TwoInARow;
   r.TearShare = std::max(a.TearShare, b.TearShare);
@@ -172,11 +178,11 @@ void PrintRow(const Display& d, const char* mode, const Result& r, bool vsync) {
     std::snprintf(uneven, sizeof uneven, "%llu, every %llu-%llu%s", static_cast<unsigned long long>(r.Uneven),
                   static_cast<unsigned long long>(r.ClosestUneven), static_cast<unsigned long long>(r.FarthestUneven),
                   r.TwoInARow ? " (2 in a row)" : "");
-  char guess[16] = "-";
-  if (vsync) std::snprintf(guess, sizeof guess, "%.2f", r.WorstGuessMs);
+  char guess[24] = "-";
+  if (vsync) std::snprintf(guess, sizeof guess, "%.2f / %.2f", r.WorstGuessMs, r.WorstLaterMs);
   char tear[24] = "none (vsync)";
   if (!vsync) std::snprintf(tear, sizeof tear, "%.1f %%", 100 * r.TearShare);
-  std::printf("| %-10s | %-13s | %6.2f | %5s | %d-%d | %-28s | %-12s |\n", d.Name, mode, r.WorstMs, guess,
+  std::printf("| %-10s | %-13s | %6.2f | %11s | %d-%d | %-28s | %-12s |\n", d.Name, mode, r.WorstMs, guess,
               r.FewestShown, r.MostShown, uneven, tear);
 }
 
@@ -218,7 +224,7 @@ int main(int argc, char** argv) {
               "vertical blank (%.1f %% of a refresh).\n\n",
               static_cast<unsigned long long>(RunRetraces), RunDots / static_cast<double>(pc::DotsPerSecond), seed,
               100 * BlankShare);
-  std::printf("| display    | mode          | max error ms | refresh foretold ms | shown | uneven frames | tearing |\n");
+  std::printf("| display    | mode          | max error ms | foretold ms, first 5 s / later | shown | uneven frames | tearing |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const Display& d : displays) {
     const PresentMode chosen = ChosenPresentMode(PresentMode::Auto, d.SdlHertz);

@@ -237,3 +237,44 @@ TEST(Presentation, RefreshMeterFollowsADisplayWhoseClockIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Presentation, PacedOnAMeasuredSixtyHertzDisplayDropsAsEvenly) {
+  // The loop's side: a 60 Hz display 0.1 % off, the loop woken up to 1 ms late after each
+  // refresh (now and then 4 ms more), the next refresh foretold by the meter and paced.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> late(0, 0.001 * pc::DotsPerSecond), rare(0, 1);
+  for (double error : {-0.001, 0.001}) {
+    const double period = pc::DotsPerSecond / (60 * (1 + error));
+    RefreshMeter meter(60);
+    std::vector<int> timesShown(RunFrames, 0);
+    uint64_t first = 0, previous = 0;
+    for (uint64_t k = 0;; ++k) {
+      const double moment = 5e5 + k * period;
+      meter.Woke(static_cast<uint64_t>(moment + late(random) + (rare(random) < 0.02 ? 4 * late(random) : 0)));
+      const uint64_t frame = PacedFrame(RefreshMoment(1, meter.Timing()));
+      if (frame >= RunFrames) break;
+      if (k == 30) first = frame;
+      if (k >= 30) {
+        ASSERT_GE(frame, previous) << "refresh " << k << " went back";
+        ++timesShown[frame];
+      }
+      previous = frame;
+    }
+    uint64_t lastDrop = 0;
+    size_t drops = 0;
+    for (uint64_t m = first; m + 2 < previous; ++m) {
+      ASSERT_LE(timesShown[m], 1) << "frame " << m << " shown twice, error " << error;
+      if (timesShown[m] != 0) continue;
+      if (drops > 0) {
+        ASSERT_TRUE(m - lastDrop == 6 || m - lastDrop == 7) << "drops at " << lastDrop << " and " << m << ", error " << error;
+      }
+      ++drops;
+      lastDrop = m;
+    }
+    EXPECT_NEAR(static_cast<double>(drops) / (previous - first), 1 - 60 * (1 + error) / MachineRate, 2e-3);
+  }
+}
+
+}  // namespace

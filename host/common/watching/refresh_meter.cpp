@@ -27,10 +27,17 @@ void RefreshMeter::Woke(uint64_t dots) {
 
 namespace {
 
-// The least-squares slope of moments against indices over the wake-ups `use` keeps (moments
-// taken from the first, to keep their digits); false when too few are kept.
-bool Slope(const std::vector<double>& indices, const std::vector<double>& moments, const std::vector<bool>& use,
-           double& slope) {
+constexpr size_t RecentWakes = 240;
+
+// A least-squares line of moments against indices through the wake-ups `use` keeps (moments
+// taken from the first, to keep their digits): its slope, and its moment at index 0 the same
+// way; false when too few are kept.
+struct Line {
+  double Slope = 0, AtZero = 0;
+  double At(double index) const { return AtZero + Slope * index; }
+};
+bool Fitted(const std::vector<double>& indices, const std::vector<double>& moments, const std::vector<bool>& use,
+            Line& line) {
   double n = 0, meanI = 0, meanM = 0;
   for (size_t i = 0; i < indices.size(); ++i)
     if (use[i]) {
@@ -48,7 +55,8 @@ bool Slope(const std::vector<double>& indices, const std::vector<double>& moment
       square += (indices[i] - meanI) * (indices[i] - meanI);
     }
   if (!(square > 0 && cross > 0)) return false;
-  slope = cross / square;
+  line.Slope = cross / square;
+  line.AtZero = meanM - line.Slope * meanI;
   return true;
 }
 
@@ -57,19 +65,35 @@ bool Slope(const std::vector<double>& indices, const std::vector<double>& moment
 void RefreshMeter::Fit() {
   const size_t n = indices_.size();
   // The line through all the wake-ups, then again through the earlier half of them against it:
-  // a late wake-up says little about when its refresh was.
+  // a late wake-up says little about when its refresh was. The latest refresh is on that
+  // line, moved down to the earliest of the recent wake-ups against it (the others were only
+  // later).
   std::vector<bool> use(n, true);
-  double slope = period_;
-  if (Slope(indices_, moments_, use, slope)) {
+  Line line;
+  if (Fitted(indices_, moments_, use, line)) {
     std::vector<double> residuals(n);
-    for (size_t i = 0; i < n; ++i) residuals[i] = moments_[i] - moments_.front() - indices_[i] * slope;
+    for (size_t i = 0; i < n; ++i) residuals[i] = moments_[i] - moments_.front() - line.At(indices_[i]);
     std::vector<double> sorted = residuals;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
     const double median = sorted[n / 2];
     for (size_t i = 0; i < n; ++i) use[i] = residuals[i] <= median;
-    if (Slope(indices_, moments_, use, slope)) period_ = slope;
+    Line lower;
+    if (Fitted(indices_, moments_, use, lower)) {
+      period_ = lower.Slope;
+      // The phase from the last four seconds or so: near enough that the slope's own error
+      // does not carry far, many enough that one of them was woken nearly on time.
+      double earliest = 0;
+      bool any = false;
+      for (size_t i = n > RecentWakes ? n - RecentWakes : 0; i < n; ++i) {
+        const double residual = moments_[i] - moments_.front() - lower.At(indices_[i]);
+        earliest = any ? std::min(earliest, residual) : residual;
+        any = true;
+      }
+      line_ = moments_.front() + lower.At(static_cast<double>(index_)) + earliest;
+      return;
+    }
   }
-  // The line through the earliest wake-up: the others were only later.
+  // Too few wake-ups for a line: the nominal period through the earliest of them.
   double earliest = moments_.back();
   for (size_t i = 0; i < n; ++i)
     earliest = std::min(earliest, moments_[i] - (indices_[i] - static_cast<double>(index_)) * period_);

@@ -13,7 +13,7 @@
 class RefreshMeter {
  public:
   // `nominalHertz`: the rate the system says (0 when it does not: 60 is assumed until measured).
-  explicit RefreshMeter(double nominalHertz, size_t window = 240);
+  explicit RefreshMeter(double nominalHertz, size_t window = 480);
 
   // The loop woke at machine time `dots` after a refresh.
   void Woke(uint64_t dots);
