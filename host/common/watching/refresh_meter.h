@@ -1,7 +1,8 @@
 // A display's refreshes measured from the moments a loop woke after each of them (vsync on):
-// late by the system's wake-up delay, never early, and now and then a refresh missed. The
-// period is the least-squares line through the last wake-ups, the phase the earliest of them
-// against that line, so a display whose clock is a little off is followed, not assumed.
+// late by the system's wake-up delay (less than a period), never early, and now and then a
+// refresh missed. The period is a least-squares line through the earlier half of the last
+// `window` wake-ups, the phase the earliest of the last few seconds' against that line, so a
+// display whose clock is a little off is followed, not assumed.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@
 
 class RefreshMeter {
  public:
-  // `nominalHertz`: the rate the system says (0 when it does not: 60 is assumed until measured).
+  // `nominalHertz`: the rate the system says (0 when it does not: 60 is assumed until measured);
+  // `window`: the wake-ups the line is fitted through (480: 8 s at 60 Hz).
   explicit RefreshMeter(double nominalHertz, size_t window = 480);
 
   // The loop woke at machine time `dots` after a refresh.
