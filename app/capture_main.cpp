@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/option_text.h"
+#include "host/common/options/option_text.h"
 #include "host/common/stop_requests.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const CommandLine line = ReadCaptureCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.What) {
     case CommandLine::Action::Help:
-      std::fputs(CaptureUsage(), stdout);
+      std::fputs(CaptureUsage().c_str(), stdout);
       return 0;
     case CommandLine::Action::Version:
       std::puts(CaptureVersion);

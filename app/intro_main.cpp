@@ -7,16 +7,17 @@
 
 #include "app/console.h"
 #include "control/startup.h"
-#include "host/common/card_choice.h"
-#include "host/common/dos_folder.h"
-#include "host/common/option_text.h"
-#include "host/common/output_file.h"
-#include "host/common/output_guard.h"
-#include "host/common/replay_session.h"
-#include "host/common/terminal_dump.h"
-#include "host/common/viewer.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/files/dos_folder.h"
+#include "host/common/options/option_text.h"
+#include "host/common/files/output_file.h"
+#include "host/common/files/output_guard.h"
+#include "host/common/watching/replay_session.h"
+#include "host/sdl/terminal_dump.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
 #include "host/sdl/saved_run.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_window.h"
 #include "host/sdl/window_options.h"
 #include "pc/host.h"
 
@@ -26,23 +27,6 @@ constexpr const char* Version = "rovuruva " ROVURUVA_VERSION;
 
 // The seed of a run nobody gave one: from the clock, as the intro's own would be.
 uint32_t ClockSeed() { return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
-
-class WindowRuns : public ViewerRuns {
- public:
-  explicit WindowRuns(SdlHost& window) : window_(window) {}
-  void BeginRun() override { window_.BeginRun(); }
-  bool Stopping() override { return window_.SignalExitCode() != 0 || window_.WindowClosed(); }
-  // After the credits the window stays until a key. A run-time error ends at once, as the
-  // program did on DOS: its report is on the terminal already, and the exit code says it.
-  bool Linger(int exitCode) override {
-    if (exitCode != 0 || window_.WindowClosed()) return false;
-    window_.Linger();
-    return true;
-  }
-
- private:
-  SdlHost& window_;
-};
 
 }  // namespace
 
@@ -96,7 +80,7 @@ int main(int argc, char** argv) {
   }
 
   std::string why;
-  std::unique_ptr<SdlHost> window = SdlHost::Open(why, options.Renderer);
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open(why, options.Renderer);
   if (!window) {
     std::fprintf(stderr,
                  "rovuruva: cannot open a window: %s\n"
@@ -106,6 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  window->Configure(options);
   // The run is replayed from its seed and input log whenever the viewer seeks.
   pc::MachineSettings settings;
   settings.Directory = dosFolder.Folder.string();
@@ -119,9 +104,8 @@ int main(int argc, char** argv) {
     if (static_cast<size_t>(options.StartPage) <= session.PageStarts().size())
       viewer.SeekToFrame(session.PageStarts()[options.StartPage - 1]);
   }
-  window->AttachViewer(viewer, options);
-  WindowRuns runs(*window);
-  int exitCode = RunViewer(viewer, *window, IntroMain, settings, runs);
+  ViewerHost host(viewer, *window);
+  int exitCode = host.Run(IntroMain, settings);
   const int signalCode = window->SignalExitCode();
   if (signalCode != 0) exitCode = signalCode;
   // However the window ended: the run as it showed it, judged again first, as what has the

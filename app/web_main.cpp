@@ -9,21 +9,20 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/card_choice.h"
-#include "host/common/replay_session.h"
-#include "host/common/scaler_choice.h"
-#include "host/common/viewer.h"
-#include "host/web/web_host.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/pictures/scaler_choice.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
+#include "host/web/web_page.h"
 #include "host/web/web_keys.h"
 #include "pc/host.h"
 
-EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); });
-
 namespace {
 
-ReplaySession* Session = nullptr;
-WebHost* Host = nullptr;
+WebPage* Page = nullptr;
 Viewer* PageViewer = nullptr;
+ViewerHost* PageViewerHost = nullptr;
 
 void UseCard(const char* card) {
   // The page's card: "gus" an Ultrasound, "sb" a Sound Blaster, anything else none.
@@ -38,18 +37,19 @@ pc::MachineSettings PageSettings() {
   return settings;
 }
 
-WebHost& PageHost() {
-  static WebHost host;
-  Host = &host;
-  return host;
+WebPage& ThePage() {
+  static WebPage page;
+  Page = &page;
+  return page;
 }
 
-// The page's one session and viewer, the seed fixed by the first call.
+// The page's one session, viewer and viewer's host, the seed fixed by the first call.
 ReplaySession& PageSession(int seeded, uint32_t seed) {
   static ReplaySession session(seeded ? seed : static_cast<uint32_t>(emscripten_get_now()));
-  static Viewer viewer(session, PageHost());
-  Session = &session;
+  static Viewer viewer(session, ThePage());
+  static ViewerHost host(viewer, ThePage());
   PageViewer = &viewer;
+  PageViewerHost = &host;
   return session;
 }
 
@@ -59,7 +59,7 @@ bool PagesFound = false;
 Scaling PageScaling = Scaling::Sharp;
 int PageOutputWidth = 0, PageOutputHeight = 0;
 
-void TakeOutput(WebHost& host) {
+void TakeOutput(WebPage& host) {
   host.Scaler = PageScaling;
   host.OutputWidth = PageOutputWidth;
   host.OutputHeight = PageOutputHeight;
@@ -89,27 +89,6 @@ void GiveTheBrowserItsTurn() {
   since = emscripten_get_now();
 }
 
-class PageRuns : public ViewerRuns {
- public:
-  explicit PageRuns(WebHost& host) : host_(host) {}
-  void BeginRun() override {
-    host_.BeginRun();
-    host_.NewCaptions();
-  }
-  void Ended(int exitCode) override {
-    host_.AnnounceCredits();
-    PageEnded(exitCode);
-  }
-  // The last screen stays for as long as the page is open, or until the viewer seeks.
-  bool Linger(int) override {
-    host_.Linger();
-    return true;
-  }
-
- private:
-  WebHost& host_;
-};
-
 }  // namespace
 
 extern "C" {
@@ -129,13 +108,13 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* rovuruva_text_memory() { return pc::Display(
 EMSCRIPTEN_KEEPALIVE int rovuruva_viewer_key(const char* code, int plain, int repeat) {
   const ViewerAction action = ViewerActionForKey(ScanCodeForDomCode(code), plain != 0);
   if (action == ViewerAction::None) return 0;
-  if (PageViewer) PageViewer->Act(action, repeat != 0, emscripten_get_now());
+  if (PageViewerHost) PageViewerHost->Act(action, repeat != 0);
   return 1;
 }
 
 // The bar's buttons: the same actions as the keys.
 EMSCRIPTEN_KEEPALIVE void rovuruva_act(int action) {
-  if (PageViewer) PageViewer->Act(static_cast<ViewerAction>(action), false, emscripten_get_now());
+  if (PageViewerHost) PageViewerHost->Act(static_cast<ViewerAction>(action), false);
 }
 EMSCRIPTEN_KEEPALIVE void rovuruva_pause(int paused) {
   if (PageViewer) PageViewer->SetPaused(paused != 0);
@@ -196,7 +175,7 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_output(const char* scaler, int width, int hei
   PageScaling = ParseScaling(scaler, scaling) ? scaling : Scaling::Sharp;
   PageOutputWidth = width > 0 && width <= LargestPictureWidth ? width : 0;
   PageOutputHeight = height > 0 && height <= LargestPictureHeight ? height : 0;
-  if (Host) TakeOutput(*Host);
+  if (Page) TakeOutput(*Page);
 }
 
 // Finds the page starts (a run of the whole intro without pacing, about a second here) while
@@ -234,7 +213,7 @@ EMSCRIPTEN_KEEPALIVE const char* rovuruva_rejected_keys(const char* keys) {
 // Runs the presentation from the folder /intro, which the page has filled with
 // ROVURUVA.EXE. `keys`: comma-separated KEY@N as the capture tool's --press.
 EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* card, const char* keys) {
-  WebHost& host = PageHost();
+  WebPage& host = ThePage();
   const pc::MachineSettings settings = PageSettings();
   UseCard(card);
   for (const std::string& item : ScriptItems(keys)) {
@@ -245,9 +224,7 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_run(int seeded, uint32_t seed, const char* ca
   ReplaySession& session = PageSession(seeded, seed);
   TakeOutput(host);
   if (!PagesFound) session.FindPages(IntroMain, settings);
-  host.AttachViewer(*PageViewer);
-  PageRuns runs(host);
-  RunViewer(*PageViewer, host, IntroMain, settings, runs);
+  PageViewerHost->Run(IntroMain, settings);
 }
 
 }  // extern "C"

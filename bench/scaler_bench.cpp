@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/picture_scaler.h"
+#include "host/common/pictures/picture_scaler.h"
 
 namespace {
 

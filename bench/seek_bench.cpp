@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/replay_session.h"
-#include "host/common/viewer.h"
-#include "host/headless/viewer_host.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/watching/viewer.h"
+#include "host/headless/scripted_viewer.h"
 #include "pc/host.h"
 #include "pc/sound_engine.h"
 
@@ -28,9 +28,9 @@ constexpr uint32_t EscAt = 8500;
 constexpr uint32_t MusicStarts = 64;  // the retrace the module is loaded and the song starts
 
 // A viewer who presses Esc on the last page.
-class WatchingHost : public HeadlessViewerHost {
+class WatchingHost : public ScriptedViewer {
  public:
-  using HeadlessViewerHost::HeadlessViewerHost;
+  using ScriptedViewer::ScriptedViewer;
 
  protected:
   void AtRetrace(uint32_t count) override {
@@ -38,22 +38,18 @@ class WatchingHost : public HeadlessViewerHost {
   }
 };
 
-// A viewer watching at the wall clock's pace, as the window shows the frames.
-class PacedHost : public HeadlessViewerHost {
+// A viewer watching at the wall clock's pace, as the window shows the frames: the host's
+// pacing on the real clock.
+class PacedHost : public ScriptedViewer {
  public:
-  using HeadlessViewerHost::HeadlessViewerHost;
-  void ClockAdvanced(uint64_t now) override {
-    HeadlessViewerHost::ClockAdvanced(now);
-    if (!started_) {
-      start_ = std::chrono::steady_clock::now();
-      started_ = true;
-    }
-    std::this_thread::sleep_until(start_ + std::chrono::microseconds(now * 1000000 / pc::DotsPerSecond));
+  using ScriptedViewer::ScriptedViewer;
+  double WallMs() override {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
   }
+  void WaitFor(double ms) override { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
  private:
-  std::chrono::steady_clock::time_point start_;
-  bool started_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 ViewerScreen NoScreen;
@@ -62,22 +58,22 @@ ViewerScreen NoScreen;
 void Watch(Viewer& viewer, const pc::MachineSettings& settings, uint32_t frames) {
   ReplaySession& session = viewer.Session();
   session.SeekTo(0);
-  viewer.BeginRun();
   PacedHost host(viewer);
   host.StopAt = frames;
-  pc::RunProgram(IntroMain, host, viewer.RunSettings(settings));
+  host.Host.BeginRun();
+  pc::RunProgram(IntroMain, host.Host, viewer.RunSettings(settings));
 }
 
 // A run past the song's start without a tape: the tape kept so far is thrown away.
 void ThrowTapeAway(Viewer& viewer, const pc::MachineSettings& settings) {
   ReplaySession& session = viewer.Session();
   session.SeekTo(0);
-  viewer.BeginRun();
-  HeadlessViewerHost host(viewer);
+  ScriptedViewer host(viewer);
   host.StopAt = MusicStarts + 1;
+  host.Host.BeginRun();
   pc::MachineSettings run = viewer.RunSettings(settings);
   run.SongTape = false;
-  pc::RunProgram(IntroMain, host, run);
+  pc::RunProgram(IntroMain, host.Host, run);
 }
 
 // A seek to `target`, to the moment the frame after it is shown and its sound pulled.
@@ -85,10 +81,10 @@ double SeekMs(Viewer& viewer, const pc::MachineSettings& settings, uint32_t targ
   ReplaySession& session = viewer.Session();
   const auto start = std::chrono::steady_clock::now();
   session.SeekTo(target);
-  viewer.BeginRun();
-  HeadlessViewerHost host(viewer);
+  ScriptedViewer host(viewer);
   host.StopAt = target + 1;
-  pc::RunProgram(IntroMain, host, viewer.RunSettings(settings));
+  host.Host.BeginRun();
+  pc::RunProgram(IntroMain, host.Host, viewer.RunSettings(settings));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -123,9 +119,9 @@ int main(int argc, char** argv) {
 
   // The run watched once to its end (Esc on the last page), then seeks all over it.
   session.SeekTo(0);
-  viewer.BeginRun();
   WatchingHost watched(viewer);
-  pc::RunProgram(IntroMain, watched, viewer.RunSettings(settings));
+  watched.Host.BeginRun();
+  pc::RunProgram(IntroMain, watched.Host, viewer.RunSettings(settings));
 
   // What the tape holds after the run watched to its end: its bytes against the same song
   // uncoded (for the Ultrasound 44,100 frames of 4 bytes: 176,400 bytes a second).

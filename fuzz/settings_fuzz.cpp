@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/settings_file.h"
+#include "host/sdl/settings_file.h"
 
 namespace {
 

@@ -125,7 +125,7 @@ cp "$out/app/intro/rovuruva-window.exe" "$out/app/intro/rovuruva-capture.exe" "$
 # The intro's DOS program does not run on Windows: it waits in data\, where the programs look.
 cp "$out/app/intro/ROVURUVA.EXE" "$dist/$name/data/"
 # Text files with Windows line ends, so that Notepad of any age shows them as lines.
-sed "s/@VERSION@/$version/g; s/\$/\r/" windows/README.txt > "$dist/$name/README.txt"
+sed "s/@VERSION@/$version/g; s/\$/\r/" build/packaging/windows-README.txt > "$dist/$name/README.txt"
 sed 's/$/\r/' windows/play.cmd > "$dist/$name/play.cmd"
 for licence in LICENSE licenses/*.txt; do
   if [ -f "$licence" ]; then sed 's/$/\r/' "$licence" > "$dist/$name/$(basename "${licence%.txt}").txt"; fi

@@ -2,7 +2,7 @@
 // the one chosen, whatever the environment held before; no choice leaves it to the environment.
 #include <gtest/gtest.h>
 
-#include "host/common/card_choice.h"
+#include "host/common/options/card_choice.h"
 #include "music/resource_area.h"
 #include "music/sound_selection.h"
 #include "tests/machine_runner.h"

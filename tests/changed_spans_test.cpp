@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/dac_colours.h"
-#include "host/common/picture_scaler.h"
-#include "host/common/video_frame.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/pictures/picture_scaler.h"
+#include "host/headless/video_frame.h"
 #include "tests/screen_watch.h"
 
 namespace {

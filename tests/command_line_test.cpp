@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/command_line.h"
+#include "host/common/options/command_line.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The monitor's look: scan lines once there is room for them, the picture's brightness kept,
 // the sharp picture below that, and only the changed rows written again.
-#include "host/common/crt_scaler.h"
+#include "host/common/pictures/crt_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <numeric>
 #include <vector>
 
-#include "host/common/picture_scaler.h"
-#include "host/common/video_frame.h"
-#include "host/common/sharp_scaler.h"
+#include "host/common/pictures/picture_scaler.h"
+#include "host/headless/video_frame.h"
+#include "host/common/pictures/sharp_scaler.h"
 
 namespace {
 

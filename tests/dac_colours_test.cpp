@@ -1,4 +1,4 @@
-#include "host/common/dac_colours.h"
+#include "host/common/pictures/dac_colours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which folder the machine presents as DOS's current directory: the rule on real folders, the
 // hint after a run that found no file, and the capture tool started from folders with and
 // without ROVURUVA.EXE.
-#include "host/common/dos_folder.h"
+#include "host/common/files/dos_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

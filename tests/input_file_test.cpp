@@ -1,7 +1,7 @@
 // The small text inputs' reader: a plain file is read whole up to its limit and no further,
 // whatever its size says; anything else in its place is told apart and refused without
 // waiting on it; a first line is read without the rest.
-#include "host/common/input_file.h"
+#include "host/common/files/input_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

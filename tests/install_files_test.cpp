@@ -209,7 +209,8 @@ bool NamesProgram(const std::string& shown, const std::string& program) {
 }
 
 // The options a program lists in --help and those its page describes under OPTIONS (each an
-// item of its own, ".TP" then the option in bold) are the same.
+// item of its own, ".TP" then the option in bold) are the same: the page as the build writes
+// it from its template (packaging/, its lists from the programs' table).
 TEST(ManualPages, DescribeEveryOptionTheProgramListsAndNoOther) {
   for (const char* program : {"rovuruva", "rovuruva-capture"}) {
     SCOPED_TRACE(program);
@@ -217,7 +218,7 @@ TEST(ManualPages, DescribeEveryOptionTheProgramListsAndNoOther) {
     const std::set<std::string> listed = OptionsIn(help);
     ASSERT_GE(listed.size(), 2u) << help;  // --help and --version at least
 
-    std::string page = Slurp(std::string(ROVURUVA_SOURCE_DIR) + "/packaging/" + program + ".6");
+    std::string page = Slurp(std::string(ROVURUVA_BUILD_DIR) + "/packaging/" + program + ".6");
     const size_t options = page.find("\n.SH OPTIONS\n"), next = page.find("\n.SH ", options + 1);
     ASSERT_NE(options, std::string::npos);
     std::string section = page.substr(options, next - options);

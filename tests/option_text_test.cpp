@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/common/option_text.h"
+#include "host/common/options/option_text.h"
 
 TEST(OptionText, ANumberIsDecimalDigitsUpTo32Bits) {
   struct Case {

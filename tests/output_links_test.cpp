@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/output_file.h"
-#include "host/common/output_guard.h"
+#include "host/common/files/output_file.h"
+#include "host/common/files/output_guard.h"
 #include "tests/music_fixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/pc_keys.h"
+#include "host/common/keys/pc_keys.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/replay_session.h"
-#include "host/common/viewer.h"
-#include "host/headless/viewer_host.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/watching/viewer.h"
+#include "host/headless/scripted_viewer.h"
 #include "pc/host.h"
 #include "tests/music_fixtures.h"
 
@@ -37,10 +37,10 @@ Screen TakeScreen() {
 
 // A headless viewer: keys pressed at chosen retraces go through the session; the screen is
 // kept at one retrace; the sound is kept from where the run is shown.
-class ViewerHost : public HeadlessViewerHost {
+class SessionViewer : public ScriptedViewer {
  public:
-  ViewerHost(ReplaySession& session, uint32_t shotAt, uint32_t stopAt)
-      : HeadlessViewerHost(viewer_), viewer_(session, screen_), shotAt_(shotAt) {
+  SessionViewer(ReplaySession& session, uint32_t shotAt, uint32_t stopAt)
+      : ScriptedViewer(viewer_), viewer_(session, screen_), shotAt_(shotAt) {
     StopAt = stopAt;
     KeepSamples = true;
   }
@@ -76,14 +76,14 @@ pc::MachineSettings RunSettings() {
   return settings;
 }
 
-int RunSession(ReplaySession& session, ViewerHost& host) {
+int RunSession(ReplaySession& session, SessionViewer& host) {
   session.BeginRun();
-  return pc::RunProgram(IntroMain, host, session.Settings(RunSettings()));
+  return pc::RunProgram(IntroMain, host.Host, session.Settings(RunSettings()));
 }
 
 // The samples of `seeked` from its shot on against those of `straight` at the same output
 // frames: how many bytes were compared (0 when nothing overlapped).
-size_t CompareSound(const ViewerHost& straight, const ViewerHost& seeked, size_t frameBytes) {
+size_t CompareSound(const SessionViewer& straight, const SessionViewer& seeked, size_t frameBytes) {
   const uint64_t from = seeked.SoundFrameAtShot;
   if (seeked.Samples.empty()) return 0;  // the output had stopped (the credits)
   EXPECT_EQ(seeked.FirstFrame, from);
@@ -121,20 +121,20 @@ TEST(ReplaySession, ASeekShowsAndPlaysWhatTheStraightRunDid) {
   for (const SeekCase& c : cases) {
     SCOPED_TRACE(c.what);
     ReplaySession session(1234);
-    ViewerHost straight(session, c.target, c.target + Listen);
+    SessionViewer straight(session, c.target, c.target + Listen);
     straight.Presses = {{EscAt, EscMake}, {EscAt + 4, EscBreak}};
     RunSession(session, straight);
     ASSERT_TRUE(straight.ShotTaken);
 
     // Moved on past the target and then back to it: the log up to the target replays.
     session.SeekTo(c.target + Listen);
-    ViewerHost later(session, 0, c.target + 2 * Listen);
+    SessionViewer later(session, 0, c.target + 2 * Listen);
     RunSession(session, later);
     session.SeekTo(c.target);
-    ViewerHost seeked(session, c.target, c.target + Listen);
+    SessionViewer seeked(session, c.target, c.target + Listen);
     RunSession(session, seeked);
     ASSERT_TRUE(seeked.ShotTaken);
-    EXPECT_EQ(seeked.ShownFrom, c.target);
+    EXPECT_EQ(seeked.ShownFrom(), c.target);
     EXPECT_TRUE(seeked.Shot == straight.Shot) << "the screen differs at retrace " << c.target;
     const size_t compared = CompareSound(straight, seeked, 4);
     if (c.target > 100 && c.target < 8600) {
@@ -185,13 +185,13 @@ TEST(ReplaySession, TheSongOnTapeIsTheSameHoweverItIsPulled) {
       SCOPED_TRACE(run.what);
       ReplaySession session(99);
       if (run.seekTo > 0) session.SeekTo(run.seekTo);
-      ViewerHost host(session, 0, StopAt);
+      SessionViewer host(session, 0, StopAt);
       host.PullPiece = run.pullPiece;
       pc::MachineSettings settings = session.Settings(RunSettings());
       ASSERT_TRUE(settings.SongTape);
       settings.SongTape = run.taped;
       session.BeginRun();
-      pc::RunProgram(IntroMain, host, settings);
+      pc::RunProgram(IntroMain, host.Host, settings);
       sounds.push_back(host.Samples);
       firsts.push_back(host.FirstFrame);
     }
@@ -237,7 +237,7 @@ TEST(ReplaySession, TheLogIsCutAtTheTarget) {
   for (const EscCase& c : cases) {
     SCOPED_TRACE(c.what);
     ReplaySession session(99);
-    ViewerHost first(session, 0, 100000);
+    SessionViewer first(session, 0, 100000);
     first.Presses = {{EscAt, EscMake}, {EscAt + 4, EscBreak}};
     const int code = RunSession(session, first);
     ASSERT_EQ(code, 0);
@@ -247,7 +247,7 @@ TEST(ReplaySession, TheLogIsCutAtTheTarget) {
     session.SeekTo(c.target);
     const bool logged = !session.Log().empty() && session.Log().front().Code == EscMake;
     EXPECT_EQ(logged, c.escStays);
-    ViewerHost seeked(session, c.target, EscAt + 1000);
+    SessionViewer seeked(session, c.target, EscAt + 1000);
     RunSession(session, seeked);
     if (c.escStays) {
       EXPECT_EQ(pc::RetraceCount(), endedAt) << "the replayed Esc ended the run elsewhere";
@@ -263,7 +263,7 @@ TEST(ReplaySession, TheLogIsCutAtTheTarget) {
 TEST(ReplaySession, PressedKeysAreLoggedWhereTheyArrived) {
   music_fixtures::CardEnvironment card(nullptr, nullptr);
   ReplaySession session(5);
-  ViewerHost host(session, 0, 600);
+  SessionViewer host(session, 0, 600);
   host.Presses = {{100, 0x39}, {100, 0xB9}, {400, 0x1E}};
   RunSession(session, host);
   ASSERT_EQ(session.Log().size(), 3u);
@@ -284,7 +284,7 @@ TEST(ReplaySession, AKeyPressedWhileHeldBelongsToThatRetrace) {
   music_fixtures::CardEnvironment card(nullptr, nullptr);
   constexpr uint32_t EscAt = 1200;
   ReplaySession held(11);
-  ViewerHost first(held, 0, 100000);
+  SessionViewer first(held, 0, 100000);
   first.PressesNow = {{EscAt, EscMake}};
   RunSession(held, first);
   const uint32_t endedHeld = pc::RetraceCount();
@@ -292,13 +292,13 @@ TEST(ReplaySession, AKeyPressedWhileHeldBelongsToThatRetrace) {
   EXPECT_EQ(held.Log()[0].Retrace, EscAt);
 
   ReplaySession later(11);
-  ViewerHost second(later, 0, 100000);
+  SessionViewer second(later, 0, 100000);
   second.Presses = {{EscAt - 1, EscMake}};  // delivered after the next retrace: the same one
   RunSession(later, second);
   EXPECT_EQ(pc::RetraceCount(), endedHeld);
 
   held.SeekTo(EscAt + 50);
-  ViewerHost replayed(held, 0, 100000);
+  SessionViewer replayed(held, 0, 100000);
   RunSession(held, replayed);
   EXPECT_EQ(pc::RetraceCount(), endedHeld);
   EXPECT_LT(endedHeld, EscAt + 400u);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/run_file.h"
+#include "host/common/files/run_file.h"
 
 namespace {
 

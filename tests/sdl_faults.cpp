@@ -17,7 +17,10 @@
 
 #include "control/keyboard.h"
 #include "control/startup.h"
-#include "host/sdl/sdl_host.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/host.h"
 #include "pc/sound_engine.h"
 
@@ -25,20 +28,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window as the machine's outside, with actions keyed by the trace event at which they
-// happen (each once, on the presentation thread, given the window): everything else goes to
-// the window.
+// The window's viewer host as the machine's outside, with actions keyed by the trace event at
+// which they happen (each once, on the presentation thread, given the window): everything
+// else goes to the host the program runs under.
 class ActingWindow : public pc::Host {
  public:
-  ActingWindow(SdlHost& window, std::map<std::string, std::function<void(SdlHost&)>>& actions)
-      : window_(window), actions_(actions) {}
-  void ClockAdvanced(uint64_t now) override { window_.ClockAdvanced(now); }
-  void RetraceReturned(uint32_t count) override { window_.RetraceReturned(count); }
-  void ConsoleLine(const std::string& text) override { window_.ConsoleLine(text); }
-  bool SoundOutputStarted(const pc::SoundFormat& format) override { return window_.SoundOutputStarted(format); }
-  void SoundOutputStopped() override { window_.SoundOutputStopped(); }
+  ActingWindow(ViewerHost& host, SdlWindow& window, std::map<std::string, std::function<void(SdlWindow&)>>& actions)
+      : host_(host), window_(window), actions_(actions) {}
+  void ClockAdvanced(uint64_t now) override { host_.ClockAdvanced(now); }
+  void RetraceReturned(uint32_t count) override { host_.RetraceReturned(count); }
+  void ConsoleLine(const std::string& text) override { host_.ConsoleLine(text); }
+  bool SoundOutputStarted(const pc::SoundFormat& format) override { return host_.SoundOutputStarted(format); }
+  void SoundOutputStopped() override { host_.SoundOutputStopped(); }
   void Traced(const pc::TraceEvent& event) override {
-    window_.Traced(event);
+    host_.Traced(event);
     for (auto& [kind, action] : actions_) {
       if (action && event.Kind == kind) {
         auto once = std::move(action);
@@ -49,8 +52,9 @@ class ActingWindow : public pc::Host {
   }
 
  private:
-  SdlHost& window_;
-  std::map<std::string, std::function<void(SdlHost&)>>& actions_;
+  ViewerHost& host_;
+  SdlWindow& window_;
+  std::map<std::string, std::function<void(SdlWindow&)>>& actions_;
 };
 
 // "At once" as a test can hold it on any machine, loaded or instrumented: well before the
@@ -67,21 +71,24 @@ struct WindowRun {
 };
 
 // Runs the intro with the Ultrasound named, in a window of SDL's dummy video driver.
-WindowRun RunInWindow(std::map<std::string, std::function<void(SdlHost&)>> actions,
-                      std::unique_ptr<SdlHost>* keep = nullptr) {
+WindowRun RunInWindow(std::map<std::string, std::function<void(SdlWindow&)>> actions,
+                      std::unique_ptr<SdlWindow>* keep = nullptr) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("ULTRASND", "1", 1);
   unsetenv("BLASTER");
   WindowRun run;
   std::string why;
-  std::unique_ptr<SdlHost> window = SdlHost::Open(why);
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open(why);
   EXPECT_TRUE(window) << why;
   if (!window) return run;
-  ActingWindow acting(*window, actions);
+  ReplaySession session(1);
+  Viewer viewer(session, *window);
+  ViewerHost host(viewer, *window);
+  ActingWindow acting(host, *window, actions);
   pc::MachineSettings settings;
   settings.Directory = ROVURUVA_RUN_DIR;
-  window->RestartClock();
-  run.ExitCode = pc::RunProgram(IntroMain, acting, settings);
+  host.BeginRun();
+  run.ExitCode = pc::RunProgram(IntroMain, acting, viewer.RunSettings(settings));
   run.Ended = Clock::now();
   run.SignalExitCode = window->SignalExitCode();
   run.WindowClosed = window->WindowClosed();
@@ -119,7 +126,7 @@ TEST(WindowEnds, ClosedOrSignalledAnywhereTheRunEndsAtOnceHandingTheMachineBack)
     std::thread later;
     const WindowRun run = RunInWindow(
         {{c.stage,
-          [&](SdlHost&) {
+          [&](SdlWindow&) {
             if (c.afterMs > 0) {
               later = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
@@ -163,11 +170,11 @@ TEST(WindowSound, WithoutAnAudioDeviceOrWhenItVanishesThePresentationRunsOnSilen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver);
     setenv("SDL_AUDIODRIVER", c.driver, 1);
-    std::unique_ptr<SdlHost> window;
+    std::unique_ptr<SdlWindow> window;
     bool openAtStart = false, openLater = true, playingLater = false;
     const WindowRun run = RunInWindow(
         {{"StartMusicPlayback",
-          [&](SdlHost& running) {
+          [&](SdlWindow& running) {
             openAtStart = running.AudioOpen();
             if (c.removed) {
               SDL_Event gone;
@@ -180,7 +187,7 @@ TEST(WindowSound, WithoutAnAudioDeviceOrWhenItVanishesThePresentationRunsOnSilen
           }},
          // Two seconds on: the logo falls, the machine still plays its song to nobody.
          {"DropLogo",
-          [&](SdlHost& running) {
+          [&](SdlWindow& running) {
             openLater = running.AudioOpen();
             playingLater = pc::MusicPlaying() && pc::SoundOutputRunning();
             pc::RequestStop(0);

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/common/output_file.h"
+#include "host/common/files/output_file.h"
 #include "host/headless/temp_folder.h"
 #include "host/sdl/saved_run.h"
 

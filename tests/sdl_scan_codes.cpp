@@ -2,7 +2,7 @@
 // controller would deliver. Built into its own test binary because it needs SDL.
 #include <gtest/gtest.h>
 
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_window.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/dac_colours.h"
-#include "host/common/screen_change.h"
-#include "host/common/text_raster.h"
-#include "host/common/video_frame.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/pictures/screen_change.h"
+#include "host/common/pictures/text_raster.h"
+#include "host/headless/video_frame.h"
 #include "tests/machine_runner.h"
 
 // The X libraries keep blocks for the life of the process; what they allocate is not the

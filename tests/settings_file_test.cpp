@@ -1,7 +1,7 @@
 // The settings file: what its lines set, each damaged line named once and left out, what a
 // run writes back (into the file as the user wrote it, and as another window left it), and
 // the file written whole or not at all, never over one that could not be read or is read-only.
-#include "host/common/settings_file.h"
+#include "host/sdl/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>

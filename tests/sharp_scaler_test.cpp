@@ -1,5 +1,5 @@
 // Sharp scaling: whole-number enlargement first, a smooth shrink only for the remainder.
-#include "host/common/sharp_scaler.h"
+#include "host/common/pictures/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

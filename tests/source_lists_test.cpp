@@ -26,7 +26,7 @@ std::string BuiltOnlyBy(const std::string& path) {
       path.compare(path.size() - windowsSide.size(), windowsSide.size(), windowsSide) == 0) {
     return "windows";
   }
-  if (path == "app/web_main.cpp" || path == "host/web/web_host.cpp") return "web";
+  if (path == "app/web_main.cpp" || path == "host/web/web_page.cpp") return "web";
   if (path.rfind("fuzz/", 0) == 0) return "fuzz";
   return "";
 }
@@ -42,7 +42,7 @@ TEST(SourceLists, OnlyTheOtherSystemsFilesAreLeftToTheirBuilds) {
       {"host/common/stop_requests_windows.cpp", "windows"},
       {"app/console_windows.cpp", "windows"},
       {"app/web_main.cpp", "web"},
-      {"host/web/web_host.cpp", "web"},
+      {"host/web/web_page.cpp", "web"},
       {"host/web/web_keys.cpp", ""},  // built natively too, for its tests
       {"fuzz/uncrunch_fuzz.cpp", "fuzz"},
       {"tests/windows.cpp", ""},       // a name, not the platform suffix

@@ -1,7 +1,7 @@
 // What a killed run left is removed only when it is this user's: an entry of another owner
 // with the mark of a dead process stays, the user's own goes. The owner is the entry's own
 // (a link's, not its target's).
-#include "host/common/stale_files.h"
+#include "host/common/files/stale_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

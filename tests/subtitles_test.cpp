@@ -11,10 +11,10 @@
 
 #include "assets/assets.h"
 #include "control/startup.h"
-#include "host/common/frame_clock.h"
-#include "host/common/page_captions.h"
-#include "host/common/readable_lines.h"
-#include "host/common/subtitles.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/text/page_captions.h"
+#include "host/common/text/readable_lines.h"
+#include "host/common/text/subtitles.h"
 #include "tests/machine_runner.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/common/terminal_dump.h"
+#include "host/sdl/terminal_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/common/text_raster.h"
+#include "host/common/pictures/text_raster.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/common/text_font.h"
+#include "host/common/pictures/text_font.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/png_file.h"
-#include "host/common/text_raster.h"
+#include "host/common/pictures/text_raster.h"
 #include "tests/music_fixtures.h"
 #include "tests/record/frame_record.h"
 #include "tests/record/reference_runs.h"

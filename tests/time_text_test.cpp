@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/common/time_text.h"
+#include "host/common/watching/time_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/trace_json.h"
+#include "host/headless/trace_json.h"
 #include "pc/host.h"
 #include "tests/machine_runner.h"
 #include "tests/trace_events.h"

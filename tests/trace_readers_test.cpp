@@ -1,5 +1,5 @@
 // The trace reaches its readers as data: the machine hands each event to its host as a
-// pc::TraceEvent, and trace text is made in one place (host/common/trace_json), for the
+// pc::TraceEvent, and trace text is made in one place (host/headless/trace_json), for the
 // --trace file. No reader turns that text back into events. Every source line is judged
 // here: who may include the writer, and who may hold the keys of a trace line (what parsing
 // the text would need).
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* WriterHeader = "host/common/trace_json.h";
+constexpr const char* WriterHeader = "host/headless/trace_json.h";
 
 // The files that may do either, and why. Everything else reads the event itself.
 struct Allowance {
@@ -26,8 +26,8 @@ struct Allowance {
 };
 const std::map<std::string, Allowance>& Allowed() {
   static const std::map<std::string, Allowance> allowed = {
-      {"host/common/trace_json.h", {true, true, "the writer"}},
-      {"host/common/trace_json.cpp", {true, true, "the writer"}},
+      {"host/headless/trace_json.h", {true, true, "the writer"}},
+      {"host/headless/trace_json.cpp", {true, true, "the writer"}},
       {"host/headless/capture_host.cpp", {true, false, "writes the --trace file"}},
       {"tests/trace_json_test.cpp", {true, true, "the writer's test"}},
       {"tests/viewer_test.cpp", {true, false, "holds a shown run to the tool's --trace file, line for line"}},
@@ -71,18 +71,18 @@ const struct FaultCase {
   const char* Line;
   bool Allowed;
 } FaultCases[] = {
-    {"SubstringOfTheText", "host/common/subtitles.cpp", R"(const std::string key = "\"event\": \"";)", false},
+    {"SubstringOfTheText", "host/common/text/subtitles.cpp", R"(const std::string key = "\"event\": \"";)", false},
     {"FirstColon", "tests/machine_runner.cpp", R"(if (line.rfind("{\"retrace\": ", 0) == 0))", false},
     {"RawLiteral", "host/web/web_main.cpp", R"x(line.find(R"("event": "FadeInPage")"))x", false},
-    {"ConsumerIncludesTheWriter", "host/common/replay_session.cpp", R"(#include "host/common/trace_json.h")", false},
-    {"ToolTestIncludesTheWriter", "tests/capture_tool_test.cpp", R"(  #  include "host/common/trace_json.h")", false},
+    {"ConsumerIncludesTheWriter", "host/common/watching/replay_session.cpp", R"(#include "host/headless/trace_json.h")", false},
+    {"ToolTestIncludesTheWriter", "tests/capture_tool_test.cpp", R"(  #  include "host/headless/trace_json.h")", false},
     {"WriterOfTheFileParses", "host/headless/capture_host.cpp", R"(if (line.find("\"event\"") == 0))", false},
-    {"TheWriter", "host/common/trace_json.cpp", R"(std::string line = "{\"retrace\": ";)", true},
-    {"TheFileWriterIncludesIt", "host/headless/capture_host.cpp", R"(#include "host/common/trace_json.h")", true},
+    {"TheWriter", "host/headless/trace_json.cpp", R"(std::string line = "{\"retrace\": ";)", true},
+    {"TheFileWriterIncludesIt", "host/headless/capture_host.cpp", R"(#include "host/headless/trace_json.h")", true},
     {"ToolTestReadsTheFile", "tests/capture_tool_test.cpp", R"(trace.find("\"event\": \"Exit\", \"code\": 0"))", true},
-    {"ReadsTheEvent", "host/common/subtitles.cpp", R"(if (event.Kind == "Page") page_ = event.Field("page");)", true},
-    {"NamesTheEventInWords", "host/common/replay_session.cpp", "// the event that starts a page", true},
-    {"AnotherHeader", "host/common/subtitles.cpp", R"(#include "host/common/trace_json_notes.h")", true},
+    {"ReadsTheEvent", "host/common/text/subtitles.cpp", R"(if (event.Kind == "Page") page_ = event.Field("page");)", true},
+    {"NamesTheEventInWords", "host/common/watching/replay_session.cpp", "// the event that starts a page", true},
+    {"AnotherHeader", "host/common/text/subtitles.cpp", R"(#include "host/headless/trace_json_notes.h")", true},
 };
 
 class TraceRule : public ::testing::TestWithParam<FaultCase> {};

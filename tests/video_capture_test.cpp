@@ -17,8 +17,8 @@
 
 #include "control/startup.h"
 #include "formats/png_file.h"
-#include "host/common/dac_colours.h"
-#include "host/common/sharp_scaler.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/pictures/sharp_scaler.h"
 #include "host/common/watching/frame_rate.h"
 #include "host/headless/video_recorder.h"
 #include "host/headless/wav_recorder.h"

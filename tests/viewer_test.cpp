@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "host/common/pc_keys.h"
-#include "host/common/run_file.h"
-#include "host/common/trace_json.h"
-#include "host/common/viewer.h"
+#include "host/common/keys/pc_keys.h"
+#include "host/common/files/run_file.h"
+#include "host/headless/trace_json.h"
+#include "host/common/watching/viewer.h"
 #include "host/headless/capture_options.h"
 #include "host/headless/capture_run.h"
-#include "host/headless/viewer_host.h"
+#include "host/headless/scripted_viewer.h"
 #include "pc/host.h"
 #include "tests/music_fixtures.h"
 
@@ -86,9 +86,9 @@ class RecordingScreen : public ViewerScreen {
 };
 
 // Every watched frame's screen, and the sound from where each run was shown.
-class WatchingHost : public HeadlessViewerHost {
+class WatchingHost : public ScriptedViewer {
  public:
-  using HeadlessViewerHost::HeadlessViewerHost;
+  using ScriptedViewer::ScriptedViewer;
   std::map<uint32_t, uint64_t> Frames;
   std::vector<LoggedKey> LogSeen;  // the log the frames were watched with (it only grows in a run)
   std::vector<std::pair<uint32_t, uint8_t>> Presses;  // for the straight runs: Press at retrace
@@ -96,8 +96,14 @@ class WatchingHost : public HeadlessViewerHost {
   // Set: the trace events of each run the viewer makes (each run begins its own, the runs
   // brought forward for a seek included).
   std::vector<std::vector<pc::TraceEvent>>* TracedRuns = nullptr;
+  // Set: called as each run begins.
+  std::function<void()> Begins;
+  void RunBegins(bool forward) override {
+    ScriptedViewer::RunBegins(forward);
+    if (Begins) Begins();
+  }
   void Traced(const pc::TraceEvent& event) override {
-    HeadlessViewerHost::Traced(event);
+    ScriptedViewer::Traced(event);
     if (TracedRuns && !TracedRuns->empty()) TracedRuns->back().push_back(event);
   }
 
@@ -124,8 +130,8 @@ Straight StraightRun(uint32_t seed, const std::vector<LoggedKey>& log, uint32_t 
   host.StopAt = until;
   host.KeepSamples = true;
   for (const LoggedKey& key : log) host.Presses.push_back({key.Retrace - 1, key.Code});
-  viewer.BeginRun();
-  pc::RunProgram(IntroMain, host, session.Settings(RunSettings()));
+  host.Host.BeginRun();
+  pc::RunProgram(IntroMain, host.Host, session.Settings(RunSettings()));
   return {host.Frames, host.Samples};
 }
 
@@ -248,15 +254,15 @@ TEST(Viewer, PageStartsAreWhereTheTextAppears) {
     ReplaySession straight(7);
     RecordingScreen screen;
     Viewer viewer(straight, screen);
-    struct Colours : HeadlessViewerHost {
-      using HeadlessViewerHost::HeadlessViewerHost;
+    struct Colours : ScriptedViewer {
+      using ScriptedViewer::ScriptedViewer;
       std::map<uint32_t, std::vector<uint8_t>>* Out = nullptr;
       void AtRetrace(uint32_t count) override { (*Out)[count] = TextColours(); }
     } host(viewer);
     host.Out = &colours;
     host.StopAt = starts.back() + 10;
-    viewer.BeginRun();
-    pc::RunProgram(IntroMain, host, straight.Settings(RunSettings()));
+    host.Host.BeginRun();
+    pc::RunProgram(IntroMain, host.Host, straight.Settings(RunSettings()));
   }
   for (size_t i = 0; i < starts.size(); ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
@@ -397,19 +403,12 @@ TEST(Viewer, OneScriptOfPressesShowsAndPlaysWhatTheStraightRunDoes) {
     host.Samples.clear();
     host.LogSeen = session.Log();
   };
-  struct Runs : ViewerRuns {
-    std::function<void()> begin;
-    std::function<bool()> linger;
-    void BeginRun() override { begin(); }
-    bool Linger(int) override { return linger(); }
-  } loop;
   bool first = true;
-  loop.begin = [&] {
+  host.Begins = [&] {
     if (!first) keep();
     first = false;
   };
-  loop.linger = [&] { return host.Linger(); };
-  RunViewer(viewer, host, IntroMain, RunSettings(), loop);
+  host.Host.Run(IntroMain, RunSettings());
   keep();
   ASSERT_TRUE(host.ScriptDone()) << "the script was not played to its end";
   EXPECT_TRUE(viewer.Muted());
@@ -514,17 +513,10 @@ TEST(Viewer, ASavedRunRecordedWithTheCaptureToolIsTheRunShown) {
     if (host.Script[i].Action == ViewerAction::SaveRun) saveRun.push_back(traces.size() - 1);
     if (i + 1 == host.Script.size()) pc::RequestStop(0);  // the run from the start ends here
   };
-  struct Runs : ViewerRuns {
-    std::function<void()> begin;
-    std::function<bool()> linger;
-    void BeginRun() override { begin(); }
-    bool Linger(int) override { return linger(); }
-  } loop;
-  loop.begin = [&] { traces.emplace_back(); };
-  loop.linger = [&] { return host.Linger(); };
+  host.Begins = [&] { traces.emplace_back(); };
   host.StopAt = 0;
   host.TracedRuns = &traces;
-  RunViewer(viewer, host, IntroMain, RunSettings(), loop);
+  host.Host.Run(IntroMain, RunSettings());
   host.TracedRuns = nullptr;
   ASSERT_TRUE(host.ScriptDone());
   ASSERT_EQ(screen.Runs.size(), 3u);
@@ -585,8 +577,8 @@ TEST(Viewer, ASavedRunHoldsTheHostsOwnKeysInTheirPlaces) {
   host.Pressed = [&](size_t i) {
     if (i + 1 == host.Script.size()) pc::RequestStop(0);
   };
-  viewer.BeginRun();
-  pc::RunProgram(IntroMain, host, session.Settings(RunSettings()));
+  host.Host.BeginRun();
+  pc::RunProgram(IntroMain, host.Host, session.Settings(RunSettings()));
   ASSERT_EQ(session.Log().size(), 2u);
   const uint32_t b = session.Log()[0].Retrace, n = session.Log()[1].Retrace;
   ASSERT_LT(b, n);
@@ -616,8 +608,8 @@ TEST(Viewer, TheStartUpLineIsPrintedOncePerProcess) {
   host.StopAt = 1000;
   int runs = 0;
   for (; runs < 10; ++runs) {
-    viewer.BeginRun();
-    pc::RunProgram(IntroMain, host, session.Settings(RunSettings()));
+    host.Host.BeginRun();
+    pc::RunProgram(IntroMain, host.Host, session.Settings(RunSettings()));
     if (!viewer.SeekPending()) break;
   }
   EXPECT_EQ(runs, 4);

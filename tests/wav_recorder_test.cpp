@@ -1,7 +1,7 @@
 // The capture's recorder: frames due by the machine's clock, and the file in the card's format.
 #include <gtest/gtest.h>
 
-#include "host/common/output_file.h"
+#include "host/common/files/output_file.h"
 #include "host/headless/wav_recorder.h"
 #include "tests/music_fixtures.h"
 

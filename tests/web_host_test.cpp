@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/key_script.h"
-#include "host/common/pc_keys.h"
+#include "host/common/keys/key_script.h"
+#include "host/common/keys/pc_keys.h"
 #include "host/headless/wav_recorder.h"
 #include "host/web/web_keys.h"
 #include "host/web/web_sound.h"

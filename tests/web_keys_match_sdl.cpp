@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "host/common/pc_keys.h"
-#include "host/sdl/sdl_host.h"
+#include "host/common/keys/pc_keys.h"
+#include "host/sdl/sdl_window.h"
 #include "host/web/web_keys.h"
 
 TEST(PcKeys, EveryKeyIsTheSameKeyToSdlAndToTheBrowser) {

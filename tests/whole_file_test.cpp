@@ -1,6 +1,6 @@
 // A file written whole or not at all: the window's pictures into a full folder; and a new
 // file never put over one that has its name, by whichever process gets there first.
-#include "host/common/whole_file.h"
+#include "host/sdl/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/headless/capture_options.h"
-#include "host/sdl/viewer_keys.h"
+#include "host/common/watching/viewer_keys.h"
 #include "host/sdl/window_options.h"
 
 namespace {
@@ -155,8 +155,8 @@ TEST(WindowOptions, HelpListsEveryOptionAndKey) {
   for (const char* option : {"--fullscreen", "--window", "--card", "--volume", "--mute", "--seed", "--scaler",
                              "--start-page", "--renderer", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
-  for (const ViewerKeyHelp& key : ViewerKeys) {
-    EXPECT_NE(usage.find(key.Keys), std::string::npos) << key.Keys;
+  for (const ViewerKey& key : ViewerKeyRows()) {
+    EXPECT_NE(usage.find(key.Label), std::string::npos) << key.Label;
     EXPECT_NE(usage.find(key.What), std::string::npos) << key.What;
   }
 }

@@ -1,7 +1,7 @@
 // The viewer's controls on the page: a bar under the canvas (play and pause, a seek bar marked
 // with the page starts and the closing, the time, mute and volume, the sound card, the scaler,
 // full screen, a picture and the run to download) and the same keys as the window. What they do is the
-// machine's viewer (host/common/viewer), the window's too; this file only asks it and shows
+// machine's viewer (host/common/watching/viewer), the window's too; this file only asks it and shows
 // what it says.
 // The bar hides in full screen (or with the window filled, where there is no full screen) and
 // comes back when the mouse moves.
@@ -9,8 +9,9 @@
 
 (function () {
   const hook = window.rovuruva;
-  // The viewer's actions (host/common/viewer.h, ViewerAction).
-  const Action = { Pause: 1, Step: 2, Mute: 8, Pictures: 11, SaveRun: 12 };
+  // The viewer's actions by name, from the program's own table (rovuruva-table.js).
+  const table = window.rovuruvaTable;
+  const Action = table.actions;
 
   const style = document.createElement('style');
   style.textContent = `
@@ -60,8 +61,8 @@
   const $ = (id) => document.getElementById(id);
 
   const params = new URLSearchParams(location.search);
-  $('card').value = ['gus', 'sb', 'none'].includes(params.get('card')) ? params.get('card') : 'gus';
-  $('scaler').value = ['crt', 'crt-mask'].includes(params.get('scaler')) ? params.get('scaler') : 'sharp';
+  $('card').value = table.cards.includes(params.get('card')) ? params.get('card') : table.cards[0];
+  $('scaler').value = table.scalers.includes(params.get('scaler')) ? params.get('scaler') : table.scalers[0];
 
   const state = { dragging: false, marked: '' };
   // After an action: the bar says what the viewer now says; a seek asked for flushes what the

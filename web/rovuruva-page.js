@@ -13,6 +13,10 @@
 'use strict';
 
 (function () {
+  // The words the address takes, from the program's own table (rovuruva-table.js), the
+  // default first.
+  const table = window.rovuruvaTable;
+  const wordList = (words) => words.slice(0, -1).join(', ') + ' or ' + words[words.length - 1];
   const params = new URLSearchParams(location.search);
   const seedText = params.get('seed');
   const seedUsable = seedText !== null && /^\d{1,10}$/.test(seedText) && Number(seedText) <= 4294967295;
@@ -23,16 +27,16 @@
     seed: seedUsable ? Number(seedText) : 0,
     // A control character (%00) would end the text the machine is handed: such a script is not used.
     press: /[\x00-\x1f]/.test(pressText) ? '' : pressText,
-    card: ['gus', 'sb', 'none'].includes(cardText) ? cardText : 'gus',
+    card: table.cards.includes(cardText) ? cardText : table.cards[0],
     holds: new Set((params.get('hold') || '').split(',').filter((s) => s !== '')),
-    scaler: ['crt', 'crt-mask'].includes(params.get('scaler')) ? params.get('scaler') : 'sharp',
+    scaler: table.scalers.includes(params.get('scaler')) ? params.get('scaler') : table.scalers[0],
   };
   // What the address asked for that cannot be used, one line each.
   const unusable = [];
   if (seedText !== null && !seedUsable)
     unusable.push(`seed=${seedText}: not a number from 0 to 4294967295; the seed is random`);
   if (cardText !== null && cardText !== options.card)
-    unusable.push(`card=${cardText}: not gus, sb or none; gus is used`);
+    unusable.push(`card=${cardText}: not ${wordList(table.cards)}; ${table.cards[0]} is used`);
   if (pressText !== options.press)
     unusable.push(`press=${JSON.stringify(pressText).slice(1, -1)}: holds a control character; no keys are pressed`);
   // Without a seed in the address the page draws one, as the machine's clock would give one:

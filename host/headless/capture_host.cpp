@@ -1,9 +1,9 @@
 #include "host/headless/capture_host.h"
 
-#include "host/common/frame_clock.h"
-#include "host/common/screen_shot.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/pictures/screen_shot.h"
 #include "host/common/stop_requests.h"
-#include "host/common/trace_json.h"
+#include "host/headless/trace_json.h"
 
 void CaptureHost::Traced(const pc::TraceEvent& event) {
   Watch.See(event);

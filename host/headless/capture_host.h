@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/common/key_script.h"
-#include "host/common/output_file.h"
-#include "host/common/replay_session.h"
-#include "host/common/subtitles.h"
+#include "host/common/keys/key_script.h"
+#include "host/common/files/output_file.h"
+#include "host/common/watching/replay_session.h"
+#include "host/common/text/subtitles.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/trace_watch.h"

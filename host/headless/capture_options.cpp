@@ -4,61 +4,23 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/common/command_line.h"
-#include "host/common/input_file.h"
-#include "host/common/time_text.h"
+#include "host/common/options/command_line.h"
+#include "host/common/files/input_file.h"
+#include "host/common/options/option_table.h"
+#include "host/common/watching/time_text.h"
 #include "host/headless/animated_picture.h"
 
 namespace {
 
-constexpr const char* Usage =
+// What --help says before and after the options (host/common/options/option_table.h).
+constexpr const char* UsageHead =
     "usage: rovuruva-capture [options]\n"
     "Runs the intro without a window or sound device, as fast as the CPU allows. ROVURUVA.EXE\n"
     "is looked up in ROVURUVA_DIR, else the current folder, the installed data folder and the\n"
     "program's own folder. With no --press esc@N and no --stop-after the run\n"
     "shows the whole presentation, presses Esc once the last page's swarm has come to rest,\n"
-    "and ends with the credits.\n"
-    "  --until end|never end: as above (the default); never: no Esc of its own, the last\n"
-    "                    page stays until --press or --stop-after ends the run (which\n"
-    "                    --video, --wav, --trace, --text, --subtitles and --shot need)\n"
-    "  --press KEY@N     deliver KEY (esc, space, enter or a letter, in any case) right after\n"
-    "                    the N-th retrace (0: before the first); released 4 retraces later\n"
-    "  --stop-after N    end the run after N retraces, with exit code 0\n"
-    "  --trace FILE      write the presentation's events as JSON lines\n"
-    "  --shot N:FILE     write the picture shown when the N-th retrace wait returns (PNG);\n"
-    "                    end:FILE the one left on the screen when the program has ended\n"
-    "  --text FILE       write the final text screen as 4,000 raw bytes\n"
-    "  --wav FILE        write the music as the chosen driver plays it, in step with the\n"
-    "                    picture (WAV in the card's own format; needs ULTRASND or BLASTER)\n"
-    "  --video FILE      record the whole run, picture and sound, through ffmpeg, one frame\n"
-    "                    per retrace (25,175,000/359,200 a second); the extension chooses:\n"
-    "                    .mp4 and .mov H.264 and AAC, .mkv H.264 and FLAC, .webm AV1 and Opus;\n"
-    "                    .gif, .webp, .apng an animated picture, no sound (640x480, 50/s)\n"
-    "  --subtitles FILE  write the pages and the credits as timed text (.srt or .vtt), each\n"
-    "                    cue at most three lines, while its text is legible; with --video\n"
-    "                    the video gets them as a track that is off until turned on\n"
-    "  --hold SECONDS    with --video: keep the final screen (the credits) on for this long\n"
-    "                    after the end, silent (default 5, 0 for none; up to 3600)\n"
-    "  --lossless        with --video FILE.mkv: lossless H.264 and FLAC, exact to the pixel\n"
-    "  --size WxH        with --video: the 4:3 picture's size, 320x240 to 7680x5760 (default\n"
-    "                    1280x960); or 1080p, 1440p, 2160p: the frame's height (1440x1080\n"
-    "                    and so on, 1920x1080 and so on with --frame 16:9)\n"
-    "  --frame 4:3|16:9  with --video: the frame's shape; 16:9 puts the 4:3 picture between\n"
-    "                    black bars (default 4:3; 16:9 alone is 1080p)\n"
-    "  --fps RATE        with --video: 70.086 (the machine's own, the default), 60, 50 or 30\n"
-    "                    frames a second; each frame shows what a screen refreshing at that\n"
-    "                    rate would show then: the last frame the machine had finished\n"
-    "  --blend           with --fps: each frame mixes the machine's frames that fall in it\n"
-    "  --from T, --to T  with --video: record only this stretch, with its sound; T is a\n"
-    "                    retrace (the frame that shows it) or a time m:ss.cc into the run\n"
-    "  --scaler S        with --video: how the picture fills the frame, as the window's\n"
-    "                    --scaler: sharp (default), integer, nearest, crt or crt-mask\n"
-    "  --seed N          seed the random generator with N\n"
-    "  --run FILE        record the run the file holds (a window saves one): its seed, its\n"
-    "                    sound card and every key at its retrace\n"
-    "  --quiet           no progress lines\n"
-    "  -h, --help        show this text and exit\n"
-    "  --version         show the version and exit\n"
+    "and ends with the credits.\n";
+constexpr const char* UsageTail =
     "Every file is written under a temporary name and renamed when complete; - as a FILE is\n"
     "standard output. No output may be an input or another output's file. Exit codes: the\n"
     "intro's own (0 after the credits), 1 when an output could not be made, 2 for a wrong\n"
@@ -66,105 +28,85 @@ constexpr const char* Usage =
 
 constexpr ChoiceWord<UntilRule> UntilWords[] = {{"end", UntilRule::End}, {"never", UntilRule::Never}};
 
-// The capture tool's options and what each value is, as the refusals say it.
-const std::vector<KnownOption>& CaptureOptionTable() {
-  static const std::vector<KnownOption> table = {
-      {"--lossless", OptionKind::Flag, ""},
-      {"--quiet", OptionKind::Flag, ""},
-      {"--blend", OptionKind::Flag, ""},
-      {"--until", OptionKind::Valued, ChoiceWords(UntilWords)},
-      {"--press", OptionKind::Valued, "KEY@N"},
-      {"--stop-after", OptionKind::Valued, "a number of retraces"},
-      {"--trace", OptionKind::Valued, "a file name"},
-      {"--shot", OptionKind::Valued, "N:FILE.png or end:FILE.png"},
-      {"--text", OptionKind::Valued, "a file name"},
-      {"--wav", OptionKind::Valued, "a file name"},
-      {"--video", OptionKind::Valued, "a file name"},
-      {"--subtitles", OptionKind::Valued, "a file name ending in .srt or .vtt"},
-      {"--size", OptionKind::Valued, "WxH"},
-      {"--hold", OptionKind::Valued, "a number of seconds"},
-      {"--fps", OptionKind::Valued, "70.086, 60, 50 or 30"},
-      {"--frame", OptionKind::Valued, FrameAspectWords()},
-      {"--from", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
-      {"--to", OptionKind::Valued, "a retrace or a time as m:ss.cc"},
-      {"--run", OptionKind::Valued, "a run file"},
-      {"--scaler", OptionKind::Valued, ScalingWords()},
-      {"--seed", OptionKind::Valued, Uint32Words},
-  };
-  return table;
-}
-
 // One option with its value; "" when it was taken, else the line that refuses it.
 std::string TakeCaptureOption(const KnownOption& known, const std::string& value, CaptureOptions& o) {
   const std::string option = known.Name;
-  if (option == "--lossless") {
-    o.Video.Lossless = true;
-  } else if (option == "--blend") {
-    o.Video.Blend = true;
-  } else if (option == "--quiet") {
-    o.Progress = false;
-  } else if (option == "--until") {
-    if (!ParseChoiceWord(value, UntilWords, o.Until)) return ValueRefusal(known, value);
-    o.UntilGiven = true;
-  } else if (option == "--press") {
-    ScriptedKey key;
-    if (!ParseScriptedKey(value, key))
-      return ValueRefusal(option, "KEY@N (KEY esc, space, enter or a letter; N a retrace up to 4294967295)",
-                          value);
-    o.Keys.push_back(key);
-  } else if (option == "--stop-after") {
-    if (!ParseNumberWithin(value, 1, 0xFFFFFFFFu, o.StopAfter))
-      return ValueRefusal(option, "a number of retraces from 1 to 4294967295", value);
-  } else if (option == "--shot") {
-    const size_t colon = value.find(':');
-    const std::string when = colon == std::string::npos ? "" : value.substr(0, colon);
-    const std::string file = colon == std::string::npos ? "" : value.substr(colon + 1);
-    uint32_t retrace = 0;
-    if (file.empty() || (when != "end" && !ParseUint32(when, retrace))) return ValueRefusal(known, value);
-    const std::string& before = when == "end" ? o.EndShot : o.Shots.count(retrace) ? o.Shots[retrace] : "";
-    if (!before.empty())
-      return "--shot " + when + ": given twice (" + before + " and " + file + "); one file a moment";
-    if (when == "end") o.EndShot = file;
-    else o.Shots[retrace] = file;
-  } else if (option == "--size") {
-    o.SizeWord = ParseHeightWord(value, o.Video.Height);
-    if (!o.SizeWord && !ParseFrameSize(value, o.Video.Width, o.Video.Height))
-      return ValueRefusal(option, "a 4:3 size with even sides from 320x240 to 7680x5760, such as 1280x960, or "
-                                  "1080p, 1440p or 2160p", value);
-    o.SizeGiven = true;
-  } else if (option == "--fps") {
-    if (!ParseFrameRate(value, o.Video.Rate)) return ValueRefusal(known, value);
-    o.RateGiven = true;
-  } else if (option == "--from" || option == "--to") {
-    if (!ParseClipMoment(value, option == "--from" ? o.ClipFrom : o.ClipTo))
-      return ValueRefusal(option, "a retrace (such as 600) or a time as m:ss.cc (such as 0:08.50)", value);
-  } else if (option == "--run") {
-    o.RunFile = value;
-  } else if (option == "--frame") {
-    if (!ParseFrameAspect(value, o.Aspect)) return ValueRefusal(known, value);
-    o.AspectGiven = true;
-  } else if (option == "--hold") {
-    uint64_t centiseconds = 0;
-    if (!ParseTimeText(value, TimeForm::Seconds, centiseconds) || centiseconds > 360000)
-      return ValueRefusal(option, "seconds from 0 to 3600, such as 5 or 2.5", value);
-    o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
-    o.HoldGiven = true;
-  } else if (option == "--scaler") {
-    if (!ParseScaling(value, o.Video.Scaler)) return ValueRefusal(known, value);
-  } else if (option == "--seed") {
-    if (!ParseUint32(value, o.Seed)) return ValueRefusal(known, value);
-    o.Seeded = true;
-  } else if (option == "--trace") {
-    o.Trace = value;
-  } else if (option == "--text") {
-    o.Text = value;
-  } else if (option == "--wav") {
-    o.Wav = value;
-  } else if (option == "--video") {
-    o.Video.Path = value;
-  } else if (option == "--subtitles") {
-    if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(known, value);
-    o.Subtitles = value;
+  switch (static_cast<OptionId>(known.Id)) {
+    case OptionId::Lossless: o.Video.Lossless = true; break;
+    case OptionId::Blend: o.Video.Blend = true; break;
+    case OptionId::Quiet: o.Progress = false; break;
+    case OptionId::Until:
+      if (!ParseChoiceWord(value, UntilWords, o.Until)) return ValueRefusal(known, value);
+      o.UntilGiven = true;
+      break;
+    case OptionId::Press: {
+      ScriptedKey key;
+      if (!ParseScriptedKey(value, key)) return ValueRefusal(known, value);
+      o.Keys.push_back(key);
+      break;
+    }
+    case OptionId::StopAfter:
+      if (!ParseNumberWithin(value, 1, 0xFFFFFFFFu, o.StopAfter)) return ValueRefusal(known, value);
+      break;
+    case OptionId::Shot: {
+      const size_t colon = value.find(':');
+      const std::string when = colon == std::string::npos ? "" : value.substr(0, colon);
+      const std::string file = colon == std::string::npos ? "" : value.substr(colon + 1);
+      uint32_t retrace = 0;
+      if (file.empty() || (when != "end" && !ParseUint32(when, retrace))) return ValueRefusal(known, value);
+      const std::string& before = when == "end" ? o.EndShot : o.Shots.count(retrace) ? o.Shots[retrace] : "";
+      if (!before.empty())
+        return option + " " + when + ": given twice (" + before + " and " + file + "); one file a moment";
+      if (when == "end") o.EndShot = file;
+      else o.Shots[retrace] = file;
+      break;
+    }
+    case OptionId::Size:
+      o.SizeWord = ParseHeightWord(value, o.Video.Height);
+      if (!o.SizeWord && !ParseFrameSize(value, o.Video.Width, o.Video.Height)) return ValueRefusal(known, value);
+      o.SizeGiven = true;
+      break;
+    case OptionId::Fps:
+      if (!ParseFrameRate(value, o.Video.Rate)) return ValueRefusal(known, value);
+      o.RateGiven = true;
+      break;
+    case OptionId::From:
+    case OptionId::To:
+      if (!ParseClipMoment(value, known.Id == static_cast<int>(OptionId::From) ? o.ClipFrom : o.ClipTo))
+        return ValueRefusal(known, value);
+      break;
+    case OptionId::Run: o.RunFile = value; break;
+    case OptionId::Frame:
+      if (!ParseFrameAspect(value, o.Aspect)) return ValueRefusal(known, value);
+      o.AspectGiven = true;
+      break;
+    case OptionId::Hold: {
+      uint64_t centiseconds = 0;
+      if (!ParseTimeText(value, TimeForm::Seconds, centiseconds) || centiseconds > 360000)
+        return ValueRefusal(known, value);
+      o.Video.HoldFrames = FramesOfCentiseconds(centiseconds);
+      o.HoldGiven = true;
+      break;
+    }
+    case OptionId::Scaler:
+      if (!ParseScaling(value, o.Video.Scaler)) return ValueRefusal(known, value);
+      break;
+    case OptionId::Card:
+      if (!ParseCardChoice(value, o.Card)) return ValueRefusal(known, value);
+      break;
+    case OptionId::Seed:
+      if (!ParseUint32(value, o.Seed)) return ValueRefusal(known, value);
+      o.Seeded = true;
+      break;
+    case OptionId::Trace: o.Trace = value; break;
+    case OptionId::Text: o.Text = value; break;
+    case OptionId::Wav: o.Wav = value; break;
+    case OptionId::Video: o.Video.Path = value; break;
+    case OptionId::Subtitles:
+      if (!SubtitleFormatOf(value, o.SubtitlesVtt)) return ValueRefusal(known, value);
+      o.Subtitles = value;
+      break;
+    default: break;  // the table gives the capture tool no other row
   }
   return "";
 }
@@ -201,6 +143,8 @@ std::string ReadReplay(CaptureOptions& o) {
   std::string why;
   if (!ReadRunFile(file.Text, o.Replay, why)) return "--run " + o.RunFile + ": " + why;
   if (o.Seeded) return "--seed and --run both give the seed: the run file's is the run's";
+  if (o.Card != CardChoice::FromEnvironment)
+    return "--card and --run both give the sound card: the run file's is the run's";
   if (!o.Keys.empty()) return "--press and --run both give keys: the run file's are the run's";
   o.Seeded = true;
   o.Seed = o.Replay.Seed;
@@ -293,13 +237,18 @@ bool EndsByItself(const CaptureOptions& options) {
   return true;
 }
 
-const char* CaptureUsage() { return Usage; }
+const std::string& CaptureUsage() {
+  static const std::string usage = UsageHead + OptionHelp(OptionProgram::Capture) + UsageTail;
+  return usage;
+}
 
 CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments) {
+  static const std::vector<KnownOption> CaptureOptionTable = ProgramOptions(
+      OptionProgram::Capture, {{OptionId::Until, ChoiceWords(UntilWords)}, {OptionId::Frame, FrameAspectWords()}});
   CommandLine line;
   CaptureOptions& o = line.Options;
   const CommandLineWalk walk = WalkCommandLine(
-      arguments, CaptureOptionTable(),
+      arguments, CaptureOptionTable,
       [&o](const KnownOption& known, const std::string& value) { return TakeCaptureOption(known, value, o); });
   if (walk.Asked != Answer::None) {
     line.What = walk.Asked == Answer::Help ? CommandLine::Action::Help : CommandLine::Action::Version;

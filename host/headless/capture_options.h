@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/common/key_script.h"
-#include "host/common/option_text.h"
-#include "host/common/run_file.h"
-#include "host/common/scaler_choice.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/keys/key_script.h"
+#include "host/common/options/option_text.h"
+#include "host/common/files/run_file.h"
+#include "host/common/pictures/scaler_choice.h"
 #include "host/headless/clip_range.h"
 #include "host/headless/video_recorder.h"
 
@@ -32,6 +33,7 @@ struct CaptureOptions {
   uint32_t StopAfter = 0;                 // 0: no limit
   bool Seeded = false;
   uint32_t Seed = 0;
+  CardChoice Card = CardChoice::FromEnvironment;  // --card; a run file names its own
   UntilRule Until = UntilRule::End;
   bool UntilGiven = false;                // --until named on the command line
   bool HoldGiven = false;                 // --hold named on the command line
@@ -59,7 +61,7 @@ CommandLine ReadCaptureCommandLine(const std::vector<std::string>& arguments);
 bool EndsByItself(const CaptureOptions& options);
 
 // The --help text.
-const char* CaptureUsage();
+const std::string& CaptureUsage();
 constexpr const char* CaptureVersion = "rovuruva-capture " ROVURUVA_VERSION;
 
 // The subtitle format a file name asks for: ".srt" SubRip, ".vtt" WebVTT (any case); false

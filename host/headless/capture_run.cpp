@@ -6,16 +6,16 @@
 #include <random>
 #include <vector>
 
-#include "host/common/card_choice.h"
-#include "host/common/dos_folder.h"
-#include "host/common/option_text.h"
-#include "host/common/output_file.h"
-#include "host/common/output_guard.h"
-#include "host/common/frame_clock.h"
-#include "host/common/screen_shot.h"
-#include "host/common/stale_files.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/files/dos_folder.h"
+#include "host/common/options/option_text.h"
+#include "host/common/files/output_file.h"
+#include "host/common/files/output_guard.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/pictures/screen_shot.h"
+#include "host/common/files/stale_files.h"
 #include "host/common/stop_requests.h"
-#include "host/common/subtitles.h"
+#include "host/common/text/subtitles.h"
 #include "host/headless/capture_host.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/temp_folder.h"
@@ -231,7 +231,7 @@ int Capture::Run() {
   settings_.Seeded = o_.Seeded;
   settings_.Seed = o_.Seed;
   // A saved run's card, for both passes: the intro looks for it in the environment.
-  if (!o_.RunFile.empty()) PutCardInEnvironment(o_.Replay.Card);
+  PutCardInEnvironment(o_.RunFile.empty() ? o_.Card : o_.Replay.Card);
   VideoOptions video = o_.Video;
   video.Progress = o_.Progress;
   if (!video.Path.empty()) {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/common/frame_clock.h"
-#include "host/common/time_text.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/watching/time_text.h"
 #include "host/headless/capture_options.h"
 
 bool ParseClipMoment(const std::string& text, ClipMoment& moment) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/subtitles.h"
+#include "host/common/text/subtitles.h"
 
 struct ClipMoment {
   bool Given = false;

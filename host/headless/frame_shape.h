@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/video_frame.h"
+#include "host/headless/video_frame.h"
 
 enum class FrameAspect { FourThree, SixteenNine };
 

@@ -62,7 +62,8 @@ void TraceWatch::See(const pc::TraceEvent& e) {
 }
 
 std::string TraceWatch::WhyNoMusic() const {
-  if (cardNamed_ == 0) return "no sound card named: set ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster)";
+  if (cardNamed_ == 0)
+    return "no sound card named: give --card gus or sb, or set ULTRASND (Gravis Ultrasound) or BLASTER (Sound Blaster)";
   if (driverStatus_ > 0)
     return "the sound driver was refused: " + MusicStatusText(MusicLoad::Driver, driverStatus_);
   if (moduleStatus_ > 0) return "the music module was refused: " + MusicStatusText(MusicLoad::Module, moduleStatus_);

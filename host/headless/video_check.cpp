@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "host/common/option_text.h"
+#include "host/common/options/option_text.h"
 
 namespace {
 

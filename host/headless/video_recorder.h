@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/frame_clock.h"
-#include "host/common/scaler_choice.h"
-#include "host/common/video_frame.h"
+#include "host/common/watching/frame_clock.h"
+#include "host/common/pictures/scaler_choice.h"
+#include "host/headless/video_frame.h"
 #include "host/headless/ffmpeg_pipe.h"
 #include "host/common/watching/frame_rate.h"
 #include "host/headless/frame_shape.h"

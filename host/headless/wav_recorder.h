@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/output_file.h"
-#include "host/common/sound_clock.h"
+#include "host/common/files/output_file.h"
+#include "host/common/watching/sound_clock.h"
 #include "pc/host.h"
 
 class WavRecorder {

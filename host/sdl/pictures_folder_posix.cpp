@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "host/common/input_file.h"
+#include "host/common/files/input_file.h"
 
 // The Pictures folder as the desktop's user-dirs.dirs names it.
 std::string PicturesFolder() {

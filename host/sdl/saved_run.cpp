@@ -5,9 +5,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/common/input_file.h"
-#include "host/common/run_file.h"
-#include "host/common/whole_file.h"
+#include "host/common/files/input_file.h"
+#include "host/common/files/run_file.h"
+#include "host/sdl/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/common/picture_scaler.h"
+#include "host/common/pictures/picture_scaler.h"
 #include "host/sdl/graphics_device.h"
 
 SDL_Rect FitPicture(Scaling scaling, int frameWidth, int frameHeight, int width, int height) {

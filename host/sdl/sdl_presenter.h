@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/dac_colours.h"
-#include "host/common/picture_scaler.h"
-#include "host/common/text_raster.h"
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/pictures/picture_scaler.h"
+#include "host/common/pictures/text_raster.h"
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/window_options.h"
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "host/common/card_choice.h"
-#include "host/common/scaler_choice.h"
-#include "host/common/settings_file.h"
+#include "host/common/options/card_choice.h"
+#include "host/common/pictures/scaler_choice.h"
+#include "host/sdl/settings_file.h"
 #include "host/sdl/renderer_choice.h"
 
 struct WindowOptions {
   bool Help = false;
   bool Version = false;
   bool Fullscreen = false;
-  int Width = 960, Height = 720;
+  int Width = DefaultWindowWidth, Height = DefaultWindowHeight;
   CardChoice Card = CardChoice::FromEnvironment;
   int Volume = 100;  // per cent
   bool Muted = false;
@@ -29,7 +29,7 @@ struct WindowOptions {
 };
 
 // Options as "--name value" or "--name=value", walked as the capture tool's are
-// (host/common/command_line.h): --help and --version answer at once. False with a one-line
+// (host/common/options/command_line.h): --help and --version answer at once. False with a one-line
 // reason naming the option when one is unknown, lacks its value or has a wrong one.
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
 

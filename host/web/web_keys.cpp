@@ -1,6 +1,6 @@
 #include "host/web/web_keys.h"
 
-#include "host/common/pc_keys.h"
+#include "host/common/keys/pc_keys.h"
 
 uint16_t ScanCodeForDomCode(const char* code) {
   const PcKey* key = PcKeyByCode(code);

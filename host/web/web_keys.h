@@ -1,6 +1,6 @@
 // The page's keyboard as the PC's: a key's KeyboardEvent.code, the physical key whatever the
 // layout, turned into its scan-code set 1 bytes, as the keyboard controller would send them
-// (the one table of keys is host/common/pc_keys).
+// (the one table of keys is host/common/keys/pc_keys).
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/common/sound_clock.h"
+#include "host/common/watching/sound_clock.h"
 
 void CardSamplesToFloat(const uint8_t* raw, size_t frames, const pc::SoundFormat& format, float* out) {
   const size_t samples = frames * format.Channels;

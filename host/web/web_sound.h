@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/common/sound_clock.h"
+#include "host/common/watching/sound_clock.h"
 #include "pc/host.h"
 
 // The card's samples (8-bit unsigned or 16-bit signed, interleaved) as floats in [-1, 1).

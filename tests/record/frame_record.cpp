@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "control/startup.h"
-#include "host/common/screen_shot.h"
-#include "host/common/text_raster.h"
+#include "host/common/pictures/screen_shot.h"
+#include "host/common/pictures/text_raster.h"
 #include "host/headless/capture_host.h"
 #include "tests/music_fixtures.h"
 

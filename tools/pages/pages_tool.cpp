@@ -359,7 +359,7 @@ std::string Readable(const std::string& text) {
 std::string GenerateCaptions(const Source& source) {
   std::string out =
       "// Generated from assets/pages.txt by tools/pages; do not edit.\n"
-      "#include \"host/common/page_captions.h\"\n\n"
+      "#include \"host/common/text/page_captions.h\"\n\n"
       "const char* const PageCaptions[PageCaptionCount] = {\n";
   for (const Page& page : source.pages) {
     std::string text;

@@ -9,7 +9,7 @@
 #include "effects/presentation_state.h"
 #include "formats/png_file.h"
 #include "formats/vga_colours.h"
-#include "host/common/screen_shot.h"
+#include "host/common/pictures/screen_shot.h"
 #include "host/headless/headless_host.h"
 #include "pc/host.h"
 #include "video/surfaces.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/frame_clock.h"
+#include "host/common/watching/frame_clock.h"
 #include "host/common/watching/presentation.h"
 
 struct FrameRate {

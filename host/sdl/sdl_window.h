@@ -1,0 +1,122 @@
+// The desktop window as a platform of the viewer's host (host/common/watching/viewer_host): its wall
+// clock and sleeps, its keys as the viewer's actions or scan codes for the intro, the PC's
+// screen at 4:3, the audio device, and the window's own chrome (the title, full screen, the
+// pointer, the F1 overlay). How the run is paced, held and sought is the host's.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/common/pictures/dac_colours.h"
+#include "host/common/pictures/screen_change.h"
+#include "host/common/pictures/text_raster.h"
+#include "host/common/watching/viewer.h"
+#include "host/common/watching/viewer_host.h"
+#include "host/sdl/renderer_choice.h"
+#include "host/sdl/sdl_presenter.h"
+#include "host/sdl/window_options.h"
+#include "pc/host.h"
+
+class SdlWindow : public ViewerPlatform, public ViewerScreen {
+ public:
+  // Opens the window. Without a display (no video driver, no window) it returns nullptr and
+  // says why; the caller tells the user that rovuruva-capture renders without one.
+  // `renderer` picks the way of drawing (renderer_choice.h).
+  static std::unique_ptr<SdlWindow> Open(std::string& why, RendererRequest renderer = RendererRequest::Auto);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // The options the window was started with: its size, full screen, scaler, card and sound.
+  void Configure(const WindowOptions& options);
+  // What the viewer ends with, for the settings file: the card, volume, mute, scaler, full
+  // screen, and the window's size unless it is full screen.
+  Settings ViewerSettings() const;
+
+  // Whether the user closed the window; a stop signal shows in SignalExitCode instead.
+  bool WindowClosed() const { return windowClosed_; }
+  // Whether an audio device is open and playing the sound output.
+  bool AudioOpen() const { return audioOpen_; }
+  // 130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP, 0 when no signal arrived.
+  int SignalExitCode() const;
+
+  // ViewerPlatform
+  void Attach(ViewerHost& host) override;
+  double WallMs() override;
+  void WaitFor(double ms) override;
+  void TakeInput() override;
+  bool Stopping() override;
+  void Show(const ShownMoment& moment) override;
+  bool SoundStarted(const pc::SoundFormat& format, bool held) override;
+  void SoundHeld(bool held) override;
+  void SoundStopped(bool forSeek) override;
+  void ConsoleLine(const std::string& text) override;
+  void RunBegins(bool forward) override;
+  bool Lingers(int exitCode) override;
+
+  // ViewerScreen: pictures at the window's size and saved runs, under names nobody has yet.
+  void SoundLevel(int level) override;
+  bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
+  bool WriteRun(const std::string& folder, const std::string& stem, const std::string& text,
+                std::string& status) override;
+
+ private:
+  SdlWindow() = default;
+  // Handles the pending events; returns true when a key went down for the program.
+  bool PumpEvents(bool forwardKeys);
+  void HandleKey(const SDL_KeyboardEvent& key, bool forwardKeys, bool& keyDown);
+  bool HandleViewerKey(const SDL_KeyboardEvent& key);
+  void HandleMouse(const SDL_Event& event);
+  void CheckSignals();
+  void Present(bool blinkOn);
+  void OpenAudio();
+  void ToggleFullscreen();
+  void UpdateTitle();
+  void UpdatePointer();
+  const OverlayImage* KeyOverlay();
+
+  ViewerHost* host_ = nullptr;
+  Scaling scaling_ = Scaling::Sharp;
+  CardChoice card_ = CardChoice::FromEnvironment;  // the card the window was started with
+  int volume_ = 100;
+  bool muted_ = false;
+  bool overlay_ = false;
+  OverlayImage overlayImage_;   // the keys, drawn once
+  std::string title_;
+  uint64_t lastMotionTicks_ = 0;
+  bool pointerShown_ = true;
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlPresenter> presenter_;
+  ScreenChange shown_;                      // what the window shows now
+  int shownWidth_ = 0, shownHeight_ = 0;
+  bool redraw_ = true;
+
+  uint64_t ticksPerSecond_ = 0;
+  uint64_t originTicks_ = 0;  // the wall clock's 0
+
+  DacColours colours_;
+  std::unique_ptr<IndexedFrame> frame_ = std::make_unique<IndexedFrame>();
+
+  bool report_ = false;
+  uint64_t framesDrawn_ = 0;
+
+  bool windowClosed_ = false;
+  bool stopRequested_ = false;  // this run was asked to stop (a signal, the window closed)
+  bool audioOpen_ = false;
+  bool audioHeld_ = false;      // the host holds the sound (a run brought forward, a pause)
+  // The sound output started before the first frame was shown: the device (whose opening
+  // may take a while) is opened right after it.
+  bool audioPending_ = false;
+  pc::SoundFormat audioFormat_{};
+  bool audioFailureTold_ = false;
+  // Host keys are swallowed with their release as well.
+  bool swallowed_[SDL_NUM_SCANCODES] = {};
+};
+
+// Scan-code set 1 for an SDL key: the make code in the low byte, 0xE0 in bits 8-15 for an
+// extended key; 0 for keys without one. The break code is the make code | 80h.
+uint16_t ScanCodeSet1(SDL_Scancode code);
