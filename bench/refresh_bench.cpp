@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/sound_clock.h"
+#include "host/common/watching/sound_clock.h"
 #include "host/common/watching/presentation.h"
 #include "host/common/watching/refresh_meter.h"
 #include "host/sdl/sdl_audio.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/common/option_text.h"
+#include "host/common/options/option_text.h"
 
 namespace {
 
