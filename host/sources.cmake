@@ -11,6 +11,7 @@ set(ROVURUVA_HOST_TABLE_SOURCES
   ${host}/common/options/option_text.cpp
   ${host}/common/options/window_size.cpp
   ${host}/common/pictures/scaler_choice.cpp
+  ${host}/common/watching/presentation.cpp
   ${host}/common/watching/viewer_keys.cpp)
 
 # What more than one host shares, by feature: watching/ (the viewer, its host, the replay
@@ -49,7 +50,6 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/text/readable_lines.cpp
   ${host}/common/text/subtitles.cpp
   ${host}/common/watching/frame_rate.cpp
-  ${host}/common/watching/presentation.cpp
   ${host}/common/watching/refresh_meter.cpp
   ${host}/common/watching/replay_session.cpp
   ${host}/common/watching/time_text.cpp

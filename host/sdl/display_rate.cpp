@@ -23,3 +23,18 @@ bool MovedToAnotherDisplay(const SDL_Event& event) {
   return false;
 #endif
 }
+
+std::vector<ScreenMode> ListedScreenModes(int displayIndex) {
+  std::vector<ScreenMode> modes;
+  const int count = SDL_GetNumDisplayModes(displayIndex);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(displayIndex, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate, i});
+  }
+  return modes;
+}
+
+bool NativeDisplayMode(int displayIndex, SDL_DisplayMode& mode) {
+  const std::optional<ScreenMode> chosen = NativeScreenMode(ListedScreenModes(displayIndex));
+  return chosen && SDL_GetDisplayMode(displayIndex, chosen->Index, &mode) == 0;
+}

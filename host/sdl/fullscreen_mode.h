@@ -3,8 +3,6 @@
 // like) when the display lists one, so that every machine frame is one refresh.
 #pragma once
 
-#include <SDL.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +28,3 @@ struct ScreenMode {
 // before any other height, then 720 wide before 640 before any other width, then the
 // fewest pixels, then the first listed.
 std::optional<ScreenMode> NativeScreenMode(const std::vector<ScreenMode>& modes);
-
-// The modes SDL lists for display `displayIndex`.
-std::vector<ScreenMode> ListedScreenModes(int displayIndex);
-// SDL's mode for NativeScreenMode over display `displayIndex`'s list; false when it has none
-// at 70 Hz (full screen then takes the desktop's mode).
-bool NativeDisplayMode(int displayIndex, SDL_DisplayMode& mode);

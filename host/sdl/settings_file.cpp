@@ -67,6 +67,12 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
       s.Height = h;
       break;
     }
+    case OptionId::Present: {
+      PresentMode mode = PresentMode::Auto;
+      if (!ParsePresentMode(value, mode)) return refused();
+      s.Present = mode;
+      break;
+    }
     default: return "unknown setting '" + key + "'";  // a row the file does not read yet
   }
   return "";
@@ -87,6 +93,7 @@ std::optional<std::string> SettingValue(OptionId id, const Settings& s) {
       if (!s.Width || !s.Height) return std::nullopt;
       return WindowSizeText(*s.Width, *s.Height);
     case OptionId::Fullscreen: return yesNo(s.Fullscreen);
+    case OptionId::Present: return s.Present ? std::optional<std::string>(PresentModeName(*s.Present)) : std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -206,6 +213,7 @@ Settings ChangedSettings(const Settings& atStart, const Settings& endAsItWas) {
     changed.Height = atEnd.Height;
   }
   if (atEnd.Fullscreen && atEnd.Fullscreen != atStart.Fullscreen) changed.Fullscreen = atEnd.Fullscreen;
+  if (atEnd.Present && atEnd.Present != atStart.Present) changed.Present = atEnd.Present;
   return changed;
 }
 
@@ -218,6 +226,7 @@ Settings SettingsToKeep(const Settings& file, const Settings& atStart, const Set
   if (changed.Scaler) kept.Scaler = changed.Scaler;
   if (changed.Width) kept.Width = changed.Width, kept.Height = changed.Height;
   if (changed.Fullscreen) kept.Fullscreen = changed.Fullscreen;
+  if (changed.Present) kept.Present = changed.Present;
   return kept;
 }
 

@@ -22,7 +22,9 @@ enum class OptionId : uint8_t {
   Scaler,
   Window,
   Fullscreen,
+  Present,
   // The command line's alone.
+  FullscreenMode,
   Seed,
   StartPage,
   Renderer,
