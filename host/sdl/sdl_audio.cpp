@@ -50,6 +50,10 @@ uint16_t SdlAudioBufferFrames(uint32_t rate) {
   return static_cast<uint16_t>(frames);
 }
 
+double SdlAudioBufferMs(uint32_t rate) {
+  return rate == 0 ? 0 : 1000.0 * SdlAudioBufferFrames(rate) / rate;
+}
+
 // The device is opened in the card's own format; SDL converts to whatever the hardware
 // takes, so the sound is the card's, rate, width and all.
 bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {

@@ -193,6 +193,15 @@ class RendererPresenter : public SdlPresenter {
 
   void OutputSize(int& width, int& height) override { SDL_GetRendererOutputSize(renderer_, &width, &height); }
 
+  bool CanWaitForRefresh() const override { return true; }
+  void WaitForRefresh(bool on) override {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+#else
+    (void)on;  // an older SDL keeps the renderer as it was made
+#endif
+  }
+
   void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling, const OverlayImage* overlay,
             bool) override {
     int outputWidth = 0, outputHeight = 0;
@@ -336,7 +345,8 @@ std::unique_ptr<SdlPresenter> OpenPresenter(SDL_Window* window, RendererRequest 
   SDL_Renderer* renderer = nullptr;
   std::string probed;
   if (NeedsProbe(request, facts)) {
-    // No vsync: the machine's 70.086 Hz must not be dragged down to a 60 Hz display.
+    // No vsync to begin with: the machine's 70.086 Hz must not be dragged down to a 60 Hz
+    // display; the viewer's host turns it on for paced and blend (WaitForRefresh).
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer) probed = RendererName(renderer);
   }

@@ -35,6 +35,10 @@ class SdlPresenter {
   // (uncovered, resized), draw all of it.
   virtual void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
                     const OverlayImage* overlay, bool everything) = 0;
+  // Whether a picture shown can wait for the display's next refresh (vsync), and turning
+  // that on or off; the plain path cannot.
+  virtual bool CanWaitForRefresh() const { return false; }
+  virtual void WaitForRefresh(bool on) { (void)on; }
 };
 
 // Decides the way of drawing for `window` (opening the accelerated renderer if the decision
