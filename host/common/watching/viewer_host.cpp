@@ -123,7 +123,7 @@ double ViewerHost::NextRefreshMs(double wallMs) const {
 
 uint64_t ViewerHost::DotsOf(double wallMs) const {
   const double dots = (wallMs - startMs_) * (pc::DotsPerSecond / 1000.0);
-  return dots > 0 ? static_cast<uint64_t>(dots) : 0;
+  return dots > 0 ? static_cast<uint64_t>(std::llround(dots)) : 0;
 }
 
 // The machine's clock went from `before` to `now` and the wall clock has reached it. Frame f
@@ -142,7 +142,8 @@ void ViewerHost::PresentForRefresh(uint64_t before, uint64_t now) {
   const bool blend = chosen_ == PresentMode::Blend;
   if (!due && !blend) return;
   if (due) lastRefreshMs_ = refresh;
-  ShownMoment moment{pc::RetraceCount(), FrameShowing(now), redraw_};
+  // The screen as it stands is the last finished frame's: nothing was drawn since it finished.
+  ShownMoment moment{pc::RetraceCount(), FrameOfDots(now) - 1, redraw_};
   moment.Mixed = blend;
   moment.Frames = static_cast<uint32_t>(std::min<uint64_t>(finished, 1000));
   moment.Goes = due;
