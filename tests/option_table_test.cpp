@@ -33,6 +33,7 @@ const std::map<OptionId, std::string>& Samples() {
   static const std::map<OptionId, std::string> samples = {
       {OptionId::Card, "gus"},        {OptionId::Volume, "50"},        {OptionId::Mute, ""},
       {OptionId::Scaler, "crt"},      {OptionId::Window, "640x480"},   {OptionId::Fullscreen, ""},
+      {OptionId::Present, "paced"},   {OptionId::FullscreenMode, "native"},
       {OptionId::Seed, "7"},          {OptionId::StartPage, "3"},      {OptionId::Renderer, "software"},
       {OptionId::SaveRun, "run.txt"}, {OptionId::NoConfig, ""},        {OptionId::Run, ""},  // a file: see below
       {OptionId::Until, "end"},       {OptionId::Press, "esc@100"},    {OptionId::StopAfter, "100"},
