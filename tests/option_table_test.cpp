@@ -251,7 +251,7 @@ TEST(SettingKeys, AreSpelledInTheTableAlone) {
   const std::vector<std::string> files = ProgramSources();
   ASSERT_GT(files.size(), 50u);
   const std::vector<const OptionRow*> kept = SettingRows();
-  ASSERT_EQ(kept.size(), 6u);
+  ASSERT_EQ(kept.size(), 7u);
   for (const std::string& file : files) {
     const std::string code = CodeOf(file);
     for (const OptionRow* row : kept)
@@ -336,8 +336,10 @@ TEST(GeneratedLists, TheManualPageAndTheReadmeListTheTablesKeysAndOptions) {
     EXPECT_NE(readme.find("\n  " + std::string(key.Label) + "  "), std::string::npos) << key.Label;
   for (const OptionRow& row : OptionRows()) {
     const std::string entry = "\n  " + row.Name + (row.Shown.empty() ? "" : " " + row.Shown);
-    size_t count = 0;
-    for (size_t at = readme.find(entry); at != std::string::npos; at = readme.find(entry, at + 1)) ++count;
+    size_t count = 0;  // the whole name: --fullscreen is not --fullscreen-mode
+    for (size_t at = readme.find(entry); at != std::string::npos; at = readme.find(entry, at + 1))
+      if (at + entry.size() < readme.size() && (readme[at + entry.size()] == ' ' || readme[at + entry.size()] == '\n'))
+        ++count;
     EXPECT_EQ(count, row.Programs == OptionProgram::Both ? 2u : 1u) << row.Name;
   }
 }
