@@ -39,6 +39,12 @@ class SdlPresenter {
   // that on or off; the plain path cannot.
   virtual bool CanWaitForRefresh() const { return false; }
   virtual void WaitForRefresh(bool on) { (void)on; }
+  // Blend: the next Show mixes its picture into the one being made, with the weight of
+  // `frames` machine frames out of the `held` the mix then holds (frames == held: it starts
+  // the mix), and hands the mix to the display only when `goes`. Only where CanMix says so
+  // (the accelerated path, on the card); elsewhere a refresh shows the last frame alone.
+  virtual bool CanMix() const { return false; }
+  virtual void MixNext(uint32_t frames, uint32_t held, bool goes) { (void)frames, (void)held, (void)goes; }
 };
 
 // Decides the way of drawing for `window` (opening the accelerated renderer if the decision

@@ -299,11 +299,20 @@ void SdlWindow::ConsoleLine(const std::string& text) {
 
 void SdlWindow::Show(const ShownMoment& moment) {
   if (moment.Redraw) redraw_ = true;
+  if (moment.Mixed && presenter_->CanMix()) {
+    // Every frame of the mix is drawn, changed or not: each counts with its weight.
+    mixHeld_ += moment.Frames;
+    presenter_->MixNext(moment.Frames, mixHeld_, moment.Goes);
+    redraw_ = true;
+    Present(BlinkOnInFrame(moment.Frame), moment.Goes);
+    if (moment.Goes) mixHeld_ = 0;
+    return;
+  }
   if (!moment.Goes) return;
   Present(BlinkOnInFrame(moment.Frame));
 }
 
-void SdlWindow::Present(bool blinkOn) {
+void SdlWindow::Present(bool blinkOn, bool goes) {
   const pc::DisplayView view = pc::Display();
   int outputWidth = 0, outputHeight = 0;
   presenter_->OutputSize(outputWidth, outputHeight);
@@ -318,7 +327,7 @@ void SdlWindow::Present(bool blinkOn) {
   colours_.Update(view);
   presenter_->Show(*frame_, colours_, scaling_, KeyOverlay(), everything);
   // The picture went out at a refresh: when it was is what the refreshes are measured by.
-  if (inStep_ && host_) host_->Refreshed(WallMs());
+  if (goes && inStep_ && host_) host_->Refreshed(WallMs());
   if (report_ && framesDrawn_ == 0) {
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now() - ProgramStart).count();

@@ -73,7 +73,8 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   bool HandleViewerKey(const SDL_KeyboardEvent& key);
   void HandleMouse(const SDL_Event& event);
   void CheckSignals();
-  void Present(bool blinkOn);
+  // Draws the screen; `goes` false: into a blend's mix, not yet to the display.
+  void Present(bool blinkOn, bool goes = true);
   void OpenAudio();
   void ToggleFullscreen();
   // Full screen in the desktop's mode, or with `native` the display's 70 Hz one when it has one.
@@ -92,6 +93,7 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   PresentMode present_ = PresentMode::Auto;  // as asked
   FullscreenMode fullscreenMode_ = FullscreenMode::Desktop;
   bool inStep_ = false;         // pictures wait for the refresh (vsync on)
+  uint32_t mixHeld_ = 0;        // blend: the machine frames in the mix being made
   std::string presenting_;      // the presentation's line, for the overlay and the report
   std::string title_;
   uint64_t lastMotionTicks_ = 0;
