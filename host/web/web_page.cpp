@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "host/common/pictures/dac_colours.h"
@@ -30,6 +32,9 @@ EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(ret
 EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
 EM_JS(void, PageDownload, (const char* stem), { window.rovuruvaControls.download(UTF8ToString(stem)); });
 EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); });
+EM_JS(void, PagePresenting, (const char* mode, double hertz, int inFrames), {
+  window.rovuruvaPage.presenting(UTF8ToString(mode), hertz, inFrames);
+});
 EM_JS(void, PageDownloadRun, (const char* stem, const char* text), {
   window.rovuruvaControls.downloadRun(UTF8ToString(stem), UTF8ToString(text));
 });
@@ -179,7 +184,62 @@ void WebPage::SoundStopped(bool forSeek) {
   PageSoundStopped();
 }
 
+// ---- The display -------------------------------------------------------------------------
+
+void WebPage::Refreshed(double ms) {
+  const double since = ms - lastRefreshMs_;
+  if (firstRefreshMs_ < 0 || since > 1000 || since <= 0) {  // a hidden tab's pause: begin again
+    firstRefreshMs_ = ms;
+    refreshes_ = 0;
+    periodMs_ = 0;
+  } else {
+    // A frame the browser skipped counts as the periods it spans.
+    if (periodMs_ == 0) periodMs_ = since;
+    const double steps = std::max(1.0, std::round(since / periodMs_));
+    refreshes_ += static_cast<uint64_t>(steps);
+    if (steps == 1) periodMs_ += (since - periodMs_) * 0.05;
+  }
+  lastRefreshMs_ = ms;
+  if (!host_) return;
+  host_->Refreshed(ms);
+  // A rate other than the one chosen for (a window moved to another screen): chosen again.
+  const double hertz = MeasuredHertz();
+  // The first rate measured, or one other than the one chosen for (the window moved to
+  // another screen): the presentation is chosen again.
+  if (hertz > 0 && std::fabs(hertz - presentedHertz_) > 0.005 * hertz) {
+    presentedHertz_ = hertz;
+    host_->DisplayChanged();
+  }
+}
+
+// The periods from the first animation frame to the last over the time between them.
+double WebPage::MeasuredHertz() const {
+  if (refreshes_ < 30) return 0;
+  const double span = lastRefreshMs_ - firstRefreshMs_;
+  return span > 0 ? 1000.0 * static_cast<double>(refreshes_) / span : 0;
+}
+
+DisplayFacts WebPage::Display() { return {MeasuredHertz(), false}; }
+
+// Exact draws at each frame's own moment, as ever; paced and blend hand the canvas its
+// picture in the animation frame that follows (the page's JavaScript), at the refresh.
+void WebPage::Presenting(PresentMode mode, bool inStep, double hertz) {
+  (void)inStep;
+  if (hertz > 0) presentedHertz_ = hertz;
+  PagePresenting(PresentModeName(mode), hertz, mode == PresentMode::Exact ? 0 : 1);
+}
+
 void WebPage::Show(const ShownMoment& moment) {
+  if (moment.Mixed) {
+    mixHeld_ += moment.Frames;
+    mixWeight_ = moment.Frames;
+    mixGoes_ = moment.Goes;
+    drawn_ = {};
+    Present(moment.Retrace, moment.Frame);
+    if (moment.Goes) mixHeld_ = 0;
+    return;
+  }
+  if (!moment.Goes) return;
   // A held run looks at the input every few milliseconds; its screen is drawn again only
   // when something of the page's changed (the scaler, the canvas's size).
   const Drawn drawing{moment.Retrace, moment.Frame, Scaler, OutputWidth, OutputHeight};
@@ -204,16 +264,31 @@ void WebPage::Present(uint32_t retrace, uint64_t frame) {
     scaled_.resize(static_cast<size_t>(OutputWidth) * OutputHeight);
     scaler_.Configure(Scaler, frame_->Width, frame_->Height, OutputWidth, OutputHeight);
     scaler_.Scale(frame_->Pixels, rgba_, scaled_.data(), OutputWidth);
-    PageDraw(scaled_.data(), OutputWidth, OutputHeight, retrace);
+    if (Mix(scaled_)) PageDraw(scaled_.data(), OutputWidth, OutputHeight, retrace);
   } else {
     const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
     for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
-    PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+    if (Mix(pixels_)) PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
   }
   Captions.Watch(pc::Now());  // the frames up to now show this screen
   const SubtitleCue* cue = Captions.CueAt(FrameOfDots(pc::Now()));
   if (cue && cue->FirstFrame != announcedFrom_) PageCaption(cue->Text.c_str());
   announcedFrom_ = cue ? cue->FirstFrame : UINT64_MAX;
+}
+
+// Blend: `picture` goes into the mix with its weight; when the mix goes out it becomes the
+// mix, each byte shared out over the frames held as the capture's --blend rounds it. True
+// when there is a picture to draw.
+bool WebPage::Mix(std::vector<uint32_t>& picture) {
+  if (mixHeld_ == 0) return true;
+  const size_t bytes = picture.size() * 4;
+  if (mixHeld_ == mixWeight_ || mix_.size() != bytes) mix_.assign(bytes, 0);
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(picture.data());
+  for (size_t i = 0; i < bytes; ++i) mix_[i] += from[i] * mixWeight_;
+  if (!mixGoes_) return false;
+  uint8_t* to = reinterpret_cast<uint8_t*>(picture.data());
+  for (size_t i = 0; i < bytes; ++i) to[i] = MixedByte(mix_[i], mixHeld_);
+  return true;
 }
 
 void WebPage::Traced(const pc::TraceEvent& event) { Captions.Event(event, pc::Now()); }

@@ -31,13 +31,20 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   // device pixels. Any other scaler: the frame at its own size, the browser enlarges it.
   Scaling Scaler = Scaling::Sharp;
   int OutputWidth = 0, OutputHeight = 0;
+  // The presentation asked for (the address's present=).
+  PresentMode AskedPresent = PresentMode::Auto;
 
   // ViewerPlatform
-  void Attach(ViewerHost& host) override { host_ = &host; }
+  void Attach(ViewerHost& host) override {
+    host_ = &host;
+    host.AskPresentMode(AskedPresent);
+  }
   double WallMs() override;
   void WaitFor(double ms) override;
   void TakeInput() override;
   void Show(const ShownMoment& moment) override;
+  DisplayFacts Display() override;
+  void Presenting(PresentMode mode, bool inStep, double hertz) override;
   bool SoundStarted(const pc::SoundFormat& format, bool held) override;
   void SoundStopped(bool forSeek) override;
   void ClockMoved(uint64_t now, bool forward) override;
@@ -48,6 +55,10 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   void RunBegins(bool forward) override;
   void RunEnded(int exitCode) override;
   void LingerFrame(uint32_t retrace, uint64_t frame) override;
+
+  // An animation frame of the page began at `ms` (requestAnimationFrame's timestamp, on the
+  // wall clock's scale): the display's refresh, measured here and by the viewer's host.
+  void Refreshed(double ms);
 
   // ViewerScreen: a picture is the canvas, and a run its text, downloaded under the viewer's name.
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
@@ -65,6 +76,8 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   // Draws the screen as machine frame `frame` shows it, `retrace` the count the page is told.
   void Present(uint32_t retrace, uint64_t frame);
   void SendSound(size_t frames);
+  // The display's rate from the animation frames' spacing (0 until enough were seen).
+  double MeasuredHertz() const;
 
   ViewerHost* host_ = nullptr;
   double lastYieldMs_ = 0;
@@ -86,4 +99,14 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
     bool operator==(const Drawn&) const = default;
   } drawn_;
   uint64_t announcedFrom_ = UINT64_MAX;  // the first frame of the cue last given to the page
+  // The animation frames: the first one's moment, how many since, the last one's.
+  double firstRefreshMs_ = -1, lastRefreshMs_ = -1;
+  uint64_t refreshes_ = 0;              // periods between them
+  double periodMs_ = 0;                 // the spacing as it is followed
+  double presentedHertz_ = 0;           // the rate the presentation was chosen for
+  std::vector<uint32_t> mix_;           // blend: the mix's sums, a channel each
+  uint32_t mixHeld_ = 0;                // the machine frames in it
+  uint32_t mixWeight_ = 0;              // the picture being drawn's weight
+  bool mixGoes_ = false;                // the mix goes to the canvas with it
+  bool Mix(std::vector<uint32_t>& picture);
 };
