@@ -13,7 +13,8 @@ start_x_server "$work" -screen 0 1024x768x24 || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER ULTRASND BLASTER
 mkdir -p "$work/config" "$work/pictures" "$work/shots"
 echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$work/config/user-dirs.dirs"
-export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy
+# The accelerated path's OpenGL (on the CPU here) would keep a shader cache in the home folder.
+export XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
 seed=77
 
 # The mode auto gives a display of the report's rate ("an unknown rate" or "N Hz").
