@@ -37,6 +37,8 @@
   const unusable = [];
   if (seedText !== null && !seedUsable)
     unusable.push(`seed=${seedText}: not a number from 0 to 4294967295; the seed is random`);
+  if (params.get('present') !== null && params.get('present') !== options.present)
+    unusable.push(`present=${params.get('present')}: not ${wordList(table.presents)}; ${table.presents[0]} is used`);
   if (cardText !== null && cardText !== options.card)
     unusable.push(`card=${cardText}: not ${wordList(table.cards)}; ${table.cards[0]} is used`);
   if (pressText !== options.press)
@@ -99,6 +101,9 @@
       if (player) player.port.postMessage(message);
     },
     canvasBase64() {
+      // What the canvas shows from its next refresh on (paced and blend draw at the refresh).
+      if (pending && image) context.putImageData(image, 0, 0);
+      pending = false;
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       return { width: canvas.width, height: canvas.height, rgba: toBase64(data) };
     },
