@@ -201,7 +201,7 @@ void WebPage::Refreshed(double ms) {
   }
   lastRefreshMs_ = ms;
   if (!host_) return;
-  host_->Refreshed(ms);
+  if (periodMs_ > 0) host_->RefreshesAt(ms, periodMs_);
   // A rate other than the one chosen for (a window moved to another screen): chosen again.
   const double hertz = MeasuredHertz();
   // The first rate measured, or one other than the one chosen for (the window moved to
@@ -229,16 +229,9 @@ void WebPage::Presenting(PresentMode mode, bool inStep, double hertz) {
   PagePresenting(PresentModeName(mode), hertz, mode == PresentMode::Exact ? 0 : 1);
 }
 
+// Blend's frames are not mixed here (the page's WebAssembly has a budget): a refresh shows
+// the last of its frames, as paced does.
 void WebPage::Show(const ShownMoment& moment) {
-  if (moment.Mixed) {
-    mixHeld_ += moment.Frames;
-    mixWeight_ = moment.Frames;
-    mixGoes_ = moment.Goes;
-    drawn_ = {};
-    Present(moment.Retrace, moment.Frame);
-    if (moment.Goes) mixHeld_ = 0;
-    return;
-  }
   if (!moment.Goes) return;
   // A held run looks at the input every few milliseconds; its screen is drawn again only
   // when something of the page's changed (the scaler, the canvas's size).
@@ -264,31 +257,16 @@ void WebPage::Present(uint32_t retrace, uint64_t frame) {
     scaled_.resize(static_cast<size_t>(OutputWidth) * OutputHeight);
     scaler_.Configure(Scaler, frame_->Width, frame_->Height, OutputWidth, OutputHeight);
     scaler_.Scale(frame_->Pixels, rgba_, scaled_.data(), OutputWidth);
-    if (Mix(scaled_)) PageDraw(scaled_.data(), OutputWidth, OutputHeight, retrace);
+    PageDraw(scaled_.data(), OutputWidth, OutputHeight, retrace);
   } else {
     const size_t count = static_cast<size_t>(frame_->Width) * frame_->Height;
     for (size_t i = 0; i < count; ++i) pixels_[i] = rgba_[frame_->Pixels[i]];
-    if (Mix(pixels_)) PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
+    PageDraw(pixels_.data(), frame_->Width, frame_->Height, retrace);
   }
   Captions.Watch(pc::Now());  // the frames up to now show this screen
   const SubtitleCue* cue = Captions.CueAt(FrameOfDots(pc::Now()));
   if (cue && cue->FirstFrame != announcedFrom_) PageCaption(cue->Text.c_str());
   announcedFrom_ = cue ? cue->FirstFrame : UINT64_MAX;
-}
-
-// Blend: `picture` goes into the mix with its weight; when the mix goes out it becomes the
-// mix, each byte shared out over the frames held as the capture's --blend rounds it. True
-// when there is a picture to draw.
-bool WebPage::Mix(std::vector<uint32_t>& picture) {
-  if (mixHeld_ == 0) return true;
-  const size_t bytes = picture.size() * 4;
-  if (mixHeld_ == mixWeight_ || mix_.size() != bytes) mix_.assign(bytes, 0);
-  const uint8_t* from = reinterpret_cast<const uint8_t*>(picture.data());
-  for (size_t i = 0; i < bytes; ++i) mix_[i] += from[i] * mixWeight_;
-  if (!mixGoes_) return false;
-  uint8_t* to = reinterpret_cast<uint8_t*>(picture.data());
-  for (size_t i = 0; i < bytes; ++i) to[i] = MixedByte(mix_[i], mixHeld_);
-  return true;
 }
 
 void WebPage::Traced(const pc::TraceEvent& event) { Captions.Event(event, pc::Now()); }

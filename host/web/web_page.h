@@ -104,9 +104,4 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   uint64_t refreshes_ = 0;              // periods between them
   double periodMs_ = 0;                 // the spacing as it is followed
   double presentedHertz_ = 0;           // the rate the presentation was chosen for
-  std::vector<uint32_t> mix_;           // blend: the mix's sums, a channel each
-  uint32_t mixHeld_ = 0;                // the machine frames in it
-  uint32_t mixWeight_ = 0;              // the picture being drawn's weight
-  bool mixGoes_ = false;                // the mix goes to the canvas with it
-  bool Mix(std::vector<uint32_t>& picture);
 };

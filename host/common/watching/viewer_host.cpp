@@ -114,9 +114,17 @@ void ViewerHost::Refreshed(double wallMs) {
   metered_ = true;
 }
 
+void ViewerHost::RefreshesAt(double wallMs, double periodMs) {
+  givenPhaseMs_ = wallMs;
+  givenPeriodMs_ = periodMs;
+}
+
 double ViewerHost::NextRefreshMs(double wallMs) const {
-  const double periodMs = 1000.0 * meter_.PeriodDots() / pc::DotsPerSecond;
-  const double phaseMs = metered_ ? 1000.0 * static_cast<double>(meter_.Timing().PhaseDots) / pc::DotsPerSecond : 0;
+  const bool given = givenPeriodMs_ > 0;
+  const double periodMs = given ? givenPeriodMs_ : 1000.0 * meter_.PeriodDots() / pc::DotsPerSecond;
+  const double phaseMs = given      ? givenPhaseMs_
+                         : metered_ ? 1000.0 * static_cast<double>(meter_.Timing().PhaseDots) / pc::DotsPerSecond
+                                    : 0;
   const double k = std::ceil((wallMs - phaseMs) / periodMs - 1e-6);
   return phaseMs + k * periodMs;
 }
@@ -137,7 +145,7 @@ void ViewerHost::PresentForRefresh(uint64_t before, uint64_t now) {
   if (finished == 0) return;  // within a frame: what is drawn now shows in the next one
   const double wall = platform_.WallMs();
   const double refresh = NextRefreshMs(wall);
-  const double periodMs = 1000.0 * meter_.PeriodDots() / pc::DotsPerSecond;
+  const double periodMs = givenPeriodMs_ > 0 ? givenPeriodMs_ : 1000.0 * meter_.PeriodDots() / pc::DotsPerSecond;
   const bool due = PacedFrame(DotsOf(refresh)) == FrameOfDots(now) && refresh > lastRefreshMs_ + periodMs / 2;
   const bool blend = chosen_ == PresentMode::Blend;
   if (!due && !blend) return;

@@ -136,10 +136,13 @@ class ViewerHost : public pc::Host {
   void DisplayChanged() { displayKnown_ = false; }
   // The mode chosen for the display (exact until the first run), and its rate as used.
   PresentMode Presented() const { return chosen_; }
-  double MeasuredHertz() const { return meter_.Hertz(); }
+  double MeasuredHertz() const { return givenPeriodMs_ > 0 ? 1000.0 / givenPeriodMs_ : meter_.Hertz(); }
   // A refresh happened at wall-clock moment `wallMs` (a picture waited for went out, or the
   // page's animation frame): what the refreshes' timing is measured from.
   void Refreshed(double wallMs);
+  // A platform that knows its refreshes exactly (the page's animation frames carry the
+  // refresh's own moment) says the latest one and the period instead.
+  void RefreshesAt(double wallMs, double periodMs);
   // The first refresh due at or after wall-clock moment `wallMs` (paced and blend).
   double NextRefreshMs(double wallMs) const;
 
@@ -189,4 +192,5 @@ class ViewerHost : public pc::Host {
   RefreshMeter meter_{0};
   bool metered_ = false;         // the meter has had a refresh
   double lastRefreshMs_ = -1;    // the refresh a picture last went out for
+  double givenPhaseMs_ = 0, givenPeriodMs_ = 0;  // RefreshesAt's (0: measured by the meter)
 };
