@@ -207,6 +207,15 @@ EMSCRIPTEN_KEEPALIVE void rovuruva_use_pages(int seeded, uint32_t seed, const ui
 // The music player's tables built while the page waits for its click, not in the frame where
 // the music starts.
 EMSCRIPTEN_KEEPALIVE void rovuruva_prepare_music() { pc::PrepareMusicPlayer(); }
+// The address's present=: how the display's refreshes show the frames (before the run).
+EMSCRIPTEN_KEEPALIVE void rovuruva_present(const char* mode) {
+  PresentMode asked = PresentMode::Auto;
+  ParsePresentMode(mode ? mode : "", asked);
+  ThePage().AskedPresent = asked;
+  if (PageViewerHost) PageViewerHost->AskPresentMode(asked);
+}
+// An animation frame began at `ms` (its timestamp): the display's refresh, for the presentation.
+EMSCRIPTEN_KEEPALIVE void rovuruva_refresh(double ms) { ThePage().Refreshed(ms); }
 
 // The items of `keys` (comma-separated KEY@N) that are not scripted keys, comma-separated:
 // the page says them before the run, which leaves them out.

@@ -30,6 +30,8 @@ export ULTRASND=240,3,3,5,5
 export XDG_CONFIG_HOME=$work/config
 [ -e /dev/snd ] || export SDL_AUDIODRIVER=dummy
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+# The accelerated runs' OpenGL (on the CPU here) keeps no shader cache in the home folder.
+export MESA_SHADER_CACHE_DISABLE=true
 only_swarm=${3:-}
 cd "$build/intro"
 ticks=$(getconf CLK_TCK)

@@ -11,6 +11,7 @@ set(ROVURUVA_HOST_TABLE_SOURCES
   ${host}/common/options/option_text.cpp
   ${host}/common/options/window_size.cpp
   ${host}/common/pictures/scaler_choice.cpp
+  ${host}/common/watching/presentation.cpp
   ${host}/common/watching/viewer_keys.cpp)
 
 # What more than one host shares, by feature: watching/ (the viewer, its host, the replay
@@ -48,7 +49,9 @@ set(ROVURUVA_HOST_COMMON_SOURCES
   ${host}/common/text/legibility.cpp
   ${host}/common/text/readable_lines.cpp
   ${host}/common/text/subtitles.cpp
+  ${host}/common/watching/frame_rate.cpp
   ${host}/common/watching/on_screen.cpp
+  ${host}/common/watching/refresh_meter.cpp
   ${host}/common/watching/replay_session.cpp
   ${host}/common/watching/time_text.cpp
   ${host}/common/watching/viewer.cpp
@@ -69,7 +72,6 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
   ${host}/headless/ffmpeg_pipe.cpp
   ${host}/headless/ffmpeg_pipe_posix.cpp
   ${host}/headless/ffmpeg_pipe_windows.cpp
-  ${host}/headless/frame_rate.cpp
   ${host}/headless/frame_shape.cpp
   ${host}/headless/loudness.cpp
   ${host}/headless/mp4_tracks.cpp
@@ -88,7 +90,9 @@ set(ROVURUVA_HOST_HEADLESS_SOURCES
 
 # The window's host (SDL2).
 set(ROVURUVA_HOST_SDL_SOURCES
+  ${host}/sdl/display_rate.cpp
   ${host}/sdl/full_screen.cpp
+  ${host}/sdl/fullscreen_mode.cpp
   ${host}/sdl/graphics_device_posix.cpp
   ${host}/sdl/graphics_device_windows.cpp
   ${host}/sdl/key_overlay.cpp

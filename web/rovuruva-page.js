@@ -6,7 +6,8 @@
 // The address may carry, for unattended runs: seed=N (the random generator's seed),
 // press=KEY@N,... (keys by retrace, as rovuruva-capture --press), hold=N,...,end (stop at
 // those retraces, or at the first frame after the end, until window.rovuruva.release()),
-// card=gus|sb|none (the sound card in the environment; gus unless said), scaler=crt|crt-mask
+// card=gus|sb|none (the sound card in the environment; gus unless said), present=exact|paced|blend
+// (how the display's refreshes show the frames; auto unless said), scaler=crt|crt-mask
 // (a VGA monitor's scan lines, drawn at the canvas's size on the screen; else sharp pixels).
 // A value the page cannot use is said on the console and on the start screen, with what is
 // done instead.
@@ -30,11 +31,14 @@
     card: table.cards.includes(cardText) ? cardText : table.cards[0],
     holds: new Set((params.get('hold') || '').split(',').filter((s) => s !== '')),
     scaler: table.scalers.includes(params.get('scaler')) ? params.get('scaler') : table.scalers[0],
+    present: table.presents.includes(params.get('present')) ? params.get('present') : table.presents[0],
   };
   // What the address asked for that cannot be used, one line each.
   const unusable = [];
   if (seedText !== null && !seedUsable)
     unusable.push(`seed=${seedText}: not a number from 0 to 4294967295; the seed is random`);
+  if (params.get('present') !== null && params.get('present') !== options.present)
+    unusable.push(`present=${params.get('present')}: not ${wordList(table.presents)}; ${table.presents[0]} is used`);
   if (cardText !== null && cardText !== options.card)
     unusable.push(`card=${cardText}: not ${wordList(table.cards)}; ${table.cards[0]} is used`);
   if (pressText !== options.press)
@@ -55,6 +59,18 @@
   const startScreen = document.getElementById('start');
   const startLine = document.getElementById('start-line');
   let image = null;
+  // Each animation frame's moment goes to the program, which measures the display's refreshes
+  // by them and decides which frame each shows; with paced and blend the canvas takes its
+  // picture here.
+  let inFrames = false, pending = false;
+  function animationFrame(moment) {
+    // A direct call (the run may be suspended), once the program is there.
+    if (hook.state !== 'loading' && hook.state !== 'failed') Module._rovuruva_refresh(moment);
+    if (pending && image) context.putImageData(image, 0, 0);
+    pending = false;
+    requestAnimationFrame(animationFrame);
+  }
+  requestAnimationFrame(animationFrame);
 
   // What the page and its tests can see of the run.
   const hook = {
@@ -62,6 +78,7 @@
     retrace: 0,
     heldAt: -1,
     frames: 0,
+    present: { mode: '', hertz: 0 },  // the presentation the program chose, for the display's rate
     exitCode: null,
     consoleLines: [],
     unusable: [],       // the address's values that cannot be used, as the page said them
@@ -84,6 +101,9 @@
       if (player) player.port.postMessage(message);
     },
     canvasBase64() {
+      // What the canvas shows from its next refresh on (paced and blend draw at the refresh).
+      if (pending && image) context.putImageData(image, 0, 0);
+      pending = false;
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       return { width: canvas.width, height: canvas.height, rgba: toBase64(data) };
     },
@@ -309,7 +329,9 @@
       }
       if (!image) image = context.createImageData(width, height);
       image.data.set(pixels);
-      context.putImageData(image, 0, 0);
+      // Paced and blend: the picture goes to the canvas in the animation frame, at the refresh.
+      if (inFrames) pending = true;
+      else context.putImageData(image, 0, 0);
       if (hook.frames++ === 0) {
         const now = performance.now();
         hook.timing.startToFirstFrameMs = now - startedAt;
@@ -318,6 +340,10 @@
       hook.retrace = retrace;
     },
     retrace(count) { hook.retrace = count; },
+    presenting(mode, hertz, drawInFrames) {
+      hook.present = { mode, hertz };
+      inFrames = drawInFrames !== 0;
+    },
     holds(count) {
       const asked = hook.state === 'ended' ? options.holds.has('end') : options.holds.has(String(count));
       hook.heldAt = asked ? (hook.state === 'ended' ? -2 : count) : -1;
@@ -460,6 +486,8 @@
     canvas.focus();
     startedAt = performance.now();
     sendOutput();
+    stringToUTF8(options.present, codeText, 64);
+    Module._rovuruva_present(codeText);
     // The run goes as far as its first wait at once, the first screen drawn on the way.
     Module.ccall('rovuruva_run', null, ['number', 'number', 'string', 'string'],
                  [options.seeded ? 1 : 0, options.seed, options.card, options.press],

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/frame_rate.h"
+#include "host/common/watching/frame_rate.h"
 #include "host/headless/video_container.h"
 
 // True for the containers that hold a picture and no sound.

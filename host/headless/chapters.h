@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/frame_rate.h"
+#include "host/common/watching/frame_rate.h"
 #include "pc/host.h"
 
 struct ChapterMark {

@@ -1,5 +1,7 @@
 #include "host/headless/scripted_viewer.h"
 
+#include <cmath>
+
 void ScriptedViewer::Watch() {
   ++watched_;
   while (next_ < Script.size()) {
@@ -86,4 +88,19 @@ void ScriptedViewer::Pull(uint64_t now, bool forward) {
   }
   pc::PullSound(into, count);
   sound_.Taken += count;
+}
+
+// A picture that waits for the refresh goes out at the display's next one (refresh 0 at the
+// wall clock's 0), and the host hears when.
+void ScriptedViewer::Show(const ShownMoment& moment) {
+  if (KeepShown) ShownPictures.push_back({moment, wallMs_});
+  const double hertz = DisplayGiven.Hertz;
+  if (moment.Goes && hertz > 0 && !Presentations.empty() && Presentations.back().InStep) {
+    wallMs_ = std::ceil(wallMs_ * hertz / 1000.0 - 1e-9) * 1000.0 / hertz;
+    Host.Refreshed(wallMs_);
+  }
+}
+
+void ScriptedViewer::Presenting(PresentMode mode, bool inStep, double hertz) {
+  Presentations.push_back({mode, inStep, hertz});
 }

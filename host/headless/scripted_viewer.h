@@ -42,6 +42,22 @@ class ScriptedViewer : public ViewerPlatform {
 
   // The script, played in order; `Pressing(i)` is called right before press i is made,
   // `Pressed(i)` right after. Once it is played out, a held run or the last screen ends.
+  // What the platform says of its display, and what it was shown: with KeepShown each
+  // picture and the wall clock's moment it was shown at; each presentation the host chose.
+  DisplayFacts DisplayGiven;
+  bool KeepShown = false;
+  struct Shown {
+    ShownMoment Moment;
+    double WallMs = 0;
+  };
+  std::vector<Shown> ShownPictures;
+  struct Told {
+    PresentMode Mode;
+    bool InStep;
+    double Hertz;
+  };
+  std::vector<Told> Presentations;
+
   std::vector<ViewerPress> Script;
   std::function<void(size_t)> Pressing, Pressed;
   bool ScriptDone() const { return next_ >= Script.size(); }
@@ -51,7 +67,9 @@ class ScriptedViewer : public ViewerPlatform {
   void WaitFor(double ms) override { wallMs_ += ms; }
   void TakeInput() override;
   bool Stopping() override { return stopAsked_ || (Host.Lingering() && ScriptDone()); }
-  void Show(const ShownMoment&) override {}
+  void Show(const ShownMoment& moment) override;
+  DisplayFacts Display() override { return DisplayGiven; }
+  void Presenting(PresentMode mode, bool inStep, double hertz) override;
   bool SoundStarted(const pc::SoundFormat& format, bool held) override;
   void SoundStopped(bool forSeek) override;
   void ClockMoved(uint64_t now, bool forward) override { Pull(now, forward); }

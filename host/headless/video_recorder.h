@@ -14,7 +14,7 @@
 #include "host/common/pictures/scaler_choice.h"
 #include "host/headless/video_frame.h"
 #include "host/headless/ffmpeg_pipe.h"
-#include "host/headless/frame_rate.h"
+#include "host/common/watching/frame_rate.h"
 #include "host/headless/frame_shape.h"
 #include "host/headless/progress_line.h"
 #include "host/headless/video_container.h"

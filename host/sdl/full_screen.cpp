@@ -32,6 +32,18 @@ void FullScreen::Enter(SDL_Window* window) {
   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+bool FullScreen::EnterMode(SDL_Window* window, const SDL_DisplayMode& mode) {
+  if (IsFull(window)) return true;
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GetWindowPosition(window, &x, &y);
+  if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+    return false;
+  width_ = width, height_ = height, x_ = x, y_ = y;
+  remembered_ = true;
+  return true;
+}
+
 void FullScreen::Leave(SDL_Window* window) {
   if (!IsFull(window)) return;
   SDL_SetWindowFullscreen(window, 0);

@@ -13,6 +13,9 @@ class FullScreen {
   // To full screen when windowed, back to the size and place it had before when full.
   void Toggle(SDL_Window* window);
   void Enter(SDL_Window* window);
+  // To full screen in a display mode of its own (`mode`'s size and refresh); false, and the
+  // window as it was, when the display does not take it.
+  bool EnterMode(SDL_Window* window, const SDL_DisplayMode& mode);
   void Leave(SDL_Window* window);
   // The window's size out of full screen: the size now when windowed, else the remembered one
   // (false when the window started full screen with no size to go back to).

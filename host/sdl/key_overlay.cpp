@@ -8,8 +8,9 @@
 #include "host/common/pictures/text_font.h"
 #include "host/common/watching/viewer_keys.h"
 
-OverlayImage MakeKeyOverlay() {
+OverlayImage MakeKeyOverlay(const std::string& presenting) {
   std::vector<std::string> lines = {"The window's keys (F1 hides this)", ""};
+  if (!presenting.empty()) lines.insert(lines.begin() + 1, presenting);
   for (const std::string& line : ViewerKeyLines(16)) lines.push_back(line);
   size_t columns = 0;
   for (const std::string& line : lines) columns = std::max(columns, line.size());

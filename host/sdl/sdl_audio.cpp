@@ -41,6 +41,19 @@ void FillAudio(void* userdata, Uint8* stream, int length) {
 
 }  // namespace
 
+// About 10 ms a buffer. SDL closes a device only after the buffer under way and two more
+// buffers' time to drain: 1,024 frames of the Sound Blaster's 21.7 kHz made that 140 ms, too
+// long for a Ctrl+C to feel instant.
+uint16_t SdlAudioBufferFrames(uint32_t rate) {
+  uint32_t frames = 256;
+  while (frames * 100u < rate && frames < 32768) frames *= 2;
+  return static_cast<uint16_t>(frames);
+}
+
+double SdlAudioBufferMs(uint32_t rate) {
+  return rate == 0 ? 0 : 1000.0 * SdlAudioBufferFrames(rate) / rate;
+}
+
 // The device is opened in the card's own format; SDL converts to whatever the hardware
 // takes, so the sound is the card's, rate, width and all.
 bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {
@@ -52,11 +65,7 @@ bool OpenSdlAudio(const pc::SoundFormat& format, bool paused) {
   wanted.freq = static_cast<int>(format.Rate);
   wanted.format = format.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
   wanted.channels = format.Channels;
-  // About 10 ms a buffer. SDL closes a device only after the buffer under way and two more
-  // buffers' time to drain: 1,024 frames of the Sound Blaster's 21.7 kHz made that 140 ms,
-  // too long for a Ctrl+C to feel instant.
-  wanted.samples = 256;
-  while (wanted.samples * 100u < format.Rate) wanted.samples = static_cast<Uint16>(wanted.samples * 2);
+  wanted.samples = SdlAudioBufferFrames(format.Rate);
   wanted.callback = FillAudio;
   wanted.userdata = nullptr;
   FrameBytes = format.FrameBytes();

@@ -2,7 +2,16 @@
 // machine's PullSound on SDL's audio thread, closed when the output stops.
 #pragma once
 
+#include <cstdint>
+
 #include "pc/host.h"
+
+// The sample frames of one buffer SDL's device is asked for at `rate`: about 10 ms (256 at
+// 21,739 Hz, 512 at 44,100 Hz), under one machine frame (14.3 ms), which is what the sound
+// lags its picture by beyond the device's own latency.
+uint16_t SdlAudioBufferFrames(uint32_t rate);
+// That buffer in milliseconds: the frame-to-sound latency beyond the device's own.
+double SdlAudioBufferMs(uint32_t rate);
 
 // Returns false when no audio device can be opened (SDL_GetError says why); the presentation
 // then runs silent. `paused`: opened held, playing from PauseSdlAudio(false) on.

@@ -205,6 +205,21 @@ class RendererPresenter : public SdlPresenter {
 
   void OutputSize(int& width, int& height) override { SDL_GetRendererOutputSize(renderer_, &width, &height); }
 
+  bool CanWaitForRefresh() const override { return true; }
+  bool CanMix() const override { return true; }
+  void MixNext(uint32_t frames, uint32_t held, bool goes) override {
+    mixFrames_ = frames;
+    mixHeld_ = held;
+    mixGoes_ = goes;
+  }
+  void WaitForRefresh(bool on) override {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+#else
+    (void)on;  // an older SDL keeps the renderer as it was made
+#endif
+  }
+
   void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
             const std::vector<PlacedOverlay>& overlays, bool) override {
     int outputWidth = 0, outputHeight = 0;
@@ -212,12 +227,21 @@ class RendererPresenter : public SdlPresenter {
     const SDL_Rect picture = FitPicture(scaling, frame.Width, frame.Height, outputWidth, outputHeight);
     // The sharp way only for the sharp scaler; the others are plain nearest neighbour.
     const bool sharp = scaling == Scaling::Sharp;
+    // A mix's later frames go over what it holds so far, each with its share: frames / held of
+    // the whole (a running mean, so every frame ends with its weight over all of them).
+    const bool mixing = mixHeld_ > 0;
+    const bool later = mixing && mixHeld_ > mixFrames_;
+    alpha_ = later ? static_cast<Uint8>((255 * mixFrames_ + mixHeld_ / 2) / mixHeld_) : 255;
+    const bool goes = !mixing || mixGoes_;
+    mixFrames_ = mixHeld_ = 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!later) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     if (picture.w > 0 && picture.h > 0 && (scaling == Scaling::Crt || scaling == Scaling::CrtMask)) {
       ShowOnCpu(frame, colours, scaling, picture);
-      DrawOverlays(overlays, picture);
+      if (goes) DrawOverlays(overlays, picture);
     } else if (picture.w > 0 && picture.h > 0) {
       SDL_Texture* source = frame.Width == GraphicsWidth ? graphics_ : text_;
       void* pixels = nullptr;
@@ -242,15 +266,16 @@ class RendererPresenter : public SdlPresenter {
         }
       }
       if (sharp && targetsWork_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, source, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
+        CopyShared(scaled_, picture);
       } else {
-        SDL_RenderCopy(renderer_, source, nullptr, &picture);
+        CopyShared(source, picture);
       }
-      DrawOverlays(overlays, picture);
+      if (goes) DrawOverlays(overlays, picture);
     }
-    SDL_RenderPresent(renderer_);
+    if (goes) SDL_RenderPresent(renderer_);
   }
 
  private:
@@ -275,7 +300,14 @@ class RendererPresenter : public SdlPresenter {
       SDL_UpdateTexture(cpuPicture_, &rows, cpuPixels_.data() + static_cast<size_t>(run.First) * picture.w + run.X,
                         picture.w * 4);
     }
-    SDL_RenderCopy(renderer_, cpuPicture_, nullptr, &picture);
+    CopyShared(cpuPicture_, picture);
+  }
+
+  // The picture's last copy into the window: whole, or a mix's later frame with its share.
+  void CopyShared(SDL_Texture* texture, const SDL_Rect& picture) {
+    SDL_SetTextureBlendMode(texture, alpha_ == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, alpha_);
+    SDL_RenderCopy(renderer_, texture, nullptr, &picture);
   }
 
   // Each panel as a texture of its own, kept by its place in the list and handed over again
@@ -318,6 +350,9 @@ class RendererPresenter : public SdlPresenter {
 
   SDL_Renderer* renderer_;
   std::vector<OverlayTexture> overlays_;
+  uint32_t mixFrames_ = 0, mixHeld_ = 0;  // the next Show's share of a mix (0: no mix)
+  bool mixGoes_ = false;
+  Uint8 alpha_ = 255;                     // the share of the picture being drawn
   SDL_Texture* graphics_ = nullptr;  // 320x200
   SDL_Texture* text_ = nullptr;      // 720x400
   SDL_Texture* scaled_ = nullptr;    // the whole-multiple enlargement
@@ -367,7 +402,8 @@ std::unique_ptr<SdlPresenter> OpenPresenter(SDL_Window* window, RendererRequest 
   SDL_Renderer* renderer = nullptr;
   std::string probed;
   if (NeedsProbe(request, facts)) {
-    // No vsync: the machine's 70.086 Hz must not be dragged down to a 60 Hz display.
+    // No vsync to begin with: the machine's 70.086 Hz must not be dragged down to a 60 Hz
+    // display; the viewer's host turns it on for paced and blend (WaitForRefresh).
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer) probed = RendererName(renderer);
   }

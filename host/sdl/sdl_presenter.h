@@ -47,6 +47,16 @@ class SdlPresenter {
   // (uncovered, resized), draw all of it.
   virtual void Show(const IndexedFrame& frame, const DacColours& colours, Scaling scaling,
                     const std::vector<PlacedOverlay>& overlays, bool everything) = 0;
+  // Whether a picture shown can wait for the display's next refresh (vsync), and turning
+  // that on or off; the plain path cannot.
+  virtual bool CanWaitForRefresh() const { return false; }
+  virtual void WaitForRefresh(bool on) { (void)on; }
+  // Blend: the next Show mixes its picture into the one being made, with the weight of
+  // `frames` machine frames out of the `held` the mix then holds (frames == held: it starts
+  // the mix), and hands the mix to the display only when `goes`. Only where CanMix says so
+  // (the accelerated path, on the card); elsewhere a refresh shows the last frame alone.
+  virtual bool CanMix() const { return false; }
+  virtual void MixNext(uint32_t frames, uint32_t held, bool goes) { (void)frames, (void)held, (void)goes; }
 };
 
 // Decides the way of drawing for `window` (opening the accelerated renderer if the decision

@@ -11,6 +11,7 @@
 #include "host/common/options/window_size.h"
 #include "host/common/keys/pc_keys.h"
 #include "host/common/stop_requests.h"
+#include "host/sdl/display_rate.h"
 #include "host/sdl/full_screen.h"
 #include "host/sdl/key_overlay.h"
 #include "host/sdl/on_screen_images.h"
@@ -115,13 +116,17 @@ void SdlWindow::Configure(const WindowOptions& options) {
   SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
   SDL_SetWindowSize(window_, options.Width, options.Height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (options.Fullscreen) fullScreen_.Enter(window_);
+  present_ = options.Present;
+  fullscreenMode_ = options.FullscreenDisplayMode;
+  if (host_) host_->AskPresentMode(present_);
+  if (options.Fullscreen) EnterFullscreen();
 }
 
 void SdlWindow::Attach(ViewerHost& host) {
   host_ = &host;
   host.ViewerOf().SetPicturesFolder(PicturesFolder());
   host.ViewerOf().SetSound(volume_, muted_);
+  host.AskPresentMode(present_);
   UpdateTitle();
 }
 
@@ -301,6 +306,7 @@ bool SdlWindow::PumpEvents(bool forwardKeys) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
           redraw_ = true;
+        if (MovedToAnotherDisplay(event) && host_) host_->DisplayChanged();
         break;
       case SDL_AUDIODEVICEREMOVED:
         // The run goes on silent; the machine keeps producing samples nobody pulls.
@@ -355,10 +361,20 @@ void SdlWindow::Show(const ShownMoment& moment) {
     const double wall = WallMs();
     osd_.Looked(StateOfViewer(host_->ViewerOf(), wall), wall);
   }
+  if (moment.Mixed && presenter_->CanMix()) {
+    // Every frame of the mix is drawn, changed or not: each counts with its weight.
+    mixHeld_ += moment.Frames;
+    presenter_->MixNext(moment.Frames, mixHeld_, moment.Goes);
+    redraw_ = true;
+    Present(BlinkOnInFrame(moment.Frame), moment.Goes);
+    if (moment.Goes) mixHeld_ = 0;
+    return;
+  }
+  if (!moment.Goes) return;
   Present(BlinkOnInFrame(moment.Frame));
 }
 
-void SdlWindow::Present(bool blinkOn) {
+void SdlWindow::Present(bool blinkOn, bool goes) {
   const pc::DisplayView view = pc::Display();
   int outputWidth = 0, outputHeight = 0;
   presenter_->OutputSize(outputWidth, outputHeight);
@@ -378,6 +394,8 @@ void SdlWindow::Present(bool blinkOn) {
   if (const OverlayImage* keys = KeyOverlay()) overlays_.push_back({keys, OverlaySpot::Centre, 1});
   PlaceOnScreen(FitPicture(scaling_, frame_->Width, frame_->Height, outputWidth, outputHeight), wall, overlays_);
   presenter_->Show(*frame_, colours_, scaling_, overlays_, everything);
+  // The picture went out at a refresh: when it was is what the refreshes are measured by.
+  if (goes && inStep_ && host_) host_->Refreshed(WallMs());
   if (report_ && framesDrawn_ == 0) {
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now() - ProgramStart).count();
@@ -389,7 +407,7 @@ void SdlWindow::Present(bool blinkOn) {
 
 const OverlayImage* SdlWindow::KeyOverlay() {
   if (!overlay_) return nullptr;
-  if (overlayImage_.Argb.empty()) overlayImage_ = MakeKeyOverlay();
+  if (overlayImage_.Argb.empty()) overlayImage_ = MakeKeyOverlay(presenting_);
   return &overlayImage_;
 }
 
@@ -445,8 +463,41 @@ void SdlWindow::PlaceOnScreen(const SDL_Rect& picture, double wallMs, std::vecto
 }
 
 void SdlWindow::ToggleFullscreen() {
-  fullScreen_.Toggle(window_);
+  if (FullScreen::IsFull(window_)) fullScreen_.Leave(window_);
+  else EnterFullscreen();
+  if (host_) host_->DisplayChanged();  // a mode of its own may refresh at another rate
   UpdatePointer();
+}
+
+void SdlWindow::EnterFullscreen() {
+  SDL_DisplayMode mode;
+  if (fullscreenMode_ == FullscreenMode::Native && NativeDisplayMode(SDL_GetWindowDisplayIndex(window_), mode) &&
+      fullScreen_.EnterMode(window_, mode)) {
+    std::fprintf(stderr, "rovuruva: full screen in the display's %dx%d mode at %d Hz\n", mode.w, mode.h,
+                 mode.refresh_rate);
+    return;
+  }
+  if (fullscreenMode_ == FullscreenMode::Native)
+    std::fprintf(stderr, "rovuruva: the display lists no 70 Hz mode: full screen in the desktop's\n");
+  fullScreen_.Enter(window_);
+}
+
+// ---- The display -------------------------------------------------------------------------
+
+DisplayFacts SdlWindow::Display() {
+  return {static_cast<double>(WindowDisplayHertz(window_)), presenter_->CanWaitForRefresh()};
+}
+
+void SdlWindow::Presenting(PresentMode mode, bool inStep, double hertz) {
+  inStep_ = inStep;
+  presenter_->WaitForRefresh(inStep);
+  char rate[32] = "an unknown rate";
+  if (hertz > 0) std::snprintf(rate, sizeof rate, "%g Hz", hertz);
+  presenting_ = std::string("Presentation: ") + PresentModeName(mode) + " (asked " + PresentModeName(present_) +
+                "), display at " + rate + (inStep ? ", vsync on" : mode == PresentMode::Exact ? ", vsync off" : ", by the clock");
+  overlayImage_ = {};
+  redraw_ = true;
+  if (report_) std::fprintf(stderr, "rovuruva: %s\n", presenting_.c_str());
 }
 
 void SdlWindow::UpdatePointer() {
@@ -490,9 +541,12 @@ void SdlWindow::OpenAudio() {
   audioPending_ = false;
   audioOpen_ = OpenSdlAudio(audioFormat_, audioHeld_);
   if (audioOpen_ && report_)
-    std::fprintf(stderr, "rovuruva: sound: %u Hz, %u-bit, %u channel(s) (audio driver %s)\n",
+    std::fprintf(stderr,
+                 "rovuruva: sound: %u Hz, %u-bit, %u channel(s) (audio driver %s); frame to sound %.1f ms of "
+                 "buffer beyond the device's own\n",
                  static_cast<unsigned>(audioFormat_.Rate), static_cast<unsigned>(audioFormat_.BitsPerSample),
-                 static_cast<unsigned>(audioFormat_.Channels), SDL_GetCurrentAudioDriver());
+                 static_cast<unsigned>(audioFormat_.Channels), SDL_GetCurrentAudioDriver(),
+                 SdlAudioBufferMs(audioFormat_.Rate));
   // Once, in one line: the run goes on silent.
   if (!audioOpen_ && !audioFailureTold_) {
     audioFailureTold_ = true;

@@ -53,6 +53,8 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   void TakeInput() override;
   bool Stopping() override;
   void Show(const ShownMoment& moment) override;
+  DisplayFacts Display() override;
+  void Presenting(PresentMode mode, bool inStep, double hertz) override;
   bool SoundStarted(const pc::SoundFormat& format, bool held) override;
   void SoundHeld(bool held) override;
   void SoundStopped(bool forSeek) override;
@@ -75,9 +77,12 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   bool HandleViewerKey(const SDL_KeyboardEvent& key);
   void HandleMouse(const SDL_Event& event);
   void CheckSignals();
-  void Present(bool blinkOn);
+  // Draws the screen; `goes` false: into a blend's mix, not yet to the display.
+  void Present(bool blinkOn, bool goes = true);
   void OpenAudio();
   void ToggleFullscreen();
+  // Full screen in the desktop's mode, or with `native` the display's 70 Hz one when it has one.
+  void EnterFullscreen();
   void UpdateTitle();
   void UpdatePointer();
   const OverlayImage* KeyOverlay();
@@ -95,7 +100,12 @@ class SdlWindow : public ViewerPlatform, public ViewerScreen {
   int volume_ = 100;
   bool muted_ = false;
   bool overlay_ = false;
-  OverlayImage overlayImage_;   // the keys, drawn once
+  OverlayImage overlayImage_;   // the keys, drawn again when the presentation's line changes
+  PresentMode present_ = PresentMode::Auto;  // as asked
+  FullscreenMode fullscreenMode_ = FullscreenMode::Desktop;
+  bool inStep_ = false;         // pictures wait for the refresh (vsync on)
+  uint32_t mixHeld_ = 0;        // blend: the machine frames in the mix being made
+  std::string presenting_;      // the presentation's line, for the overlay and the report
   std::string title_;
   uint64_t lastMotionTicks_ = 0;
   bool pointerShown_ = true;

@@ -68,6 +68,12 @@ std::string TakeSetting(const std::string& key, const std::string& value, Settin
       s.Height = h;
       break;
     }
+    case OptionId::Present: {
+      PresentMode mode = PresentMode::Auto;
+      if (!ParsePresentMode(value, mode)) return refused();
+      s.Present = mode;
+      break;
+    }
     default: return "unknown setting '" + key + "'";  // a row the file does not read yet
   }
   return "";
@@ -89,6 +95,7 @@ std::optional<std::string> SettingValue(OptionId id, const Settings& s) {
       return WindowSizeText(*s.Width, *s.Height);
     case OptionId::Fullscreen: return yesNo(s.Fullscreen);
     case OptionId::Osd: return s.Osd ? std::optional<std::string>(*s.Osd ? "on" : "off") : std::nullopt;
+    case OptionId::Present: return s.Present ? std::optional<std::string>(PresentModeName(*s.Present)) : std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -208,6 +215,7 @@ Settings ChangedSettings(const Settings& atStart, const Settings& endAsItWas) {
     changed.Height = atEnd.Height;
   }
   if (atEnd.Fullscreen && atEnd.Fullscreen != atStart.Fullscreen) changed.Fullscreen = atEnd.Fullscreen;
+  if (atEnd.Present && atEnd.Present != atStart.Present) changed.Present = atEnd.Present;
   return changed;
 }
 
@@ -220,6 +228,7 @@ Settings SettingsToKeep(const Settings& file, const Settings& atStart, const Set
   if (changed.Scaler) kept.Scaler = changed.Scaler;
   if (changed.Width) kept.Width = changed.Width, kept.Height = changed.Height;
   if (changed.Fullscreen) kept.Fullscreen = changed.Fullscreen;
+  if (changed.Present) kept.Present = changed.Present;
   return kept;
 }
 

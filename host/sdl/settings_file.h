@@ -1,5 +1,5 @@
 // The viewer's settings that stay from one run to the next: the sound card, the volume, the
-// sound off or on, the scaler, the window's size and full screen, as `key = value` lines in
+// sound off or on, the scaler, the window's size, full screen and the presentation, as `key = value` lines in
 // rovuruva.conf in the user's configuration folder. Reading it never fails: a line that
 // cannot be read is named and left out. What a run changed is written into the file as it is
 // on disk when the window ends, each in place of its key's line: the user's comments, lines
@@ -13,6 +13,7 @@
 #include "host/common/options/card_choice.h"
 #include "host/common/options/window_size.h"
 #include "host/common/pictures/scaler_choice.h"
+#include "host/common/watching/presentation.h"
 
 struct Settings {
   std::optional<CardChoice> Card;  // never FromEnvironment: that is no setting
@@ -22,6 +23,7 @@ struct Settings {
   std::optional<int> Width, Height;  // the window's size, both or neither
   std::optional<bool> Fullscreen;
   std::optional<bool> Osd;  // the on-screen display; only read (no key changes it)
+  std::optional<PresentMode> Present;
 
   bool operator==(const Settings&) const = default;
 };

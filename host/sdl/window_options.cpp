@@ -20,6 +20,8 @@ std::string TakeWindowOption(const KnownOption& known, const std::string& value,
     case OptionId::Card: taken = ParseCardChoice(value, options.Card); break;
     case OptionId::Scaler: taken = ParseScaling(value, options.Scaler); break;
     case OptionId::Renderer: taken = ParseRendererRequest(value, options.Renderer); break;
+    case OptionId::Present: taken = ParsePresentMode(value, options.Present); break;
+    case OptionId::FullscreenMode: taken = ParseFullscreenMode(value, options.FullscreenDisplayMode); break;
     case OptionId::SaveRun: options.SaveRun = value; break;
     case OptionId::Run: options.RunFile = value; break;
     case OptionId::Volume:
@@ -43,7 +45,7 @@ std::string TakeWindowOption(const KnownOption& known, const std::string& value,
 
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error) {
   static const std::vector<KnownOption> table =
-      ProgramOptions(OptionProgram::Window, {{OptionId::Renderer, RendererRequestWords()}});
+      ProgramOptions(OptionProgram::Window, {{OptionId::Renderer, RendererRequestWords()}, {OptionId::FullscreenMode, FullscreenModeWords()}});
   const CommandLineWalk walk = WalkCommandLine(
       args, table,
       [&options](const KnownOption& known, const std::string& value) { return TakeWindowOption(known, value, options); });
@@ -64,6 +66,7 @@ void ApplySettings(const Settings& settings, WindowOptions& options) {
   }
   if (settings.Fullscreen) options.Fullscreen = *settings.Fullscreen;
   if (settings.Osd) options.Osd = *settings.Osd;
+  if (settings.Present) options.Present = *settings.Present;
 }
 
 Settings SettingsOfOptions(const WindowOptions& options) {
@@ -75,6 +78,7 @@ Settings SettingsOfOptions(const WindowOptions& options) {
   s.Width = options.Width;
   s.Height = options.Height;
   s.Fullscreen = options.Fullscreen;
+  s.Present = options.Present;
   return s;
 }
 

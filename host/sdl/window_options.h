@@ -9,7 +9,9 @@
 #include "host/common/options/card_choice.h"
 #include "host/common/pictures/scaler_choice.h"
 #include "host/sdl/settings_file.h"
+#include "host/sdl/fullscreen_mode.h"
 #include "host/sdl/renderer_choice.h"
+#include "host/common/watching/presentation.h"
 
 struct WindowOptions {
   bool Help = false;
@@ -24,6 +26,8 @@ struct WindowOptions {
   Scaling Scaler = Scaling::Sharp;
   int StartPage = 0;  // 1 to 30; 0: from the start
   RendererRequest Renderer = RendererRequest::Auto;  // the way of drawing (renderer_choice.h)
+  PresentMode Present = PresentMode::Auto;  // how the display's refreshes show the frames
+  FullscreenMode FullscreenDisplayMode = FullscreenMode::Desktop;  // the display's mode in full screen
   bool NoConfig = false;  // the settings file neither read nor written
   bool Osd = true;        // the on-screen display (--no-osd, the setting osd = off)
   std::string SaveRun;  // --save-run: where the run goes when the window ends ("" none)

@@ -33,6 +33,8 @@ inline constexpr const char* PageCalls[] = {
     "rovuruva_seeking",
     "rovuruva_output",
     "rovuruva_prepare_music",
+    "rovuruva_present",
+    "rovuruva_refresh",
 };
 
 // The standard library's, for the page's strings and buffers.

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -31,6 +33,9 @@ EM_JS(int, PageHolds, (uint32_t retrace), { return window.rovuruvaPage.holds(ret
 EM_JS(void, PageRetrace, (uint32_t retrace), { window.rovuruvaPage.retrace(retrace); });
 EM_JS(void, PageDownload, (const char* stem), { window.rovuruvaControls.download(UTF8ToString(stem)); });
 EM_JS(void, PageEnded, (int exitCode), { window.rovuruvaPage.ended(exitCode); });
+EM_JS(void, PagePresenting, (const char* mode, double hertz, int inFrames), {
+  window.rovuruvaPage.presenting(UTF8ToString(mode), hertz, inFrames);
+});
 EM_JS(void, PageDownloadRun, (const char* stem, const char* text), {
   window.rovuruvaControls.downloadRun(UTF8ToString(stem), UTF8ToString(text));
 });
@@ -183,7 +188,55 @@ void WebPage::SoundStopped(bool forSeek) {
   PageSoundStopped();
 }
 
+// ---- The display -------------------------------------------------------------------------
+
+void WebPage::Refreshed(double ms) {
+  const double since = ms - lastRefreshMs_;
+  if (firstRefreshMs_ < 0 || since > 1000 || since <= 0) {  // a hidden tab's pause: begin again
+    firstRefreshMs_ = ms;
+    refreshes_ = 0;
+    periodMs_ = 0;
+  } else {
+    // A frame the browser skipped counts as the periods it spans.
+    if (periodMs_ == 0) periodMs_ = since;
+    const double steps = std::max(1.0, std::round(since / periodMs_));
+    refreshes_ += static_cast<uint64_t>(steps);
+    if (steps == 1) periodMs_ += (since - periodMs_) * 0.05;
+  }
+  lastRefreshMs_ = ms;
+  if (!host_) return;
+  if (periodMs_ > 0) host_->RefreshesAt(ms, periodMs_);
+  // A rate other than the one chosen for (a window moved to another screen): chosen again.
+  const double hertz = MeasuredHertz();
+  // The first rate measured, or one other than the one chosen for (the window moved to
+  // another screen): the presentation is chosen again.
+  if (hertz > 0 && std::fabs(hertz - presentedHertz_) > 0.005 * hertz) {
+    presentedHertz_ = hertz;
+    host_->DisplayChanged();
+  }
+}
+
+// The periods from the first animation frame to the last over the time between them.
+double WebPage::MeasuredHertz() const {
+  if (refreshes_ < 30) return 0;
+  const double span = lastRefreshMs_ - firstRefreshMs_;
+  return span > 0 ? 1000.0 * static_cast<double>(refreshes_) / span : 0;
+}
+
+DisplayFacts WebPage::Display() { return {MeasuredHertz(), false}; }
+
+// Exact draws at each frame's own moment, as ever; paced and blend hand the canvas its
+// picture in the animation frame that follows (the page's JavaScript), at the refresh.
+void WebPage::Presenting(PresentMode mode, bool inStep, double hertz) {
+  (void)inStep;
+  if (hertz > 0) presentedHertz_ = hertz;
+  PagePresenting(PresentModeName(mode), hertz, mode == PresentMode::Exact ? 0 : 1);
+}
+
+// Blend's frames are not mixed here (the page's WebAssembly has a budget): a refresh shows
+// the last of its frames, as paced does.
 void WebPage::Show(const ShownMoment& moment) {
+  if (!moment.Goes) return;
   // A held run looks at the input every few milliseconds; its screen is drawn again only
   // when something of the page's changed (the scaler, the canvas's size).
   const Drawn drawing{moment.Retrace, moment.Frame, Scaler, OutputWidth, OutputHeight};

@@ -33,13 +33,20 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   int OutputWidth = 0, OutputHeight = 0;
   // Set: a frame a test holds is drawn again (another scaler or size), then cleared.
   bool Repaint = false;
+  // The presentation asked for (the address's present=).
+  PresentMode AskedPresent = PresentMode::Auto;
 
   // ViewerPlatform
-  void Attach(ViewerHost& host) override { host_ = &host; }
+  void Attach(ViewerHost& host) override {
+    host_ = &host;
+    host.AskPresentMode(AskedPresent);
+  }
   double WallMs() override;
   void WaitFor(double ms) override;
   void TakeInput() override;
   void Show(const ShownMoment& moment) override;
+  DisplayFacts Display() override;
+  void Presenting(PresentMode mode, bool inStep, double hertz) override;
   bool SoundStarted(const pc::SoundFormat& format, bool held) override;
   void SoundStopped(bool forSeek) override;
   void ClockMoved(uint64_t now, bool forward) override;
@@ -50,6 +57,10 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   void RunBegins(bool forward) override;
   void RunEnded(int exitCode) override;
   void LingerFrame(uint32_t retrace, uint64_t frame) override;
+
+  // An animation frame of the page began at `ms` (requestAnimationFrame's timestamp, on the
+  // wall clock's scale): the display's refresh, measured here and by the viewer's host.
+  void Refreshed(double ms);
 
   // ViewerScreen: a picture is the canvas, and a run its text, downloaded under the viewer's name.
   bool WritePictures(const std::string& folder, const std::string& stem, std::string& status) override;
@@ -67,6 +78,8 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
   // Draws the screen as machine frame `frame` shows it, `retrace` the count the page is told.
   void Present(uint32_t retrace, uint64_t frame);
   void SendSound(size_t frames);
+  // The display's rate from the animation frames' spacing (0 until enough were seen).
+  double MeasuredHertz() const;
 
   ViewerHost* host_ = nullptr;
   double lastYieldMs_ = 0;
@@ -88,4 +101,9 @@ class WebPage : public ViewerPlatform, public ViewerScreen {
     bool operator==(const Drawn&) const = default;
   } drawn_;
   uint64_t announcedFrom_ = UINT64_MAX;  // the first frame of the cue last given to the page
+  // The animation frames: the first one's moment, how many since, the last one's.
+  double firstRefreshMs_ = -1, lastRefreshMs_ = -1;
+  uint64_t refreshes_ = 0;              // periods between them
+  double periodMs_ = 0;                 // the spacing as it is followed
+  double presentedHertz_ = 0;           // the rate the presentation was chosen for
 };

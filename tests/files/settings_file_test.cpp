@@ -44,6 +44,7 @@ TEST(SettingsFile, EachLineSetsWhatItNames) {
   all.Width = 1600;
   all.Height = 1200;
   all.Fullscreen = false;
+  all.Present = PresentMode::Blend;
   Settings gus;
   gus.Card = CardChoice::Ultrasound;
   Settings none;
@@ -65,7 +66,7 @@ TEST(SettingsFile, EachLineSetsWhatItNames) {
   const Case cases[] = {
       {"", Settings{}},
       {"# only a comment\n\n   \n", Settings{}},
-      {"card = sb\nvolume = 40\nmute = yes\nscaler = crt-mask\nwindow = 1600x1200\nfullscreen = no\n", all},
+      {"card = sb\nvolume = 40\nmute = yes\nscaler = crt-mask\nwindow = 1600x1200\nfullscreen = no\npresent = blend\n", all},
       {"card=gus", gus},
       {"card = none\r\n", none},
       {"volume = 100", loud},
@@ -95,6 +96,7 @@ TEST(SettingsFile, EachDamagedLineIsNamedOnceAndLeftOut) {
       {"osd = dim", "rovuruva.conf:1: osd takes yes or no, not 'dim'"},
       {"\n\ncard = adlib", "rovuruva.conf:3: card takes gus, sb or none, not 'adlib'"},
       {"scaler = smooth", "rovuruva.conf:1: scaler takes sharp, integer, nearest, crt or crt-mask, not 'smooth'"},
+      {"present = vsync", "rovuruva.conf:1: present takes exact, paced, blend or auto, not 'vsync'"},
       {"window = 200x100", "rovuruva.conf:1: window takes WIDTHxHEIGHT from 320x240 to 7680x5760, not '200x100'"},
       {"window = big", "rovuruva.conf:1: window takes WIDTHxHEIGHT from 320x240 to 7680x5760, not 'big'"},
       {"window = 16385x1000", "rovuruva.conf:1: window takes WIDTHxHEIGHT from 320x240 to 7680x5760, not '16385x1000'"},

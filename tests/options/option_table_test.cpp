@@ -33,6 +33,7 @@ const std::map<OptionId, std::string>& Samples() {
   static const std::map<OptionId, std::string> samples = {
       {OptionId::Card, "gus"},        {OptionId::Volume, "50"},        {OptionId::Mute, ""},
       {OptionId::Scaler, "crt"},      {OptionId::Window, "640x480"},   {OptionId::Fullscreen, ""},
+      {OptionId::Present, "paced"},   {OptionId::FullscreenMode, "native"},
       {OptionId::Seed, "7"},          {OptionId::StartPage, "3"},      {OptionId::Renderer, "software"},
       {OptionId::SaveRun, "run.txt"}, {OptionId::NoConfig, ""},        {OptionId::Run, ""},  // a file: see below
       {OptionId::Until, "end"},       {OptionId::Press, "esc@100"},    {OptionId::StopAfter, "100"},
@@ -254,7 +255,7 @@ TEST(SettingKeys, AreSpelledInTheTableAlone) {
   const std::vector<std::string> files = ProgramSources();
   ASSERT_GT(files.size(), 50u);
   const std::vector<const OptionRow*> kept = SettingRows();
-  ASSERT_EQ(kept.size(), 7u);  // card, volume, mute, scaler, window, fullscreen, osd
+  ASSERT_EQ(kept.size(), 8u);  // card, volume, mute, scaler, window, fullscreen, osd, present
   for (const std::string& file : files) {
     const std::string code = CodeOf(file);
     for (const OptionRow* row : kept)
@@ -339,8 +340,10 @@ TEST(GeneratedLists, TheManualPageAndTheReadmeListTheTablesKeysAndOptions) {
     EXPECT_NE(readme.find("\n  " + std::string(key.Label) + "  "), std::string::npos) << key.Label;
   for (const OptionRow& row : OptionRows()) {
     const std::string entry = "\n  " + row.Name + (row.Shown.empty() ? "" : " " + row.Shown);
-    size_t count = 0;
-    for (size_t at = readme.find(entry); at != std::string::npos; at = readme.find(entry, at + 1)) ++count;
+    size_t count = 0;  // the whole name: --fullscreen is not --fullscreen-mode
+    for (size_t at = readme.find(entry); at != std::string::npos; at = readme.find(entry, at + 1))
+      if (at + entry.size() < readme.size() && (readme[at + entry.size()] == ' ' || readme[at + entry.size()] == '\n'))
+        ++count;
     EXPECT_EQ(count, row.Programs == OptionProgram::Both ? 2u : 1u) << row.Name;
   }
 }

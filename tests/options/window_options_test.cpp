@@ -30,8 +30,15 @@ TEST(WindowOptions, EachOptionSetsWhatItNames) {
          EXPECT_EQ(o.Scaler, Scaling::Sharp);
          EXPECT_EQ(o.StartPage, 0);
          EXPECT_EQ(o.Renderer, RendererRequest::Auto);
+         EXPECT_EQ(o.Present, PresentMode::Auto);
+         EXPECT_EQ(o.FullscreenDisplayMode, FullscreenMode::Desktop);
        }},
       {{"--fullscreen"}, [](const WindowOptions& o) { EXPECT_TRUE(o.Fullscreen); }},
+      {{"--present", "paced"}, [](const WindowOptions& o) { EXPECT_EQ(o.Present, PresentMode::Paced); }},
+      {{"--present=blend"}, [](const WindowOptions& o) { EXPECT_EQ(o.Present, PresentMode::Blend); }},
+      {{"--present", "exact"}, [](const WindowOptions& o) { EXPECT_EQ(o.Present, PresentMode::Exact); }},
+      {{"--fullscreen-mode", "native"},
+       [](const WindowOptions& o) { EXPECT_EQ(o.FullscreenDisplayMode, FullscreenMode::Native); }},
       {{"--window", "640x480"}, [](const WindowOptions& o) {
          EXPECT_EQ(o.Width, 640);
          EXPECT_EQ(o.Height, 480);
@@ -116,6 +123,8 @@ TEST(WindowOptions, WrongValuesAreRefusedNamingTheOption) {
       {{"--no-osd=1"}, "--no-osd"},
       {{"--renderer", "gl"}, "--renderer"},    {{"--renderer=Auto"}, "--renderer"},
       {{"--renderer"}, "--renderer"},          {{"-h=1"}, "-h"},
+      {{"--present", "vsync"}, "--present"},   {{"--present"}, "--present"},
+      {{"--fullscreen-mode", "70"}, "--fullscreen-mode"},
       {{"--frobnicate"}, "--frobnicate"},      {{"ROVURUVA.EXE"}, "ROVURUVA.EXE"},
       {{"--save-run="}, "--save-run"},         {{"--save-run"}, "--save-run"},
       {{"--window", "1x1", "--help"}, "--window"},

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/headless/frame_rate.h"
+#include "host/common/watching/frame_rate.h"
 #include "host/headless/frame_shape.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "formats/png_file.h"
 #include "host/common/pictures/dac_colours.h"
 #include "host/common/pictures/sharp_scaler.h"
-#include "host/headless/frame_rate.h"
+#include "host/common/watching/frame_rate.h"
 #include "host/headless/video_recorder.h"
 #include "host/headless/wav_recorder.h"
 #include "tests/machine_runner.h"

@@ -117,7 +117,7 @@ await "traced BounceLogo" || fail "audio as found: the opening never came: $(cat
 kill -s TERM "$pid"
 wait "$pid"
 echo "audio as found: exit $?, stderr: $(grep -v "^rovuruva: traced " "$work/err")"
-report='^rovuruva: (traced [A-Za-z]+ at retrace [0-9]+|first frame shown [0-9.]+ ms after the start|[0-9]+ frames drawn|sound: [0-9]+ Hz, .* \(audio driver [^)]*\)|.* \(video driver [^)]*\))$'
+report='^rovuruva: (traced [A-Za-z]+ at retrace [0-9]+|first frame shown [0-9.]+ ms after the start|[0-9]+ frames drawn|sound: [0-9]+ Hz, .* \(audio driver [^)]*\)|.* \(video driver [^)]*\)|Presentation: .*)$'
 grep -vE "$report" "$work/err" >"$work/said"
 if grep -v "^rovuruva: no sound, the intro runs silent: " "$work/said" | grep -q .; then
   fail "chatter on the terminal: $(cat "$work/said")"

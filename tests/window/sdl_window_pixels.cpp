@@ -4,7 +4,8 @@
 // window's pixels must be the lossless video frame the capture makes, with black around the
 // picture; the window changes size on the way. Once on SDL's stand-in display (the window's
 // memory read directly) and on an X server of our own at 24 and 16 bits a pixel (read back
-// from the server, so a row changed but not handed over shows as a fault).
+// from the server, so a row changed but not handed over shows as a fault); and a blend's
+// frames mixed on the card.
 #include <gtest/gtest.h>
 
 // Before Xlib, whose macros (None) would take names of ours.
@@ -32,6 +33,7 @@
 #include "host/common/pictures/dac_colours.h"
 #include "host/common/pictures/screen_change.h"
 #include "host/common/pictures/text_raster.h"
+#include "host/common/watching/presentation.h"
 #include "host/headless/video_frame.h"
 #include "tests/machine_runner.h"
 
@@ -500,5 +502,67 @@ TEST(WindowPixels, TheMonitorsLookOnAnXServerShowsItsLinesKeepingTheBrightness) 
     SDL_DestroyWindow(window);
     SDL_Quit();
   }
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+// Blend on the accelerated path: the frames of a refresh drawn over one another on the card,
+// each with its share, and the mix on the window only once the last of them goes: a red
+// frame of weight 1 and a blue of weight 3 show as a quarter red, three quarters blue (the
+// capture's mixing of the same, within the card's rounding of a share to 1/255).
+TEST(WindowPixels, ABlendsFramesMixOnTheCardWithTheirWeightsAndShowOnlyTogether) {
+  OwnXServer server(24, 1024, 768);
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb could not be started (apt-get install xvfb)";
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  [[maybe_unused]] LeaksOfXIgnored ignored;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("window pixels", 0, 0, 640, 480, 0);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  ASSERT_TRUE(Resize(window, {640, 480}));
+  RendererDecision decision;
+  std::string why;
+  std::unique_ptr<SdlPresenter> presenter = OpenPresenter(window, RendererRequest::Accelerated, decision, why);
+  ASSERT_TRUE(presenter) << why;
+  ASSERT_TRUE(presenter->CanMix());
+  // Colour 1 red, colour 2 blue; the graphics mode's frame all of one colour.
+  uint8_t dac[256][3] = {};
+  dac[1][0] = 63;
+  dac[2][2] = 63;
+  std::vector<uint8_t> graphics(64000), text(4000);
+  const pc::DisplayView view{0x13, graphics.data(), text.data(), dac, 1, 0, 0};
+  DacColours colours;
+  colours.Update(view);
+  const auto frameOf = [](uint8_t colour) {
+    auto frame = std::make_unique<IndexedFrame>();
+    frame->Width = GraphicsWidth;
+    frame->Height = GraphicsHeight;
+    std::memset(frame->Pixels, colour, sizeof frame->Pixels);
+    return frame;
+  };
+  const auto red = frameOf(1), blue = frameOf(2), black = frameOf(0);
+  const auto centre = [&] {
+    SDL_PumpEvents();
+    const Pixels shown = ReadWindow(window, true);
+    return shown.Rgb.empty() ? 0u : shown.Rgb[static_cast<size_t>(shown.Height / 2) * shown.Width + shown.Width / 2];
+  };
+  presenter->Show(*black, colours, Scaling::Sharp, {}, true);
+  ASSERT_EQ(centre(), 0u);
+  presenter->MixNext(1, 1, false);
+  presenter->Show(*red, colours, Scaling::Sharp, {}, true);
+  EXPECT_EQ(centre(), 0u) << "the mix went to the window before its last frame";
+  presenter->MixNext(3, 4, true);
+  presenter->Show(*blue, colours, Scaling::Sharp, {}, true);
+  const uint32_t mixed = centre();
+  const int r = static_cast<int>(mixed >> 16), g = static_cast<int>((mixed >> 8) & 0xFF), b = static_cast<int>(mixed & 0xFF);
+  EXPECT_NEAR(r, MixedByte(255, 4), 3) << std::hex << mixed;
+  EXPECT_EQ(g, 0);
+  EXPECT_NEAR(b, MixedByte(3 * 255, 4), 3) << std::hex << mixed;
+  // A picture of its own again after the mix: whole.
+  presenter->Show(*red, colours, Scaling::Sharp, {}, true);
+  EXPECT_EQ(centre(), 0xFF0000u);
+  presenter.reset();
+  SDL_DestroyWindow(window);
+  SDL_Quit();
   unsetenv("SDL_VIDEODRIVER");
 }

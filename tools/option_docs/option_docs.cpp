@@ -230,6 +230,7 @@ void Page(const std::string& outPath) {
   out += "  // The words the page offers for each option it has, its default first.\n";
   out += "  cards: Object.freeze(" + QuotedList(OptionRowOf(OptionId::Card).PageWords) + "),\n";
   out += "  scalers: Object.freeze(" + QuotedList(OptionRowOf(OptionId::Scaler).PageWords) + "),\n";
+  out += "  presents: Object.freeze(" + QuotedList(OptionRowOf(OptionId::Present).PageWords) + "),\n";
   std::vector<std::string> calls(std::begin(PageCalls), std::end(PageCalls));
   out += "  // The program's calls the page may make (Module._NAME).\n";
   out += "  exports: Object.freeze(" + QuotedList(calls) + "),\n";

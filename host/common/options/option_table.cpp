@@ -6,6 +6,7 @@
 #include "host/common/options/option_text.h"
 #include "host/common/options/window_size.h"
 #include "host/common/pictures/scaler_choice.h"
+#include "host/common/watching/presentation.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string ChoiceShown(const std::string& words) {
 }
 
 std::vector<OptionRow> MakeRows() {
-  const std::string cards = CardChoiceWords(), scalers = ScalingWords();
+  const std::string cards = CardChoiceWords(), scalers = ScalingWords(), presents = PresentModeWords();
   return {
       // The window's, those the settings file keeps first.
       {OptionId::Card, "--card", "card", Valued, cards, ChoiceShown(cards), "",
@@ -45,6 +46,14 @@ std::vector<OptionRow> MakeRows() {
        "no on-screen display: no messages over the picture, no seek bar (the title still tells); the settings "
        "file's osd = off does the same",
        Window, {}},
+      {OptionId::Present, "--present", "present", Valued, presents, ChoiceShown(presents),
+       PresentModeName(PresentMode::Auto),
+       "how the display's refreshes show the machine's 70.086 frames a second. exact: each frame at its own time, "
+       "vsync off (for a display at 70 Hz or a multiple, or of variable refresh); paced: vsync on, each refresh "
+       "shows the last frame finished by its moment, the drops spread evenly; blend: vsync on, each refresh mixes "
+       "the frames that fall into it; auto: exact on a display within 0.5 % of 70.086 Hz or a multiple, else "
+       "paced. The sound keeps the machine's time in every mode",
+       Window, {"auto", "exact", "paced", "blend"}},
       // The command line's alone.
       {OptionId::Seed, "--seed", "", Valued, Uint32Words, "N", "",
        "seed the random generator with N (the dot swarm's paths)", Both, {}},
@@ -58,6 +67,10 @@ std::vector<OptionRow> MakeRows() {
       {OptionId::SaveRun, "--save-run", "", Valued, "a file name", "FILE", "",
        "when the window ends (Esc, closed, a signal) write the run it showed to FILE (seed, card, every key at "
        "its retrace), for rovuruva-capture to record exactly (F2 saves one any time)",
+       Window, {}},
+      {OptionId::FullscreenMode, "--fullscreen-mode", "", Valued, "", "desktop|native", "desktop",
+       "the display's mode in full screen. desktop: the desktop's, the window filling it; native: a mode "
+       "refreshing at 70 Hz (720x400, 640x400 and the like) when the display lists one, else the desktop's",
        Window, {}},
       {OptionId::NoConfig, "--no-config", "", Flag, "", "", "", "neither read nor write the settings file", Window,
        {}},

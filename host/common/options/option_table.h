@@ -23,7 +23,9 @@ enum class OptionId : uint8_t {
   Window,
   Fullscreen,
   Osd,
+  Present,
   // The command line's alone.
+  FullscreenMode,
   Seed,
   StartPage,
   Renderer,

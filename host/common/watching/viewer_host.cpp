@@ -1,5 +1,8 @@
 #include "host/common/watching/viewer_host.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/common/watching/frame_clock.h"
 
 namespace {
@@ -39,6 +42,7 @@ int ViewerHost::Run(void (*program)(), const pc::MachineSettings& settings) {
 
 void ViewerHost::BeginRun() {
   viewer_.BeginRun();
+  ChoosePresentation();
   const bool forward = viewer_.FastForwarding();
   redraw_ = true;
   soundHeld_ = forward;
@@ -72,16 +76,93 @@ void ViewerHost::ClockAdvanced(uint64_t now) {
   // The notice line is on the screen from the start, not after the first delay.
   if (!shownAny_) Show(pc::RetraceCount(), FrameShowing(lastNow_));
   const bool onTime = WaitUntil(now);
+  const uint64_t before = lastNow_;
   lastNow_ = now;
   platform_.TakeInput();
   platform_.WallReached(now);
-  if (onTime) Show(pc::RetraceCount(), FrameShowing(now));
+  if (!displayKnown_) ChoosePresentation();
+  if (chosen_ == PresentMode::Exact) {
+    if (onTime) Show(pc::RetraceCount(), FrameShowing(now));
+  } else {
+    PresentForRefresh(before, now);
+  }
+}
+
+// ---- The presentation --------------------------------------------------------------------
+
+void ViewerHost::ChoosePresentation() {
+  displayKnown_ = true;
+  const DisplayFacts display = platform_.Display();
+  const PresentMode chosen = ChosenPresentMode(asked_, display.Hertz);
+  const bool inStep = chosen != PresentMode::Exact && display.CanWaitForIt;
+  if (!metered_ || display.Hertz != displayHertz_) {
+    meter_ = RefreshMeter(display.Hertz);
+    metered_ = false;
+    lastRefreshMs_ = -1;
+  }
+  displayHertz_ = display.Hertz;
+  if (chosen == chosen_ && inStep == inStep_ && told_) return;
+  chosen_ = chosen;
+  inStep_ = inStep;
+  told_ = true;
+  platform_.Presenting(chosen_, inStep_, display.Hertz);
+}
+
+void ViewerHost::Refreshed(double wallMs) {
+  if (!(wallMs >= 0)) return;
+  meter_.Woke(static_cast<uint64_t>(wallMs * (pc::DotsPerSecond / 1000.0)));
+  metered_ = true;
+}
+
+void ViewerHost::RefreshesAt(double wallMs, double periodMs) {
+  givenPhaseMs_ = wallMs;
+  givenPeriodMs_ = periodMs;
+}
+
+double ViewerHost::NextRefreshMs(double wallMs) const {
+  const bool given = givenPeriodMs_ > 0;
+  const double periodMs = given ? givenPeriodMs_ : 1000.0 * meter_.PeriodDots() / pc::DotsPerSecond;
+  const double phaseMs = given      ? givenPhaseMs_
+                         : metered_ ? 1000.0 * static_cast<double>(meter_.Timing().PhaseDots) / pc::DotsPerSecond
+                                    : 0;
+  const double k = std::ceil((wallMs - phaseMs) / periodMs - 1e-6);
+  return phaseMs + k * periodMs;
+}
+
+uint64_t ViewerHost::DotsOf(double wallMs) const {
+  const double dots = (wallMs - startMs_) * (pc::DotsPerSecond / 1000.0);
+  return dots > 0 ? static_cast<uint64_t>(std::llround(dots)) : 0;
+}
+
+// The machine's clock went from `before` to `now` and the wall clock has reached it. Frame f
+// is finished when the clock crosses (f + 1) frames, and shows from then on (as in exact, where
+// it goes out at that moment); a refresh shows the last frame finished by its moment, the one
+// the capture's rule gives for the refresh's moment one frame earlier. Paced: the screen goes
+// out when the refresh to come falls before the next frame is finished, once for that
+// refresh. Blend: every finished frame goes into the refresh's mix, which goes out then.
+void ViewerHost::PresentForRefresh(uint64_t before, uint64_t now) {
+  const uint64_t finished = FrameOfDots(now) - FrameOfDots(before);
+  if (finished == 0) return;  // within a frame: what is drawn now shows in the next one
+  const double wall = platform_.WallMs();
+  const double refresh = NextRefreshMs(wall);
+  const double periodMs = givenPeriodMs_ > 0 ? givenPeriodMs_ : 1000.0 * meter_.PeriodDots() / pc::DotsPerSecond;
+  const bool due = PacedFrame(DotsOf(refresh)) == FrameOfDots(now) && refresh > lastRefreshMs_ + periodMs / 2;
+  const bool blend = chosen_ == PresentMode::Blend;
+  if (!due && !blend) return;
+  if (due) lastRefreshMs_ = refresh;
+  // The screen as it stands is the last finished frame's: nothing was drawn since it finished.
+  ShownMoment moment{pc::RetraceCount(), FrameOfDots(now) - 1, redraw_};
+  moment.Mixed = blend;
+  moment.Frames = static_cast<uint32_t>(std::min<uint64_t>(finished, 1000));
+  moment.Goes = due;
+  platform_.Show(moment);
+  if (due) redraw_ = false;
+  shownAny_ = true;
 }
 
 bool ViewerHost::WaitUntil(uint64_t now) {
-  const double due = WallOf(now);
   for (;;) {
-    const double wall = platform_.WallMs();
+    const double due = WallOf(now), wall = platform_.WallMs();
     if (wall >= due) {
       const double late = wall - due;
       if (late > LongestStallMs) startMs_ += late;
@@ -91,6 +172,13 @@ bool ViewerHost::WaitUntil(uint64_t now) {
     // or a signal are seen at once instead of after it.
     platform_.TakeInput();
     if (Ending()) return false;
+    // Paused while the frame was waited for: held before it is shown, so the frame held is
+    // the one the viewer was told of (the run's place on the wall clock moves on meanwhile).
+    if (viewer_.Holds(pc::RetraceCount())) {
+      HoldWhilePaused();
+      if (Ending()) return false;
+      continue;
+    }
     platform_.WaitFor(due - wall);
   }
 }

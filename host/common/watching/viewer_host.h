@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/common/watching/presentation.h"
+#include "host/common/watching/refresh_meter.h"
 #include "host/common/watching/viewer.h"
 #include "pc/host.h"
 
@@ -20,6 +22,19 @@ struct ShownMoment {
   uint32_t Retrace = 0;  // the retraces the page is told of (the frame it counts)
   uint64_t Frame = 0;    // the machine frame on screen (its blink phase)
   bool Redraw = false;   // everything again: a new run, a seek's landing, a pause
+  // Blend: the screen goes into the refresh's mix with the weight of `Frames` machine frames
+  // (the frames it stood for since the last look); the mix goes out, shared out over all the
+  // frames it holds as the capture's --blend mixes them, only when `Goes`. A platform that
+  // does not mix shows the screen when `Goes`.
+  bool Mixed = false;
+  uint32_t Frames = 1;
+  bool Goes = true;
+};
+
+// What a platform knows of its display.
+struct DisplayFacts {
+  double Hertz = 0;          // its refresh rate (0: not known)
+  bool CanWaitForIt = false; // a picture shown can wait for the next refresh (vsync)
 };
 
 // What the window, the page and the tests' script give the viewer's host. (What the Viewer
@@ -46,6 +61,11 @@ class ViewerPlatform {
 
   // ---- The picture -----------------------------------------------------------------------
   virtual void Show(const ShownMoment& moment) = 0;
+  // The display, asked at each run's start and after DisplayChanged.
+  virtual DisplayFacts Display() { return {}; }
+  // How the host presents from now on: `mode` as chosen (never auto) and, `inStep`, each
+  // picture waits for the refresh (vsync on; else off). `hertz` the rate it was chosen for.
+  virtual void Presenting(PresentMode mode, bool inStep, double hertz) { (void)mode, (void)inStep, (void)hertz; }
 
   // ---- The sound -------------------------------------------------------------------------
   // The machine's output started; `held` while the run is brought forward or paused (the
@@ -111,6 +131,23 @@ class ViewerHost : public pc::Host {
   // The retrace a seek's run reached its target at (0: none yet).
   uint32_t ShownFrom() const { return shownFrom_; }
 
+  // ---- The presentation ------------------------------------------------------------------
+  // The mode the user asked for (auto by default); taken at the next run's start.
+  void AskPresentMode(PresentMode asked) { asked_ = asked; displayKnown_ = false; }
+  // The display may have changed (the window moved to another one): asked again at once.
+  void DisplayChanged() { displayKnown_ = false; }
+  // The mode chosen for the display (exact until the first run), and its rate as used.
+  PresentMode Presented() const { return chosen_; }
+  double MeasuredHertz() const { return givenPeriodMs_ > 0 ? 1000.0 / givenPeriodMs_ : meter_.Hertz(); }
+  // A refresh happened at wall-clock moment `wallMs` (a picture waited for went out, or the
+  // page's animation frame): what the refreshes' timing is measured from.
+  void Refreshed(double wallMs);
+  // A platform that knows its refreshes exactly (the page's animation frames carry the
+  // refresh's own moment) says the latest one and the period instead.
+  void RefreshesAt(double wallMs, double periodMs);
+  // The first refresh due at or after wall-clock moment `wallMs` (paced and blend).
+  double NextRefreshMs(double wallMs) const;
+
   // ---- The machine's callbacks -----------------------------------------------------------
   void ClockAdvanced(uint64_t now) override;
   void RetraceReturned(uint32_t count) override;
@@ -130,6 +167,12 @@ class ViewerHost : public pc::Host {
   // After the end: true when the last screen stayed (the viewer may have sought meanwhile).
   bool Linger(int exitCode);
   void Show(uint32_t retrace, uint64_t frame);
+  // The display asked and the mode chosen, when not known yet.
+  void ChoosePresentation();
+  // Paced and blend: shows what the refresh to come shows, once its frames are finished.
+  void PresentForRefresh(uint64_t before, uint64_t now);
+  // The machine time of this run at wall-clock moment `wallMs` (before its start: 0).
+  uint64_t DotsOf(double wallMs) const;
   // The wall clock's moment of machine time `dots` in this run.
   double WallOf(uint64_t dots) const;
 
@@ -142,4 +185,14 @@ class ViewerHost : public pc::Host {
   bool shownAny_ = false;   // the first screen went up before the first wait
   bool lingering_ = false, lingerEnds_ = false;
   uint32_t shownFrom_ = 0;
+
+  PresentMode asked_ = PresentMode::Auto, chosen_ = PresentMode::Exact;
+  bool displayKnown_ = false;
+  bool inStep_ = false;          // the platform's pictures wait for the refresh
+  double displayHertz_ = 0;      // the rate the platform gave
+  bool told_ = false;            // the platform was told the mode
+  RefreshMeter meter_{0};
+  bool metered_ = false;         // the meter has had a refresh
+  double lastRefreshMs_ = -1;    // the refresh a picture last went out for
+  double givenPhaseMs_ = 0, givenPeriodMs_ = 0;  // RefreshesAt's (0: measured by the meter)
 };

@@ -1,7 +1,8 @@
-// A video's own frame rate, and which of the machine's frames each of its frames shows. A
-// screen refreshing at the video's rate shows, at the moment its frame k begins (k / rate
-// seconds in), the last frame the VGA finished by then; blended, frame k mixes every machine
-// frame that begins while it is shown. At the machine's own rate the two are one.
+// A video's own frame rate, and which of the machine's frames each of its frames shows: the
+// video is a display refreshing at its rate from the run's start (presentation.h), so frame k
+// (k / rate seconds in) shows the last frame the VGA finished by then, as a paced window
+// does; blended, frame k mixes every machine frame that begins while it is shown. At the
+// machine's own rate the two are one.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/common/watching/frame_clock.h"
+#include "host/common/watching/presentation.h"
 
 struct FrameRate {
   uint64_t Numerator = VideoRateNumerator;  // frames per second, as a fraction
@@ -23,9 +25,12 @@ struct FrameRate {
 // "70.086" (the machine's own rate, exactly), "60", "50", "30"; false for anything else.
 bool ParseFrameRate(const std::string& text, FrameRate& rate);
 
+// The video's frames as a display's refreshes, the first at the run's start.
+inline RefreshTiming VideoTiming(const FrameRate& rate) { return RefreshTiming{rate.Numerator, rate.Denominator, 0}; }
+
 // The machine frame (from 0) that video frame `k` shows.
 inline uint64_t MachineFrameOf(uint64_t k, const FrameRate& rate) {
-  return k * VideoRateNumerator * rate.Denominator / (VideoRateDenominator * rate.Numerator);
+  return PacedFrame(RefreshMoment(k, VideoTiming(rate)));
 }
 
 // The video frames that `machineFrames` of the machine's last: the whole time, rounded up.
@@ -75,9 +80,10 @@ bool FrameRateConverter::Feed(const uint8_t* frame, size_t bytes, Emit emit) {
     }
     return true;
   }
-  // Blended: frame next_ takes the machine frames from its own up to the next one's.
+  // Blended: frame next_ takes the machine frames that begin while it is shown.
   Mix(frame, bytes);
-  if (MachineFrameOf(next_ + 1, rate_) == m + 1) {
+  const RefreshTiming timing = VideoTiming(rate_);
+  if (BlendedFrames(RefreshMoment(next_, timing), RefreshMoment(next_ + 1, timing)).End() == m + 1) {
     ++next_;
     return emit(Mixed());
   }

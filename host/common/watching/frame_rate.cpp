@@ -1,4 +1,4 @@
-#include "host/headless/frame_rate.h"
+#include "host/common/watching/frame_rate.h"
 
 bool ParseFrameRate(const std::string& text, FrameRate& rate) {
   if (text == "70.086") rate = FrameRate{};
@@ -20,7 +20,7 @@ const uint8_t* FrameRateConverter::Mixed() {
   mixed_.resize(sum_.size());
   const uint32_t n = mixedCount_ ? mixedCount_ : 1;
   for (size_t i = 0; i < sum_.size(); ++i) {
-    mixed_[i] = static_cast<uint8_t>((sum_[i] + n / 2) / n);
+    mixed_[i] = MixedByte(sum_[i], n);
     sum_[i] = 0;
   }
   mixedCount_ = 0;
