@@ -79,6 +79,10 @@ void ViewerHost::ClockAdvanced(uint64_t now) {
   const uint64_t before = lastNow_;
   lastNow_ = now;
   platform_.TakeInput();
+  if (Ending()) return;
+  // Paused at the last look: held before the frame is shown, as in the wait.
+  if (viewer_.Holds(pc::RetraceCount())) HoldWhilePaused();
+  if (Ending()) return;
   platform_.WallReached(now);
   if (!displayKnown_) ChoosePresentation();
   if (chosen_ == PresentMode::Exact) {
