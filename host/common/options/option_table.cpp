@@ -14,11 +14,18 @@ constexpr OptionProgram Window = OptionProgram::Window, Capture = OptionProgram:
 constexpr OptionKind Flag = OptionKind::Flag, Valued = OptionKind::Valued;
 
 // "a, b or c" as --help shows a choice: "a|b|c".
+// (Built anew rather than replaced in place: gcc 12 at -O3 warns, -Wrestrict, of the latter.)
 std::string ChoiceShown(const std::string& words) {
-  std::string shown = words;
-  for (const std::string separator : {", ", " or "})
-    for (size_t at = shown.find(separator); at != std::string::npos; at = shown.find(separator))
-      shown.replace(at, separator.size(), "|");
+  std::string shown;
+  for (size_t at = 0; at < words.size();) {
+    const size_t skip = words.compare(at, 2, ", ") == 0 ? 2 : words.compare(at, 4, " or ") == 0 ? 4 : 0;
+    if (skip != 0) {
+      shown += '|';
+      at += skip;
+    } else {
+      shown += words[at++];
+    }
+  }
   return shown;
 }
 
