@@ -27,9 +27,10 @@ for target in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-?} executions in ${seconds} s, no finding"
     # How much of our own code behind the harness it reached, file by file.
-    grep -E '^(UN)?COVERED_FUNC' "$log" | grep -E '/(music|pc|video|host/common)/[a-z_]+\.cpp' |
+    # (A harness reaching none of them prints nothing, which is no failure.)
+    { grep -E '^(UN)?COVERED_FUNC' "$log" | grep -E '/(music|pc|video|host/[a-z]+(/[a-z]+)?)/[a-z_]+\.cpp' |
       awk '{ split($5, e, "/"); f = $NF; sub(/:.*/, "", f); sub(/.*\//, "", f); got[f] += e[1]; all[f] += e[2] }
-           END { for (f in got) printf "  %-20s %4d of %4d edges\n", f, got[f], all[f] }' | sort
+           END { for (f in got) printf "  %-20s %4d of %4d edges\n", f, got[f], all[f] }' | sort; } || true
   else
     status=1
     echo "$target: FINDING (log: $log)"
